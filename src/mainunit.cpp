@@ -1,0 +1,413 @@
+#include "mainunit.h"
+#include "ui_mainunit.h"
+
+#include "cellcollation.h"
+#include "songarchive.h"
+#include "songinfo.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <array>
+
+namespace {
+
+struct TColumnSpec {
+    int Width;
+    int MinimumWidth;
+};
+
+constexpr std::array<TColumnSpec, 7> ColumnSpecs{{
+    {200, 50}, // Filename
+    {200, 50}, // New Filename
+    {200, 50}, // SongName
+    {150, 50}, // SongAuthor
+    {100, 50}, // LevelAuthor
+    {150, 50}, // Levels
+    {80, 0},   // fullfilenameholder, never shown
+}};
+
+// The sort in progress: one collator serves every comparison of a sort.
+struct TActiveSort {
+    const TCellCollator *Collator = nullptr;
+    int Column = 0;
+} ActiveSort;
+
+class TSongRow : public QTreeWidgetItem {
+public:
+    TSongRow() : QTreeWidgetItem(UserType) {}
+
+    bool operator<(const QTreeWidgetItem &Other) const override
+    {
+        if (ActiveSort.Collator)
+            return ActiveSort.Collator->Compare(text(ActiveSort.Column), Other.text(ActiveSort.Column)) < 0;
+        const int Column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        return TCellCollator().Compare(text(Column), Other.text(Column)) < 0;
+    }
+};
+
+// A program-set text that equals the shown one must not disturb the caret or selection of the
+// box being typed in, and Qt's setText would move the caret to the end.
+void SetEditText(QLineEdit *Edit, const QString &Text)
+{
+    if (Edit->text() != Text)
+        Edit->setText(Text);
+}
+
+QString FileNamePart(const QString &Path)
+{
+    return Path.mid(Path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace
+
+QStringList LocalFilePaths(const QList<QUrl> &Urls)
+{
+    QStringList Paths;
+    for (const QUrl &Url : Urls) {
+        if (Url.isLocalFile())
+            Paths << Url.toLocalFile();
+    }
+    return Paths;
+}
+
+TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_unique<Ui::TTendrixForm>())
+{
+    ui->setupUi(this);
+    btnClearList = ui->btnClearList;
+    btnRenameFiles = ui->btnRenameFiles;
+    btnRemoveRow = ui->btnRemoveRow;
+    btnToggleCheckboxes = ui->btnToggleCheckboxes;
+    btnFlipAuthors = ui->btnFlipAuthors;
+    edSongName = ui->edSongName;
+    edSongAuthor = ui->edSongAuthor;
+    edLevelAuthor = ui->edLevelAuthor;
+    edLevels = ui->edLevels;
+    lblSongName = ui->lblSongName;
+    lblHint = ui->lblHint;
+    lblSongAuthor = ui->lblSongAuthor;
+    lblLevelAuthor = ui->lblLevelAuthor;
+    lblLevels = ui->lblLevels;
+    lsFiles = ui->lsFiles;
+    MenuItemRemoveRow = ui->MenuItemRemoveRow;
+    MenuItemToggleCheckbox = ui->MenuItemToggleCheckbox;
+    menuitemFlipAuthors = ui->menuitemFlipAuthors;
+
+    popupFilesMenu = new QMenu(this);
+    popupFilesMenu->setObjectName(QStringLiteral("popupFilesMenu"));
+    popupFilesMenu->addAction(menuitemFlipAuthors);
+    popupFilesMenu->addAction(MenuItemRemoveRow);
+    popupFilesMenu->addAction(MenuItemToggleCheckbox);
+
+    MessageDlg = [this](QMessageBox::Icon Kind, const QString &Text, QMessageBox::StandardButtons Buttons) {
+        QMessageBox Box(Kind, QStringLiteral("TendrixRenamer"), Text, Buttons, this);
+        return static_cast<QMessageBox::StandardButton>(Box.exec());
+    };
+
+    // Drops land on the window wherever they are let go, the list included.
+    lsFiles->setAcceptDrops(false);
+    lsFiles->viewport()->setAcceptDrops(false);
+
+    SetUpColumns();
+    PlaceOnScreen();
+    ConnectSignals();
+    FormCreate(this);
+}
+
+TTendrixForm::~TTendrixForm() = default;
+
+void TTendrixForm::SetUpColumns()
+{
+    QHeaderView *Header = lsFiles->header();
+    Header->setSectionsClickable(true);
+    Header->setSortIndicatorShown(false);
+    for (int Column = 0; Column < static_cast<int>(ColumnSpecs.size()); ++Column)
+        Header->resizeSection(Column, ColumnSpecs[Column].Width);
+    lsFiles->setColumnHidden(colFullFilename, true);
+}
+
+void TTendrixForm::KeepColumnMinimum(int Column, int NewSize)
+{
+    if (Column < 0 || Column >= static_cast<int>(ColumnSpecs.size()) || lsFiles->isColumnHidden(Column))
+        return;
+    if (NewSize < ColumnSpecs[Column].MinimumWidth)
+        lsFiles->header()->resizeSection(Column, ColumnSpecs[Column].MinimumWidth);
+}
+
+void TTendrixForm::PlaceOnScreen()
+{
+    // The designed place suits one particular desk; off any screen, centre on the primary one.
+    const QRect Designed(QPoint(2138, 510), size());
+    for (const QScreen *Screen : QGuiApplication::screens()) {
+        if (Screen->availableGeometry().contains(Designed)) {
+            move(Designed.topLeft());
+            return;
+        }
+    }
+    if (const QScreen *Primary = QGuiApplication::primaryScreen()) {
+        QRect Centred(QPoint(0, 0), size());
+        Centred.moveCenter(Primary->availableGeometry().center());
+        move(Centred.topLeft());
+    }
+}
+
+void TTendrixForm::ConnectSignals()
+{
+    connect(lsFiles, &QTreeWidget::itemSelectionChanged, this, [this] { lsFilesSelectItem(lsFiles); });
+    connect(lsFiles->header(), &QHeaderView::sectionClicked, this, &TTendrixForm::lsFilesColumnClick);
+    connect(lsFiles->header(), &QHeaderView::sectionResized, this,
+            [this](int Column, int, int NewSize) { KeepColumnMinimum(Column, NewSize); });
+    connect(lsFiles, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &Pos) { popupFilesMenu->popup(lsFiles->viewport()->mapToGlobal(Pos)); });
+    connect(popupFilesMenu, &QMenu::aboutToShow, this, [this] { popupFilesMenuPopup(popupFilesMenu); });
+
+    for (QLineEdit *Edit : {edSongName, edSongAuthor, edLevelAuthor, edLevels})
+        connect(Edit, &QLineEdit::textChanged, this, [this, Edit] { edChangeEditbox(Edit); });
+
+    connect(btnRenameFiles, &QPushButton::clicked, this, [this] { btnRenameFilesClick(btnRenameFiles); });
+    connect(btnClearList, &QPushButton::clicked, this, [this] { btnClearListClick(btnClearList); });
+    connect(btnToggleCheckboxes, &QPushButton::clicked, this,
+            [this] { btnToggleCheckboxesClick(btnToggleCheckboxes); });
+    connect(btnRemoveRow, &QPushButton::clicked, this, [this] { btnRemoveRowClick(btnRemoveRow); });
+    connect(btnFlipAuthors, &QPushButton::clicked, this, [this] { btnFlipAuthorsClick(btnFlipAuthors); });
+    connect(menuitemFlipAuthors, &QAction::triggered, this,
+            [this] { menuitemFlipAuthorsClick(menuitemFlipAuthors); });
+    connect(MenuItemRemoveRow, &QAction::triggered, this, [this] { MenuItemRemoveRowClick(MenuItemRemoveRow); });
+    connect(MenuItemToggleCheckbox, &QAction::triggered, this,
+            [this] { MenuItemToggleCheckboxClick(MenuItemToggleCheckbox); });
+}
+
+QTreeWidgetItem *TTendrixForm::SelectedRow() const
+{
+    const QList<QTreeWidgetItem *> Selected = lsFiles->selectedItems();
+    return Selected.isEmpty() ? nullptr : Selected.first();
+}
+
+void TTendrixForm::FormCreate(QObject *Sender)
+{
+    FormResize(Sender);
+    SetTextFields();
+    SetButtons();
+}
+
+void TTendrixForm::FormResize(QObject *)
+{
+    const int BoxWidth = std::max(0, (width() - 16) / 4);
+    edSongName->setFixedWidth(BoxWidth);
+    for (QLineEdit *Edit : {edSongAuthor, edLevelAuthor, edLevels})
+        Edit->setFixedWidth(edSongName->width());
+}
+
+void TTendrixForm::resizeEvent(QResizeEvent *Event)
+{
+    QWidget::resizeEvent(Event);
+    FormResize(this);
+}
+
+void TTendrixForm::SetButtons()
+{
+    if (!SelectedRow()) {
+        for (int Counter = 0; Counter < lsFiles->topLevelItemCount(); ++Counter) {
+            QTreeWidgetItem *Row = lsFiles->topLevelItem(Counter);
+            if (Row->isSelected()) {
+                lsFiles->setCurrentItem(Row);
+                break;
+            }
+        }
+    }
+    const bool HasSelection = SelectedRow() != nullptr;
+    btnRemoveRow->setEnabled(HasSelection);
+
+    bool SomethingChecked = false;
+    for (int Counter = 0; Counter < lsFiles->topLevelItemCount(); ++Counter) {
+        if (lsFiles->topLevelItem(Counter)->checkState(colFilename) == Qt::Checked) {
+            SomethingChecked = true;
+            break;
+        }
+    }
+    btnRenameFiles->setEnabled(SomethingChecked);
+    btnClearList->setEnabled(lsFiles->topLevelItemCount() > 0);
+    btnToggleCheckboxes->setEnabled(lsFiles->topLevelItemCount() > 0);
+    btnFlipAuthors->setEnabled(HasSelection);
+}
+
+void TTendrixForm::SetTextFields()
+{
+    // Each text set here may run edChangeEditbox nested inside; re-read the selection per box.
+    const std::array<std::pair<QLineEdit *, int>, 4> Boxes{
+        {{edSongName, colSongName}, {edSongAuthor, colSongAuthor}, {edLevelAuthor, colLevelAuthor}, {edLevels, colLevels}}};
+    for (const auto &[Edit, Column] : Boxes) {
+        const QTreeWidgetItem *Row = SelectedRow();
+        SetEditText(Edit, Row ? Row->text(Column) : QString());
+    }
+    edSongName->setEnabled(SelectedRow() != nullptr);
+    for (QLineEdit *Edit : {edSongAuthor, edLevelAuthor, edLevels})
+        Edit->setEnabled(edSongName->isEnabled());
+}
+
+void TTendrixForm::lsFilesSelectItem(QObject *)
+{
+    SetButtons();
+    SetTextFields();
+}
+
+void TTendrixForm::lsFilesColumnClick(int Column)
+{
+    if (Column == SortColumn) {
+        SortDirection = SortDirection == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    } else {
+        SortColumn = Column;
+        SortDirection = Qt::AscendingOrder;
+    }
+    const TCellCollator Collator;
+    ActiveSort = {&Collator, SortColumn};
+    lsFiles->sortItems(SortColumn, SortDirection);
+    ActiveSort = {};
+    lsFiles->header()->setSortIndicatorShown(true);
+    lsFiles->header()->setSortIndicator(SortColumn, SortDirection);
+}
+
+void TTendrixForm::popupFilesMenuPopup(QObject *)
+{
+    menuitemFlipAuthors->setEnabled(SelectedRow() != nullptr);
+}
+
+void TTendrixForm::dragEnterEvent(QDragEnterEvent *Event)
+{
+    if (Event->mimeData()->hasUrls() && !LocalFilePaths(Event->mimeData()->urls()).isEmpty())
+        Event->acceptProposedAction();
+}
+
+void TTendrixForm::dragMoveEvent(QDragMoveEvent *Event)
+{
+    Event->acceptProposedAction();
+}
+
+void TTendrixForm::dropEvent(QDropEvent *Event)
+{
+    const QStringList Paths = LocalFilePaths(Event->mimeData()->urls());
+    if (Paths.isEmpty())
+        return;
+    Event->acceptProposedAction();
+    FormDropFiles(this, Paths);
+}
+
+void TTendrixForm::FormDropFiles(QObject *, const QStringList &FileNames)
+{
+    for (const QString &FileName : FileNames) {
+        try {
+            GetFileSongTitle(FileName);
+        } catch (const TDropError &Error) {
+            // The rest of this drop would fail the same way; rows already added stay.
+            MessageDlg(QMessageBox::Critical,
+                       tr("Reading the dropped files stopped at \"%1\".\n\n%2")
+                           .arg(FileName, QString::fromStdString(Error.what())),
+                       QMessageBox::Ok);
+            return;
+        }
+    }
+    SetButtons();
+}
+
+void TTendrixForm::GetFileSongTitle(const QString &FileName)
+{
+    const std::optional<TSongInfo> Info = ReadSongArchive(FileName.toStdString());
+    if (!Info)
+        return;
+    auto *Row = new TSongRow;
+    Row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
+    Row->setText(colFilename, FileNamePart(FileName));
+    Row->setText(colSongName, QString::fromStdString(Info->SongName));
+    Row->setText(colSongAuthor, QString::fromStdString(Info->SongAuthor));
+    Row->setText(colLevelAuthor, QString::fromStdString(Info->LevelAuthor));
+    Row->setText(colLevels, QString::fromStdString(Info->Levels));
+    Row->setText(colFullFilename, FileName);
+    Row->setCheckState(colFilename, Qt::Unchecked);
+    GenerateNewFilename(Row);
+    lsFiles->addTopLevelItem(Row);
+}
+
+void TTendrixForm::GenerateNewFilename(QTreeWidgetItem *SelectedItem)
+{
+    if (!SelectedItem)
+        return;
+    const std::string Name = ComposeNewFilename(
+        SelectedItem->text(colSongAuthor).toStdString(), SelectedItem->text(colSongName).toStdString(),
+        SelectedItem->text(colLevels).toStdString(), SelectedItem->text(colFilename).toStdString());
+    SelectedItem->setText(colNewFilename, QString::fromStdString(Name));
+}
+
+void TTendrixForm::edChangeEditbox(QObject *Sender)
+{
+    auto *Edit = qobject_cast<QLineEdit *>(Sender);
+    QTreeWidgetItem *Row = SelectedRow();
+    if (!Row || !Edit)
+        return;
+    // Tag is the sub-item index; sub-item n is column n + 1.
+    Row->setText(Edit->property("Tag").toInt() + 1, Edit->text());
+    SetTextFields();
+    GenerateNewFilename(SelectedRow());
+}
+
+void TTendrixForm::menuitemFlipAuthorsClick(QObject *)
+{
+    QTreeWidgetItem *Row = SelectedRow();
+    if (!Row)
+        return;
+    const QString TmpAuthor = Row->text(colSongAuthor);
+    Row->setText(colSongAuthor, Row->text(colLevelAuthor));
+    Row->setText(colLevelAuthor, TmpAuthor);
+    SetTextFields();
+    GenerateNewFilename(SelectedRow());
+}
+
+void TTendrixForm::btnFlipAuthorsClick(QObject *Sender)
+{
+    menuitemFlipAuthorsClick(Sender);
+}
+
+void TTendrixForm::btnToggleCheckboxesClick(QObject *)
+{
+    const int Count = lsFiles->topLevelItemCount();
+    for (int Counter = 0; Counter < Count; ++Counter) {
+        QTreeWidgetItem *Row = lsFiles->topLevelItem(Counter);
+        Row->setCheckState(colFilename, Row->checkState(colFilename) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+void TTendrixForm::MenuItemToggleCheckboxClick(QObject *)
+{
+    if (QTreeWidgetItem *Row = SelectedRow())
+        Row->setCheckState(colFilename, Row->checkState(colFilename) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+void TTendrixForm::btnRemoveRowClick(QObject *)
+{
+    if (QTreeWidgetItem *Row = SelectedRow())
+        delete Row;
+    SetButtons();
+    SetTextFields();
+}
+
+void TTendrixForm::MenuItemRemoveRowClick(QObject *Sender)
+{
+    btnRemoveRowClick(Sender);
+}
+
+void TTendrixForm::btnClearListClick(QObject *)
+{
+    lsFiles->clear();
+    SetButtons();
+    SetTextFields();
+}

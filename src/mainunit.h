@@ -1,0 +1,112 @@
+// The main window: the list of song rows, the edit boxes, the buttons and the context menu.
+#pragma once
+
+#include <QMessageBox>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace Ui {
+class TTendrixForm;
+}
+
+// Cells of a song row, by column; sub-item n is column n + 1.
+enum TSongColumn : int {
+    colFilename = 0,
+    colNewFilename = 1,
+    colSongName = 2,
+    colSongAuthor = 3,
+    colLevelAuthor = 4,
+    colLevels = 5,
+    colFullFilename = 6,
+};
+
+// A modal message with the program's caption; returns the button that closed it. Tests swap it
+// for one that answers without a modal loop.
+using TMessageDialog =
+    std::function<QMessageBox::StandardButton(QMessageBox::Icon Kind, const QString &Text, QMessageBox::StandardButtons)>;
+
+class TTendrixForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TTendrixForm(QWidget *Parent = nullptr);
+    ~TTendrixForm() override;
+
+    // Controls, named as in the layout description.
+    QPushButton *btnClearList;
+    QPushButton *btnRenameFiles;
+    QPushButton *btnRemoveRow;
+    QPushButton *btnToggleCheckboxes;
+    QPushButton *btnFlipAuthors;
+    QLineEdit *edSongName;
+    QLineEdit *edSongAuthor;
+    QLineEdit *edLevelAuthor;
+    QLineEdit *edLevels;
+    QLabel *lblSongName;
+    QLabel *lblHint;
+    QLabel *lblSongAuthor;
+    QLabel *lblLevelAuthor;
+    QLabel *lblLevels;
+    QTreeWidget *lsFiles;
+    QAction *MenuItemRemoveRow;
+    QAction *MenuItemToggleCheckbox;
+    QAction *menuitemFlipAuthors;
+    QMenu *popupFilesMenu;
+
+    TMessageDialog MessageDlg;
+
+    // The row the list reports as selected, or nullptr.
+    QTreeWidgetItem *SelectedRow() const;
+
+public slots:
+    void FormCreate(QObject *Sender);
+    void FormResize(QObject *Sender);
+    void FormDropFiles(QObject *Sender, const QStringList &FileNames);
+    void lsFilesSelectItem(QObject *Sender);
+    void lsFilesColumnClick(int Column);
+    void popupFilesMenuPopup(QObject *Sender);
+    void edChangeEditbox(QObject *Sender);
+    void btnRenameFilesClick(QObject *Sender);
+    void btnClearListClick(QObject *Sender);
+    void btnToggleCheckboxesClick(QObject *Sender);
+    void btnRemoveRowClick(QObject *Sender);
+    void btnFlipAuthorsClick(QObject *Sender);
+    void menuitemFlipAuthorsClick(QObject *Sender);
+    void MenuItemRemoveRowClick(QObject *Sender);
+    void MenuItemToggleCheckboxClick(QObject *Sender);
+
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
+    void dragEnterEvent(QDragEnterEvent *Event) override;
+    void dragMoveEvent(QDragMoveEvent *Event) override;
+    void dropEvent(QDropEvent *Event) override;
+
+private:
+    void GetFileSongTitle(const QString &FileName);
+    void GenerateNewFilename(QTreeWidgetItem *SelectedItem);
+    void SetTextFields();
+    void SetButtons();
+
+    void ConnectSignals();
+    void SetUpColumns();
+    void PlaceOnScreen();
+    void KeepColumnMinimum(int Column, int NewSize);
+
+    std::unique_ptr<Ui::TTendrixForm> ui;
+    int SortColumn = colFilename;
+    Qt::SortOrder SortDirection = Qt::AscendingOrder;
+};
+
+// File paths of the local files among dropped URLs, in their order; other URLs are ignored.
+QStringList LocalFilePaths(const QList<QUrl> &Urls);

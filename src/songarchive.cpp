@@ -1,0 +1,284 @@
+#include "songarchive.h"
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string ErrnoText(int Err)
+{
+    return std::strerror(Err);
+}
+
+bool EqualsIgnoringAsciiCase(const char *a, std::string_view b)
+{
+    size_t i = 0;
+    for (; a[i] != '\0'; ++i) {
+        if (i >= b.size())
+            return false;
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return i == b.size();
+}
+
+class TZipArchive {
+public:
+    explicit TZipArchive(zip_t *Za) : Za_(Za) {}
+    ~TZipArchive()
+    {
+        if (Za_)
+            zip_discard(Za_); // read-only: nothing to write back
+    }
+    TZipArchive(const TZipArchive &) = delete;
+    TZipArchive &operator=(const TZipArchive &) = delete;
+    zip_t *get() const { return Za_; }
+
+private:
+    zip_t *Za_;
+};
+
+class TZipFile {
+public:
+    explicit TZipFile(zip_file_t *Zf) : Zf_(Zf) {}
+    ~TZipFile()
+    {
+        if (Zf_)
+            zip_fclose(Zf_);
+    }
+    TZipFile(const TZipFile &) = delete;
+    TZipFile &operator=(const TZipFile &) = delete;
+    zip_file_t *get() const { return Zf_; }
+
+private:
+    zip_file_t *Zf_;
+};
+
+class TFd {
+public:
+    explicit TFd(int Fd = -1) : Fd_(Fd) {}
+    ~TFd() { reset(); }
+    TFd(const TFd &) = delete;
+    TFd &operator=(const TFd &) = delete;
+    int get() const { return Fd_; }
+    int release()
+    {
+        const int Fd = Fd_;
+        Fd_ = -1;
+        return Fd;
+    }
+    void reset()
+    {
+        if (Fd_ >= 0)
+            ::close(Fd_);
+        Fd_ = -1;
+    }
+
+private:
+    int Fd_;
+};
+
+// Only the archive's top level counts: names are compared whole, never with ZIP_FL_NODIR.
+zip_int64_t LocateInfoMember(zip_t *Za)
+{
+    const zip_int64_t Exact = zip_name_locate(Za, InfoFileName, ZIP_FL_ENC_RAW);
+    if (Exact >= 0)
+        return Exact;
+    const zip_int64_t Count = zip_get_num_entries(Za, 0);
+    for (zip_int64_t i = 0; i < Count; ++i) {
+        const char *Name = zip_get_name(Za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (Name && EqualsIgnoringAsciiCase(Name, InfoFileName))
+            return i;
+    }
+    return -1;
+}
+
+// Removes the scratch folder with whatever is in it, on every way out.
+class TScratchFolder {
+public:
+    explicit TScratchFolder(std::string Path) : Path_(std::move(Path)) {}
+    ~TScratchFolder()
+    {
+        if (Path_.empty())
+            return;
+        if (DIR *Dir = ::opendir(Path_.c_str())) {
+            const int DirFd = ::dirfd(Dir);
+            while (const dirent *Entry = ::readdir(Dir)) {
+                const std::string_view Name = Entry->d_name;
+                if (Name != "." && Name != "..")
+                    ::unlinkat(DirFd, Entry->d_name, 0);
+            }
+            ::closedir(Dir);
+        }
+        ::rmdir(Path_.c_str()); // a failure to remove it is ignored on purpose
+    }
+    TScratchFolder(const TScratchFolder &) = delete;
+    TScratchFolder &operator=(const TScratchFolder &) = delete;
+    const std::string &Path() const { return Path_; }
+
+private:
+    std::string Path_;
+};
+
+void EnsureFolderExists(const std::string &Folder)
+{
+    struct stat St {};
+    if (::stat(Folder.c_str(), &St) == 0 && S_ISDIR(St.st_mode))
+        return;
+    if (::mkdir(Folder.c_str(), 0700) != 0) {
+        const int Err = errno;
+        throw TDropError("The temporary folder " + Folder + " could not be created: " + ErrnoText(Err));
+    }
+}
+
+bool WriteAll(int Fd, std::string_view Data)
+{
+    while (!Data.empty()) {
+        const ssize_t n = ::write(Fd, Data.data(), Data.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        Data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// false: the copy could not be written (disk full, ...), which counts as a failed extraction.
+bool WriteScratchCopy(const std::string &Path, std::string_view Data)
+{
+    TFd Fd(::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (Fd.get() < 0)
+        return false;
+    const bool Written = WriteAll(Fd.get(), Data);
+    return ::close(Fd.release()) == 0 && Written;
+}
+
+std::string ReadScratchCopy(const std::string &Path)
+{
+    TFd Fd(::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    auto Fail = [&](int Err) {
+        return TDropError("The extracted copy " + Path + " could not be read: " + ErrnoText(Err));
+    };
+    if (Fd.get() < 0)
+        throw Fail(errno);
+    std::string Data;
+    char Buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(Fd.get(), Buf, sizeof Buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw Fail(errno);
+        }
+        if (n == 0)
+            break;
+        Data.append(Buf, static_cast<size_t>(n));
+    }
+    return Data;
+}
+
+} // namespace
+
+std::string TempFolder()
+{
+    std::string Folder = "/tmp/";
+    for (const char *Name : {"TEMP", "TMP", "TMPDIR"}) {
+        const char *Value = std::getenv(Name);
+        if (Value && *Value) {
+            Folder = Value;
+            break;
+        }
+    }
+    if (Folder.back() != '/')
+        Folder += '/';
+    return Folder;
+}
+
+std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, bool *Missing)
+{
+    if (Missing)
+        *Missing = false;
+    // O_NONBLOCK: a dropped named pipe without a writer must not hang the window.
+    TFd Fd(::open(ArchivePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (Fd.get() < 0)
+        return std::nullopt;
+    struct stat St {};
+    if (::fstat(Fd.get(), &St) != 0 || !S_ISREG(St.st_mode))
+        return std::nullopt;
+
+    int Err = 0;
+    zip_t *Za = zip_fdopen(Fd.get(), 0, &Err);
+    if (!Za)
+        return std::nullopt;
+    Fd.release(); // libzip owns the descriptor now
+    TZipArchive Archive(Za);
+
+    const zip_int64_t Index = LocateInfoMember(Za);
+    if (Index < 0) {
+        if (Missing)
+            *Missing = true;
+        return std::nullopt;
+    }
+    zip_stat_t Stat;
+    zip_stat_init(&Stat);
+    if (zip_stat_index(Za, static_cast<zip_uint64_t>(Index), 0, &Stat) != 0)
+        return std::nullopt;
+    if ((Stat.valid & ZIP_STAT_SIZE) && Stat.size > MaxInfoFileSize)
+        return std::nullopt;
+
+    TZipFile Member(zip_fopen_index(Za, static_cast<zip_uint64_t>(Index), 0));
+    if (!Member.get())
+        return std::nullopt;
+    std::string Data;
+    if (Stat.valid & ZIP_STAT_SIZE)
+        Data.reserve(static_cast<size_t>(Stat.size));
+    char Buf[16384];
+    for (;;) {
+        const zip_int64_t n = zip_fread(Member.get(), Buf, sizeof Buf);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        // The declared size may lie; the bytes actually inflated are what count.
+        if (Data.size() + static_cast<uint64_t>(n) > MaxInfoFileSize)
+            return std::nullopt;
+        Data.append(Buf, static_cast<size_t>(n));
+    }
+    return Data;
+}
+
+std::optional<TSongInfo> ReadSongArchive(const std::string &FileName)
+{
+    const std::string Temp = TempFolder();
+    EnsureFolderExists(Temp);
+
+    std::string Template = Temp + "tendrixer-XXXXXX";
+    if (!::mkdtemp(Template.data()))
+        return std::nullopt;
+    TScratchFolder Scratch(Template);
+    const std::string CopyPath = Scratch.Path() + "/" + InfoFileName;
+
+    {
+        const std::optional<std::string> Member = ReadInfoMember(FileName);
+        if (!Member || !WriteScratchCopy(CopyPath, *Member))
+            return std::nullopt;
+    }
+
+    const std::string Bytes = ReadScratchCopy(CopyPath);
+    ::unlink(CopyPath.c_str()); // the folder's removal below catches a failure here
+    return ParseInfoDat(ReadTextLines(Bytes));
+}

@@ -1,0 +1,35 @@
+// Turning one dropped file into song values: libzip, a private scratch folder, no Qt.
+#pragma once
+
+#include "songinfo.h"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+inline constexpr const char *InfoFileName = "info.dat";
+
+// Real description files are a few KB; anything larger is treated as damaged so that a
+// crafted download cannot fill the disk or memory.
+inline constexpr uint64_t MaxInfoFileSize = 16u * 1024u * 1024u;
+
+// Failures that stop a whole drop and must reach the user: the temporary folder cannot be
+// made, or the extracted copy cannot be read back.
+class TDropError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// First non-empty of TEMP, TMP, TMPDIR, else "/tmp/"; always ends in "/".
+std::string TempFolder();
+
+// The top-level description member's bytes: the exact "info.dat" when present, else the first
+// top-level member whose name equals it ignoring ASCII case. nullopt when the file is not a
+// regular, readable ZIP archive, the member is missing, damaged, unsupported or too large;
+// Missing (if given) tells the missing member apart from the other failures.
+std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, bool *Missing = nullptr);
+
+// Reads one dropped file. nullopt: not a song archive (no row, no message). Throws TDropError
+// for the failures above. Leaves nothing behind in the temporary folder on any path.
+std::optional<TSongInfo> ReadSongArchive(const std::string &FileName);
