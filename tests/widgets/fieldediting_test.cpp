@@ -1,0 +1,281 @@
+#include "windowtestutil.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <functional>
+
+class FieldEditingTest : public QObject {
+    Q_OBJECT
+
+    TTestDir Files;
+    TTestDir Temp;
+    std::unique_ptr<TScopedEnv> TempEnv;
+
+    // A window with three rows: A (Easy,Hard), B, C; nothing selected, nothing checked.
+    void Fill(TScriptedForm &Form)
+    {
+        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(Files, "a.zip", {"SongA", "AuthA", "MapA", "Easy,Hard"}),
+                                              MakeSongArchive(Files, "b.zip", {"SongB", "AuthB", "MapB", ""}),
+                                              MakeSongArchive(Files, "c.zip", {"SongC", "AuthC", "", "Expert"})});
+    }
+
+    static QTreeWidgetItem *Row(TScriptedForm &Form, int Index) { return Form->lsFiles->topLevelItem(Index); }
+
+    static QList<Qt::CheckState> Checks(TScriptedForm &Form)
+    {
+        QList<Qt::CheckState> States;
+        for (int i = 0; i < Form->lsFiles->topLevelItemCount(); ++i)
+            States << Row(Form, i)->checkState(0);
+        return States;
+    }
+
+private slots:
+    void initTestCase() { TempEnv = std::make_unique<TScopedEnv>("TEMP", Temp.Path().c_str()); }
+
+    void eachKeystrokeReachesTheRowAtOnce()
+    {
+        TScriptedForm Form;
+        Fill(Form);
+        Form->show();
+        Row(Form, 0)->setSelected(true);
+        QLineEdit *Edit = Form->edSongName;
+        Edit->setFocus();
+        Edit->setCursorPosition(Edit->text().size());
+        QStringList SeenSongNames, SeenNewNames;
+        for (char Key : {'x', 'y'}) {
+            QTest::keyClick(Edit, Key);
+            SeenSongNames << Row(Form, 0)->text(colSongName);
+            SeenNewNames << Row(Form, 0)->text(colNewFilename);
+        }
+        QCOMPARE(SeenSongNames, (QStringList{"SongAx", "SongAxy"}));
+        QCOMPARE(SeenNewNames, (QStringList{"AuthA - SongAx (Easy,Hard).zip", "AuthA - SongAxy (Easy,Hard).zip"}));
+        QCOMPARE(Row(Form, 0)->text(colSongAuthor), "AuthA");
+        QCOMPARE(Row(Form, 0)->text(colFilename), "a.zip");
+    }
+
+    void typingInTheMiddleKeepsTheCaretAndSelection()
+    {
+        TScriptedForm Form;
+        Fill(Form);
+        Form->show();
+        Row(Form, 0)->setSelected(true);
+        QLineEdit *Edit = Form->edSongAuthor;
+        Edit->setFocus();
+        Edit->setCursorPosition(2);
+        QTest::keyClicks(Edit, "Z");
+        QCOMPARE(Edit->text(), "AuZthA");
+        QCOMPARE(Edit->cursorPosition(), 3);
+        QCOMPARE(Row(Form, 0)->text(colNewFilename), "AuZthA - SongA (Easy,Hard).zip");
+        Edit->setSelection(0, 2);
+        QTest::keyClick(Edit, Qt::Key_Shift); // a key that changes no text leaves the selection
+        QCOMPARE(Edit->selectedText(), "Au");
+    }
+
+    void boxesWriteTheirOwnCell_data()
+    {
+        QTest::addColumn<QString>("Box");
+        QTest::addColumn<int>("Column");
+        QTest::addColumn<QString>("NewFilename");
+        QTest::newRow("song name") << "edSongName" << int(colSongName) << "AuthA - q (Easy,Hard).zip";
+        QTest::newRow("song author") << "edSongAuthor" << int(colSongAuthor) << "q - SongA (Easy,Hard).zip";
+        QTest::newRow("level author leaves the name alone")
+            << "edLevelAuthor" << int(colLevelAuthor) << "AuthA - SongA (Easy,Hard).zip";
+        QTest::newRow("levels") << "edLevels" << int(colLevels) << "AuthA - SongA (q).zip";
+    }
+
+    void boxesWriteTheirOwnCell()
+    {
+        QFETCH(QString, Box);
+        QFETCH(int, Column);
+        QFETCH(QString, NewFilename);
+        TScriptedForm Form;
+        Fill(Form);
+        Form->show();
+        Row(Form, 0)->setSelected(true);
+        const QStringList Before = RowTexts(Form->lsFiles, 0);
+        const QStringList Other = RowTexts(Form->lsFiles, 1);
+        auto *Edit = Form->findChild<QLineEdit *>(Box);
+        Edit->selectAll();
+        QTest::keyClicks(Edit, "q");
+        QStringList Expected = Before;
+        Expected[Column] = "q";
+        Expected[colNewFilename] = NewFilename;
+        QCOMPARE(RowTexts(Form->lsFiles, 0), Expected);
+        QCOMPARE(RowTexts(Form->lsFiles, 1), Other);
+    }
+
+    void clearingLevelsDropsTheBracketedPart()
+    {
+        TScriptedForm Form;
+        Fill(Form);
+        Form->show();
+        Row(Form, 0)->setSelected(true);
+        Form->edLevels->selectAll();
+        QTest::keyClick(Form->edLevels, Qt::Key_Delete);
+        QCOMPARE(Row(Form, 0)->text(colLevels), "");
+        QCOMPARE(Row(Form, 0)->text(colNewFilename), "AuthA - SongA.zip");
+    }
+
+    void movingTheSelectionCopiesNothingAcross()
+    {
+        TScriptedForm Form;
+        Fill(Form);
+        const QStringList A = RowTexts(Form->lsFiles, 0), B = RowTexts(Form->lsFiles, 1), C = RowTexts(Form->lsFiles, 2);
+        Form->lsFiles->setCurrentItem(Row(Form, 0));
+        Form->lsFiles->setCurrentItem(Row(Form, 1));
+        Form->lsFiles->setCurrentItem(Row(Form, 2));
+        Form->lsFiles->setCurrentItem(Row(Form, 0));
+        QCOMPARE(RowTexts(Form->lsFiles, 0), A);
+        QCOMPARE(RowTexts(Form->lsFiles, 1), B);
+        QCOMPARE(RowTexts(Form->lsFiles, 2), C);
+        QCOMPARE(Form->edSongName->text(), "SongA");
+    }
+
+    void editsWithoutASelectionChangeNothing()
+    {
+        TScriptedForm Form;
+        Fill(Form);
+        const QStringList A = RowTexts(Form->lsFiles, 0);
+        Form->edSongName->setText("stray");
+        Form->edChangeEditbox(Form->edSongName);
+        Form->edChangeEditbox(Form->btnClearList); // not an edit box
+        QCOMPARE(RowTexts(Form->lsFiles, 0), A);
+    }
+
+    void swappingTwiceRestoresTheRow()
+    {
+        TScriptedForm Form;
+        Fill(Form);
+        Row(Form, 0)->setSelected(true);
+        const QStringList Before = RowTexts(Form->lsFiles, 0);
+        Form->btnFlipAuthorsClick(Form->btnFlipAuthors);
+        QCOMPARE(Row(Form, 0)->text(colSongAuthor), "MapA");
+        QCOMPARE(Row(Form, 0)->text(colLevelAuthor), "AuthA");
+        QCOMPARE(Row(Form, 0)->text(colNewFilename), "MapA - SongA (Easy,Hard).zip");
+        QCOMPARE(Form->edSongAuthor->text(), "MapA");
+        QCOMPARE(Form->edLevelAuthor->text(), "AuthA");
+        Form->menuitemFlipAuthorsClick(Form->menuitemFlipAuthors);
+        QCOMPARE(RowTexts(Form->lsFiles, 0), Before);
+    }
+
+    void swappingAnEmptyLevelAuthorEmptiesTheSongAuthor()
+    {
+        TScriptedForm Form;
+        Fill(Form);
+        Row(Form, 2)->setSelected(true);
+        Form->menuitemFlipAuthorsClick(Form->menuitemFlipAuthors);
+        QCOMPARE(Row(Form, 2)->text(colSongAuthor), "");
+        QCOMPARE(Row(Form, 2)->text(colLevelAuthor), "AuthC");
+        QCOMPARE(Row(Form, 2)->text(colNewFilename), " - SongC (Expert).zip");
+    }
+
+    void toggleButtonInvertsEveryRowButLeavesTheButtonsAlone()
+    {
+        TScriptedForm Form;
+        Fill(Form);
+        Row(Form, 0)->setCheckState(0, Qt::Checked);
+        Row(Form, 2)->setCheckState(0, Qt::Checked);
+        Form->btnToggleCheckboxesClick(Form->btnToggleCheckboxes);
+        QCOMPARE(Checks(Form), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
+
+        Row(Form, 1)->setCheckState(0, Qt::Unchecked);
+        Form->lsFiles->clearSelection(); // recompute with nothing checked
+        QVERIFY(!Form->btnRenameFiles->isEnabled());
+        Form->btnToggleCheckboxesClick(Form->btnToggleCheckboxes);
+        QCOMPARE(Checks(Form), (QList<Qt::CheckState>{Qt::Checked, Qt::Checked, Qt::Checked}));
+        QVERIFY(!Form->btnRenameFiles->isEnabled());
+        Row(Form, 1)->setSelected(true);
+        QVERIFY(Form->btnRenameFiles->isEnabled());
+    }
+
+    void toggleButtonOnAnEmptyListDoesNothing()
+    {
+        TScriptedForm Form;
+        Form->btnToggleCheckboxesClick(Form->btnToggleCheckboxes);
+        QCOMPARE(Form->lsFiles->topLevelItemCount(), 0);
+    }
+
+    void menuCommandsWithoutASelectionDoNothing_data()
+    {
+        QTest::addColumn<int>("Command");
+        QTest::newRow("toggle one") << 0;
+        QTest::newRow("remove") << 1;
+        QTest::newRow("swap") << 2;
+    }
+
+    void menuCommandsWithoutASelectionDoNothing()
+    {
+        QFETCH(int, Command);
+        TScriptedForm Form;
+        Fill(Form);
+        QList<QStringList> Before;
+        for (int i = 0; i < 3; ++i)
+            Before << RowTexts(Form->lsFiles, i);
+        const auto ChecksBefore = Checks(Form);
+        if (Command == 0)
+            Form->MenuItemToggleCheckboxClick(Form->MenuItemToggleCheckbox);
+        else if (Command == 1)
+            Form->MenuItemRemoveRowClick(Form->MenuItemRemoveRow);
+        else
+            Form->menuitemFlipAuthorsClick(Form->menuitemFlipAuthors);
+        QCOMPARE(Form->lsFiles->topLevelItemCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(RowTexts(Form->lsFiles, i), Before[i]);
+        QCOMPARE(Checks(Form), ChecksBefore);
+    }
+
+    void menuToggleInvertsOnlyTheSelectedRow()
+    {
+        TScriptedForm Form;
+        Fill(Form);
+        Row(Form, 1)->setSelected(true);
+        Form->MenuItemToggleCheckboxClick(Form->MenuItemToggleCheckbox);
+        QCOMPARE(Checks(Form), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
+        QVERIFY(!Form->btnRenameFiles->isEnabled());
+        Form->MenuItemToggleCheckboxClick(Form->MenuItemToggleCheckbox);
+        QCOMPARE(Checks(Form), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked, Qt::Unchecked}));
+    }
+
+    void removeRowLeavesNoSelection()
+    {
+        TScriptedForm Form;
+        Fill(Form);
+        Row(Form, 1)->setSelected(true);
+        Form->btnRemoveRowClick(Form->btnRemoveRow);
+        QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), (QStringList{"a.zip", "c.zip"}));
+        QVERIFY(Form->lsFiles->selectedItems().isEmpty());
+        QVERIFY(!Form->btnRemoveRow->isEnabled());
+        QVERIFY(!Form->btnFlipAuthors->isEnabled());
+        QVERIFY(Form->btnClearList->isEnabled());
+        for (QLineEdit *Edit : {Form->edSongName, Form->edSongAuthor, Form->edLevelAuthor, Form->edLevels}) {
+            QCOMPARE(Edit->text(), "");
+            QVERIFY(!Edit->isEnabled());
+        }
+        QCOMPARE(Files.Entries(), (std::vector<std::string>{"a.zip", "b.zip", "c.zip"}));
+    }
+
+    void clearListEmptiesEverythingAndTouchesNoFile()
+    {
+        TScriptedForm Form;
+        Fill(Form);
+        Row(Form, 0)->setSelected(true);
+        Row(Form, 0)->setCheckState(0, Qt::Checked);
+        const std::string Before = ReadWholeFile(Files.File("a.zip"));
+        Form->btnClearListClick(Form->btnClearList);
+        QCOMPARE(Form->lsFiles->topLevelItemCount(), 0);
+        for (QPushButton *Button : {Form->btnClearList, Form->btnToggleCheckboxes, Form->btnRemoveRow,
+                                    Form->btnFlipAuthors, Form->btnRenameFiles})
+            QVERIFY(!Button->isEnabled());
+        for (QLineEdit *Edit : {Form->edSongName, Form->edSongAuthor, Form->edLevelAuthor, Form->edLevels}) {
+            QCOMPARE(Edit->text(), "");
+            QVERIFY(!Edit->isEnabled());
+        }
+        QCOMPARE(ReadWholeFile(Files.File("a.zip")), Before);
+    }
+};
+
+QTEST_MAIN(FieldEditingTest)
+#include "fieldediting_test.moc"

@@ -1,0 +1,422 @@
+#include "windowtestutil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <sys/stat.h>
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    TTestDir Files;
+    TTestDir Temp;
+    std::unique_ptr<TScopedEnv> TempEnv;
+
+    QString Song(const std::string &Name, const TSongInfo &Info = {"Title", "Artist", "Mapper", "Easy,Hard"})
+    {
+        return MakeSongArchive(Files, Name, Info);
+    }
+
+    static void ExpectButtons(TTendrixForm &Form, bool Clear, bool Toggle, bool Remove, bool Flip, bool Rename)
+    {
+        QCOMPARE(Form.btnClearList->isEnabled(), Clear);
+        QCOMPARE(Form.btnToggleCheckboxes->isEnabled(), Toggle);
+        QCOMPARE(Form.btnRemoveRow->isEnabled(), Remove);
+        QCOMPARE(Form.btnFlipAuthors->isEnabled(), Flip);
+        QCOMPARE(Form.btnRenameFiles->isEnabled(), Rename);
+    }
+
+    static void ExpectBoxes(TTendrixForm &Form, const QStringList &Texts, bool Enabled)
+    {
+        const QList<QLineEdit *> Boxes{Form.edSongName, Form.edSongAuthor, Form.edLevelAuthor, Form.edLevels};
+        for (int i = 0; i < Boxes.size(); ++i) {
+            QCOMPARE(Boxes[i]->text(), Texts[i]);
+            QCOMPARE(Boxes[i]->isEnabled(), Enabled);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TempEnv = std::make_unique<TScopedEnv>("TEMP", Temp.Path().c_str());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void cleanup() { QCOMPARE(Temp.Entries(), std::vector<std::string>{}); }
+
+    void startsEmptyWithEverythingDisabled()
+    {
+        TScriptedForm Form;
+        ExpectBoxes(*Form, {"", "", "", ""}, false);
+        ExpectButtons(*Form, false, false, false, false, false);
+        Form->popupFilesMenuPopup(Form->popupFilesMenu);
+        QVERIFY(!Form->menuitemFlipAuthors->isEnabled());
+        QVERIFY(Form->MenuItemRemoveRow->isEnabled());
+        QVERIFY(Form->MenuItemToggleCheckbox->isEnabled());
+        QCOMPARE(Form->lsFiles->topLevelItemCount(), 0);
+    }
+
+    void controlsCarryTheirCaptionsAndTags_data()
+    {
+        QTest::addColumn<QString>("Name");
+        QTest::addColumn<QString>("Caption");
+        QTest::addColumn<int>("Tag");
+        QTest::newRow("lblSongName") << "lblSongName" << "SongName:" << 0;
+        QTest::newRow("lblSongAuthor") << "lblSongAuthor" << "SongAuthor:" << 0;
+        QTest::newRow("lblLevelAuthor") << "lblLevelAuthor" << "LevelAuthor:" << 0;
+        QTest::newRow("lblLevels") << "lblLevels" << "Levels:" << 0;
+        QTest::newRow("lblHint") << "lblHint" << "Drag and Drop Files on this form to analyze files" << 0;
+        QTest::newRow("btnClearList") << "btnClearList" << "Clear List" << 0;
+        QTest::newRow("btnToggleCheckboxes") << "btnToggleCheckboxes" << "Toggle Checkbox" << 0;
+        QTest::newRow("btnRemoveRow") << "btnRemoveRow" << "Remove Row" << 0;
+        QTest::newRow("btnFlipAuthors") << "btnFlipAuthors" << "Flip Song/Level Author" << 0;
+        QTest::newRow("btnRenameFiles") << "btnRenameFiles" << "Rename Checked Files" << 0;
+        QTest::newRow("edSongName") << "edSongName" << "" << 1;
+        QTest::newRow("edSongAuthor") << "edSongAuthor" << "" << 2;
+        QTest::newRow("edLevelAuthor") << "edLevelAuthor" << "" << 3;
+        QTest::newRow("edLevels") << "edLevels" << "" << 4;
+        QTest::newRow("menuitemFlipAuthors") << "menuitemFlipAuthors" << "Flip Song Author and Level Author" << 0;
+        QTest::newRow("MenuItemRemoveRow") << "MenuItemRemoveRow" << "Remove Row" << 0;
+        QTest::newRow("MenuItemToggleCheckbox") << "MenuItemToggleCheckbox" << "Toggle Checkbox" << 0;
+    }
+
+    void controlsCarryTheirCaptionsAndTags()
+    {
+        QFETCH(QString, Name);
+        QFETCH(QString, Caption);
+        QFETCH(int, Tag);
+        TScriptedForm Form;
+        QObject *Control = Form->findChild<QObject *>(Name);
+        QVERIFY2(Control, qPrintable(Name));
+        QCOMPARE(Control->property("text").toString(), Caption);
+        if (!Control->inherits("QAction"))
+            QCOMPARE(Control->property("Tag").toInt(), Tag);
+    }
+
+    void contextMenuHoldsItsThreeItemsInOrder()
+    {
+        TScriptedForm Form;
+        QCOMPARE(Form->popupFilesMenu->actions(),
+                 (QList<QAction *>{Form->menuitemFlipAuthors, Form->MenuItemRemoveRow, Form->MenuItemToggleCheckbox}));
+    }
+
+    void listHasItsSevenColumns()
+    {
+        TScriptedForm Form;
+        QTreeWidget *List = Form->lsFiles;
+        const QStringList Captions{"Filename", "New Filename", "SongName", "SongAuthor",
+                                   "LevelAuthor", "Levels", "fullfilenameholder"};
+        const QList<int> Widths{200, 200, 200, 150, 100, 150};
+        QCOMPARE(List->columnCount(), 7);
+        for (int Column = 0; Column < 7; ++Column)
+            QCOMPARE(List->headerItem()->text(Column), Captions[Column]);
+        for (int Column = 0; Column < 6; ++Column) {
+            QVERIFY(!List->isColumnHidden(Column));
+            QCOMPARE(List->columnWidth(Column), Widths[Column]);
+        }
+        QVERIFY(List->isColumnHidden(6));
+        QCOMPARE(List->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(List->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(List->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    void columnsKeepTheirMinimumWidth()
+    {
+        TScriptedForm Form;
+        Form->lsFiles->header()->resizeSection(colLevelAuthor, 10);
+        QCOMPARE(Form->lsFiles->columnWidth(colLevelAuthor), 50);
+        Form->lsFiles->header()->resizeSection(colLevelAuthor, 60);
+        QCOMPARE(Form->lsFiles->columnWidth(colLevelAuthor), 60);
+    }
+
+    void editBoxesShareTheWindowWidth_data()
+    {
+        QTest::addColumn<int>("WindowWidth");
+        QTest::addColumn<int>("BoxWidth");
+        QTest::newRow("designed") << 1269 << 313;
+        QTest::newRow("narrower") << 1000 << 246;
+        QTest::newRow("tiny") << 17 << 0;
+    }
+
+    void editBoxesShareTheWindowWidth()
+    {
+        QFETCH(int, WindowWidth);
+        QFETCH(int, BoxWidth);
+        TScriptedForm Form;
+        Form->show();
+        Form->resize(WindowWidth, 545);
+        QCoreApplication::processEvents();
+        QCOMPARE(Form->width(), WindowWidth);
+        for (QLineEdit *Edit : {Form->edSongName, Form->edSongAuthor, Form->edLevelAuthor, Form->edLevels})
+            QCOMPARE(Edit->width(), BoxWidth);
+    }
+
+    void onlyTheListGrowsWithTheWindow()
+    {
+        TScriptedForm Form;
+        Form->show();
+        Form->resize(1269, 545);
+        QCoreApplication::processEvents();
+        const QSize ListBefore = Form->lsFiles->size();
+        const QSize ButtonBefore = Form->btnFlipAuthors->size();
+        const int ColumnBefore = Form->lsFiles->columnWidth(colSongName);
+        Form->resize(1000, 700);
+        QCoreApplication::processEvents();
+        QCOMPARE(Form->lsFiles->height(), ListBefore.height() + 155);
+        QCOMPARE(Form->lsFiles->width(), 1000 - 16);
+        QCOMPARE(Form->btnFlipAuthors->size(), ButtonBefore);
+        QCOMPARE(Form->lsFiles->columnWidth(colSongName), ColumnBefore);
+        // Buttons stay at the bottom; the hint sits between the swap and the rename buttons.
+        QCOMPARE(Form->btnRenameFiles->geometry().bottom(), 700 - 8 - 1);
+        QCOMPARE(Form->btnRenameFiles->geometry().right(), 1000 - 8 - 1);
+        QVERIFY(Form->lblHint->geometry().left() >= Form->btnFlipAuthors->geometry().right());
+        QVERIFY(Form->lblHint->geometry().right() <= Form->btnRenameFiles->geometry().left());
+        QCOMPARE(Form->lblHint->geometry().center().y(), Form->btnClearList->geometry().center().y());
+    }
+
+    void offScreenDesignedPlaceIsCentredOnThePrimaryScreen()
+    {
+        TScriptedForm Form;
+        const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(!Screen.contains(QRect(2138, 510, 1269, 545)), "test screen unexpectedly large");
+        QVERIFY(qAbs(Form->geometry().center().x() - Screen.center().x()) <= 1);
+        QVERIFY(qAbs(Form->geometry().center().y() - Screen.center().y()) <= 1);
+    }
+
+    void dropYieldsOneRowPerSongArchive()
+    {
+        TScriptedForm Form;
+        const QString Text = QString::fromStdString(Files.File("readme.txt"));
+        WriteWholeFile(Text.toStdString(), "not a zip");
+        const QString Folder = QString::fromStdString(Files.File("folder"));
+        QVERIFY(mkdir(Folder.toLocal8Bit().constData(), 0755) == 0);
+        const QString Archive = Song("3f9a1c.zip");
+
+        Form->FormDropFiles(Form.Form.get(), {Text, Archive, Folder});
+
+        QCOMPARE(Form->lsFiles->topLevelItemCount(), 1);
+        QCOMPARE(RowTexts(Form->lsFiles, 0), (QStringList{"3f9a1c.zip", "Artist - Title (Easy,Hard).zip", "Title",
+                                                          "Artist", "Mapper", "Easy,Hard", Archive}));
+        QCOMPARE(Form->lsFiles->topLevelItem(0)->checkState(0), Qt::Unchecked);
+        QVERIFY(Form->lsFiles->selectedItems().isEmpty());
+        QVERIFY(Form.Messages.empty());
+        ExpectButtons(*Form, true, true, false, false, false);
+        ExpectBoxes(*Form, {"", "", "", ""}, false);
+    }
+
+    void dropKeepsOrderAndDuplicates()
+    {
+        TScriptedForm Form;
+        const QString A = Song("a.zip", {"SongA", "AuthA", "", ""});
+        const QString B = Song("b.beatmap", {"SongB", "AuthB", "", "Hard"});
+        Form->FormDropFiles(Form.Form.get(), {B, A, B});
+        Form->FormDropFiles(Form.Form.get(), {A});
+        QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), (QStringList{"b.beatmap", "a.zip", "b.beatmap", "a.zip"}));
+        QCOMPARE(RowTexts(Form->lsFiles, 0), RowTexts(Form->lsFiles, 2));
+        QCOMPARE(Form->lsFiles->topLevelItem(0)->text(colNewFilename), "AuthB - SongB (Hard).beatmap");
+        QCOMPARE(Form->lsFiles->topLevelItem(1)->text(colNewFilename), "AuthA - SongA.zip");
+    }
+
+    void realDropOfAUriListReadsLocalFilesOnly()
+    {
+        TScriptedForm Form;
+        Form->show();
+        const QString A = Song("a.zip");
+        const QString B = Song("b.zip", {"Other", "Band", "", ""});
+        QMimeData Mime;
+        Mime.setUrls({QUrl::fromLocalFile(A), QUrl("https://example.invalid/c.zip"), QUrl::fromLocalFile(B)});
+        const QPoint At = Form->lsFiles->geometry().center();
+        QDragEnterEvent Enter(At, Qt::CopyAction, &Mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Form.Form.get(), &Enter);
+        QVERIFY(Enter.isAccepted());
+        QDropEvent Drop(At, Qt::CopyAction, &Mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Form.Form.get(), &Drop);
+        QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), (QStringList{"a.zip", "b.zip"}));
+        QVERIFY(Form->btnClearList->isEnabled());
+    }
+
+    void dragOfRemoteUrlsOnlyIsRefused()
+    {
+        TScriptedForm Form;
+        QMimeData Mime;
+        Mime.setUrls({QUrl("https://example.invalid/c.zip")});
+        QDragEnterEvent Enter(QPoint(10, 10), Qt::CopyAction, &Mime, Qt::LeftButton, Qt::NoModifier);
+        Enter.setAccepted(false);
+        QCoreApplication::sendEvent(Form.Form.get(), &Enter);
+        QVERIFY(!Enter.isAccepted());
+    }
+
+    void unusableTemporaryFolderStopsTheDropWithAMessage()
+    {
+        TScriptedForm Form;
+        const QString A = Song("a.zip");
+        const std::string Missing = Temp.File("no/such/folder");
+        TScopedEnv Env("TEMP", Missing.c_str());
+        Form->FormDropFiles(Form.Form.get(), {A, A});
+        QCOMPARE(Form.Messages.size(), size_t(1));
+        QCOMPARE(Form.Messages[0].Kind, QMessageBox::Critical);
+        QVERIFY2(Form.Messages[0].Text.contains(A), qPrintable(Form.Messages[0].Text));
+        QVERIFY2(Form.Messages[0].Text.contains(QString::fromStdString(Missing)), qPrintable(Form.Messages[0].Text));
+        QCOMPARE(Form->lsFiles->topLevelItemCount(), 0);
+    }
+
+    void selectingRowsShowsThemWithoutChangingThem()
+    {
+        TScriptedForm Form;
+        Form->FormDropFiles(Form.Form.get(),
+                            {Song("a.zip", {"SongA", "AuthA", "MapA", "Easy"}), Song("b.zip", {"SongB", "", "MapB", ""})});
+        const QStringList RowA = RowTexts(Form->lsFiles, 0), RowB = RowTexts(Form->lsFiles, 1);
+
+        Form->lsFiles->topLevelItem(0)->setSelected(true);
+        ExpectBoxes(*Form, {"SongA", "AuthA", "MapA", "Easy"}, true);
+        ExpectButtons(*Form, true, true, true, true, false);
+
+        Form->lsFiles->setCurrentItem(Form->lsFiles->topLevelItem(1));
+        ExpectBoxes(*Form, {"SongB", "", "MapB", ""}, true);
+        QCOMPARE(RowTexts(Form->lsFiles, 0), RowA);
+        QCOMPARE(RowTexts(Form->lsFiles, 1), RowB);
+
+        Form->lsFiles->clearSelection();
+        ExpectBoxes(*Form, {"", "", "", ""}, false);
+        ExpectButtons(*Form, true, true, false, false, false);
+        QCOMPARE(RowTexts(Form->lsFiles, 1), RowB);
+
+        Form->popupFilesMenuPopup(Form->popupFilesMenu);
+        QVERIFY(!Form->menuitemFlipAuthors->isEnabled());
+        Form->lsFiles->topLevelItem(1)->setSelected(true);
+        Form->popupFilesMenuPopup(Form->popupFilesMenu);
+        QVERIFY(Form->menuitemFlipAuthors->isEnabled());
+    }
+
+    void clickingARowSelectsIt()
+    {
+        TScriptedForm Form;
+        Form->show();
+        Form->FormDropFiles(Form.Form.get(), {Song("a.zip"), Song("b.zip", {"SongB", "B", "", ""})});
+        const QRect Cell = Form->lsFiles->visualItemRect(Form->lsFiles->topLevelItem(1));
+        QTest::mouseClick(Form->lsFiles->viewport(), Qt::LeftButton, {}, Cell.center());
+        QCOMPARE(Form->SelectedRow(), Form->lsFiles->topLevelItem(1));
+        QCOMPARE(Form->edSongName->text(), "SongB");
+    }
+
+    void checkMarkSetByHandWaitsForTheNextRecompute()
+    {
+        TScriptedForm Form;
+        Form->FormDropFiles(Form.Form.get(), {Song("a.zip")});
+        Form->lsFiles->topLevelItem(0)->setSelected(true);
+        Form->lsFiles->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        QVERIFY(!Form->btnRenameFiles->isEnabled());
+        Form->lsFiles->clearSelection();
+        QVERIFY(Form->btnRenameFiles->isEnabled());
+    }
+
+    void headerClicksSort_data()
+    {
+        QTest::addColumn<QList<int>>("Clicks");
+        QTest::addColumn<int>("Column");
+        QTest::addColumn<QStringList>("Expected");
+        QTest::addColumn<Qt::SortOrder>("Arrow");
+        QTest::newRow("first click on Filename sorts descending")
+            << QList<int>{colFilename} << int(colFilename) << QStringList{"c.zip", "B.zip", "a.zip"}
+            << Qt::DescendingOrder;
+        QTest::newRow("second click on Filename sorts ascending")
+            << QList<int>{colFilename, colFilename} << int(colFilename) << QStringList{"a.zip", "B.zip", "c.zip"}
+            << Qt::AscendingOrder;
+        QTest::newRow("first click on SongName sorts ascending")
+            << QList<int>{colSongName} << int(colSongName) << QStringList{"apple", "Banana", "cherry"}
+            << Qt::AscendingOrder;
+        QTest::newRow("second click reverses")
+            << QList<int>{colSongName, colSongName} << int(colSongName) << QStringList{"cherry", "Banana", "apple"}
+            << Qt::DescendingOrder;
+        QTest::newRow("another header starts ascending again")
+            << QList<int>{colSongName, colSongName, colFilename} << int(colFilename)
+            << QStringList{"a.zip", "B.zip", "c.zip"} << Qt::AscendingOrder;
+    }
+
+    void headerClicksSort()
+    {
+        QFETCH(QList<int>, Clicks);
+        QFETCH(int, Column);
+        QFETCH(QStringList, Expected);
+        QFETCH(Qt::SortOrder, Arrow);
+        TScriptedForm Form;
+        Form->show();
+        Form->FormDropFiles(Form.Form.get(), {Song("B.zip", {"Banana", "", "", ""}), Song("a.zip", {"cherry", "", "", ""}),
+                                              Song("c.zip", {"apple", "", "", ""})});
+        QVERIFY(!Form->lsFiles->header()->isSortIndicatorShown());
+        QHeaderView *Header = Form->lsFiles->header();
+        for (int Click : Clicks) {
+            const int X = Header->sectionViewportPosition(Click) + Header->sectionSize(Click) / 2;
+            QTest::mouseClick(Header->viewport(), Qt::LeftButton, {}, QPoint(X, Header->height() / 2));
+        }
+        QCOMPARE(ColumnTexts(Form->lsFiles, Column), Expected);
+        QVERIFY(Header->isSortIndicatorShown());
+        QCOMPARE(Header->sortIndicatorSection(), Column);
+        QCOMPARE(Header->sortIndicatorOrder(), Arrow);
+    }
+
+    void rowsAddedAfterASortGoToTheEnd()
+    {
+        TScriptedForm Form;
+        Form->FormDropFiles(Form.Form.get(), {Song("b.zip"), Song("c.zip")});
+        Form->lsFilesColumnClick(colFilename);
+        Form->FormDropFiles(Form.Form.get(), {Song("d.zip"), Song("a.zip")});
+        QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), (QStringList{"c.zip", "b.zip", "d.zip", "a.zip"}));
+    }
+
+    void sortingIgnoresLetterCaseEvenUnderTheCLocale()
+    {
+        QLocale::setDefault(QLocale::c());
+        TScriptedForm Form;
+        Form->FormDropFiles(Form.Form.get(), {Song("x1.zip", {"beta", "", "", ""}), Song("x2.zip", {"Gamma", "", "", ""}),
+                                              Song("x3.zip", {"ALPHA", "", "", ""})});
+        Form->lsFilesColumnClick(colSongName);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(ColumnTexts(Form->lsFiles, colSongName), (QStringList{"ALPHA", "beta", "Gamma"}));
+    }
+
+    void sortingFollowsTheLocaleCollation()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        TScriptedForm Form;
+        Form->FormDropFiles(Form.Form.get(), {Song("x1.zip", {"Zebra", "", "", ""}), Song("x2.zip", {"\xC3\x84pfel", "", "", ""}),
+                                              Song("x3.zip", {"Birne", "", "", ""})});
+        Form->lsFilesColumnClick(colSongName);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        // Code-point order would put "Ä" after "Z".
+        QCOMPARE(ColumnTexts(Form->lsFiles, colSongName), (QStringList{"\xC3\x84pfel", "Birne", "Zebra"}));
+    }
+
+    void tabNeverEntersTheList()
+    {
+        TScriptedForm Form;
+        Form->show();
+        QApplication::setActiveWindow(Form.Form.get());
+        Form->FormDropFiles(Form.Form.get(), {Song("a.zip")});
+        Form->lsFiles->topLevelItem(0)->setSelected(true);
+        Form->lsFiles->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        Form->lsFiles->clearSelection();
+        Form->lsFiles->topLevelItem(0)->setSelected(true);
+        Form->btnRenameFiles->setFocus();
+        QStringList Visited;
+        for (int i = 0; i < 10; ++i) {
+            Visited << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(Visited, (QStringList{"btnRenameFiles", "btnRemoveRow", "btnClearList", "edSongName", "edSongAuthor",
+                                       "edLevelAuthor", "edLevels", "btnToggleCheckboxes", "btnFlipAuthors",
+                                       "btnRenameFiles"}));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"
