@@ -1,42 +1,62 @@
 // "Rename Checked Files": the one place where the program changes the user's files.
 #include "mainunit.h"
 
+#include "renamer.h"
+
+#include <QFile>
+#include <QSet>
 #include <QTreeWidget>
 
-#include <cstdio>
-#include <fcntl.h>
+#include <vector>
+
+namespace {
+
+std::string FileSystemBytes(const QString &Text)
+{
+    return QFile::encodeName(Text).toStdString();
+}
+
+} // namespace
 
 void TTendrixForm::btnRenameFilesClick(QObject *)
 {
-    int RenameCounter = 0;
+    // The button's enabled state can lag behind check marks set with the mouse, so a press
+    // with nothing checked is possible and gets its own message.
+    std::vector<QTreeWidgetItem *> Checked;
+    std::vector<TRenameRequest> Requests;
     const int Count = lsFiles->topLevelItemCount();
     for (int Counter = 0; Counter < Count; ++Counter) {
         QTreeWidgetItem *Row = lsFiles->topLevelItem(Counter);
         if (Row->checkState(colFilename) != Qt::Checked)
             continue;
-        const QString OldPath = Row->text(colFullFilename);
-        const QString NewName = Row->text(colNewFilename);
-        const QString NewPath = OldPath.left(OldPath.lastIndexOf(QLatin1Char('/'))) + QLatin1Char('/') + NewName;
-        if (!NewName.contains(QLatin1Char('/')) && NewPath != OldPath)
-            ::renameat2(AT_FDCWD, OldPath.toStdString().c_str(), AT_FDCWD, NewPath.toStdString().c_str(),
-                        RENAME_NOREPLACE);
-        ++RenameCounter;
+        Checked.push_back(Row);
+        Requests.push_back({FileSystemBytes(Row->text(colFullFilename)), FileSystemBytes(Row->text(colNewFilename))});
     }
-    if (RenameCounter == 0) {
-        MessageDlg(QMessageBox::Information,
-                   QStringLiteral("You have not checked any files you would like to rename.\n\n"
-                                  "Please check at least one file and try again."),
-                   QMessageBox::Ok);
+    if (Requests.empty()) {
+        MessageDlg(QMessageBox::Information, QString::fromUtf8(NothingCheckedText), QMessageBox::Ok);
         return;
     }
-    const QString Text = QString::number(RenameCounter) +
-                         QStringLiteral(" Files have been renamed.\n\n"
-                                        "Would you like to clear the selected files from the list?\n"
-                                        "(eg. remove the checked files from the lists)");
+
+    const std::vector<TRenameOutcome> Outcomes = RenameAll(Requests);
+    int RenameCounter = 0;
+    QSet<const QTreeWidgetItem *> Renamed;
+    std::vector<TRenameFailure> Failures;
+    for (size_t Index = 0; Index < Outcomes.size(); ++Index) {
+        if (Outcomes[Index].Renamed) {
+            ++RenameCounter;
+            Renamed.insert(Checked[Index]);
+        } else {
+            Failures.push_back({FileSystemBytes(Checked[Index]->text(colFilename)), Outcomes[Index].Reason});
+        }
+    }
+
+    const QString Text = QFile::decodeName(QByteArray::fromStdString(RenameReportText(RenameCounter, Failures)));
     if (MessageDlg(QMessageBox::Question, Text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
+    // Failed rows stay, still checked, so they can be corrected and tried again. Rows are only
+    // compared against the set, never dereferenced through it.
     for (int Counter = lsFiles->topLevelItemCount() - 1; Counter >= 0; --Counter) {
-        if (lsFiles->topLevelItem(Counter)->checkState(colFilename) == Qt::Checked)
+        if (Renamed.contains(lsFiles->topLevelItem(Counter)))
             delete lsFiles->takeTopLevelItem(Counter);
     }
     SetButtons();

@@ -1,0 +1,152 @@
+#include "renamer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string_view FileNamePart(std::string_view Path)
+{
+    const size_t Slash = Path.rfind('/');
+    return Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
+}
+
+TRenameOutcome Failed(std::string Reason)
+{
+    return {false, std::move(Reason)};
+}
+
+} // namespace
+
+int RenameNoReplaceCall(const char *OldPath, const char *NewPath)
+{
+    return ::renameat2(AT_FDCWD, OldPath, AT_FDCWD, NewPath, RENAME_NOREPLACE);
+}
+
+bool NewNameAllowed(std::string_view NewName)
+{
+    return !NewName.empty() && NewName != "." && NewName != ".." && NewName.find('/') == std::string_view::npos &&
+           NewName.find('\0') == std::string_view::npos;
+}
+
+std::string NewPathFor(std::string_view OldPath, std::string_view NewName)
+{
+    const size_t Slash = OldPath.rfind('/');
+    if (Slash == std::string_view::npos)
+        return std::string(NewName); // a bare name lies in the current folder
+    std::string Path(OldPath.substr(0, Slash));
+    Path += '/';
+    Path += NewName;
+    return Path;
+}
+
+std::string RenameFailureReason(int Errno)
+{
+    switch (Errno) {
+    case ENOENT:
+    case ENOTDIR:
+        return ReasonNotThere;
+    case EEXIST:
+    case ENOTEMPTY:
+        return ReasonExists;
+    case ENAMETOOLONG:
+        return ReasonTooLong;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ReasonNotWritable;
+    default:
+        return std::strerror(Errno);
+    }
+}
+
+TRenameOutcome MoveByLink(const std::string &OldPath, const std::string &NewPath)
+{
+    // link(2) never replaces an existing name, which is the whole point of this fallback.
+    if (::linkat(AT_FDCWD, OldPath.c_str(), AT_FDCWD, NewPath.c_str(), 0) != 0) {
+        const int Err = errno;
+        // Write permission is checked before hard-link support, so EPERM here means the
+        // file system (vfat-like) has no hard links rather than a read-only folder.
+        if (Err == EPERM || Err == EOPNOTSUPP || Err == ENOSYS)
+            return Failed(ReasonNoSafeRename);
+        return Failed(RenameFailureReason(Err));
+    }
+    if (::unlink(OldPath.c_str()) != 0) {
+        const int Err = errno;
+        // Half done would leave the archive under two names; take the new one back.
+        if (::unlink(NewPath.c_str()) != 0)
+            return Failed(RenameFailureReason(Err) + "; it now also carries the new name");
+        return Failed(RenameFailureReason(Err));
+    }
+    return {true, {}};
+}
+
+TRenameOutcome MoveNoReplace(const std::string &OldPath, const std::string &NewPath, TRenameCall Primary)
+{
+    if (Primary(OldPath.c_str(), NewPath.c_str()) == 0)
+        return {true, {}};
+    const int Err = errno;
+    // EINVAL: the file system does not know RENAME_NOREPLACE; ENOSYS: the kernel lacks renameat2.
+    if (Err == EINVAL || Err == ENOSYS)
+        return MoveByLink(OldPath, NewPath);
+    return Failed(RenameFailureReason(Err));
+}
+
+TRenameOutcome RenameArchive(const std::string &OldPath, const std::string &NewName)
+{
+    if (!NewNameAllowed(NewName))
+        return Failed(ReasonNotAllowed);
+    if (FileNamePart(OldPath) == NewName) {
+        // A no-replace rename onto itself would report the file as existing.
+        struct stat Info;
+        if (::lstat(OldPath.c_str(), &Info) != 0)
+            return Failed(RenameFailureReason(errno));
+        return {true, {}};
+    }
+    return MoveNoReplace(OldPath, NewPathFor(OldPath, NewName));
+}
+
+std::vector<TRenameOutcome> RenameAll(const std::vector<TRenameRequest> &Requests)
+{
+    // Paths this pass has emptied or filled. A later row naming one of them would find either
+    // nothing or another row's archive, and must not touch or count that file.
+    std::set<std::string> Vacated;
+    std::set<std::string> Filled;
+    std::vector<TRenameOutcome> Outcomes;
+    Outcomes.reserve(Requests.size());
+    for (const TRenameRequest &Request : Requests) {
+        if (Vacated.contains(Request.OldPath)) {
+            Outcomes.push_back(Failed(ReasonRenamedByEarlierRow));
+            continue;
+        }
+        if (Filled.contains(Request.OldPath)) {
+            Outcomes.push_back(Failed(ReasonNotThere));
+            continue;
+        }
+        Outcomes.push_back(RenameArchive(Request.OldPath, Request.NewName));
+        if (Outcomes.back().Renamed && FileNamePart(Request.OldPath) != Request.NewName) {
+            Vacated.insert(Request.OldPath);
+            Filled.insert(NewPathFor(Request.OldPath, Request.NewName));
+        }
+    }
+    return Outcomes;
+}
+
+std::string RenameReportText(int RenamedCount, const std::vector<TRenameFailure> &Failures)
+{
+    std::string Text = std::to_string(RenamedCount) + " Files have been renamed.";
+    const size_t Listed = std::min(Failures.size(), static_cast<size_t>(MaxListedFailures));
+    for (size_t Index = 0; Index < Listed; ++Index)
+        Text += "\n" + Failures[Index].FileName + " was not renamed: " + Failures[Index].Reason;
+    if (Failures.size() > Listed)
+        Text += "\nand " + std::to_string(Failures.size() - Listed) + " more";
+    Text += "\n\nWould you like to clear the selected files from the list?\n"
+            "(eg. remove the checked files from the lists)";
+    return Text;
+}

@@ -1,0 +1,373 @@
+// "Rename Checked Files" in the window, against real archives in a scratch folder. The message
+// dialog is replaced by one that records what it was asked to show and answers at once.
+#include "mainunit.h"
+#include "ziptestutil.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <memory>
+
+// A row to drop: its archive, the New Filename to put in its cell (empty: keep the proposed
+// one) and its check mark.
+struct TRowSpec {
+    QString File;
+    QString NewName;
+    bool Checked = true;
+};
+using TRowSpecs = QList<TRowSpec>;
+Q_DECLARE_METATYPE(TRowSpecs)
+
+struct TShown {
+    QMessageBox::Icon Kind;
+    QString Text;
+    QMessageBox::StandardButtons Buttons;
+};
+
+namespace {
+
+const QString Question = QStringLiteral("\n\nWould you like to clear the selected files from the list?\n"
+                                        "(eg. remove the checked files from the lists)");
+
+std::string SongJson(const std::string &Title)
+{
+    return R"({"_songName":")" + Title +
+           R"(","_songAuthorName":"Artist","_levelAuthorName":"Mapper","_difficultyBeatmapSets":[)"
+           R"({"_difficultyBeatmaps":[{"_difficulty":"Easy"},{"_difficulty":"Hard"}]}]})";
+}
+
+} // namespace
+
+class RenameWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTestDir> Files;
+    std::unique_ptr<TTestDir> Temp;
+    std::unique_ptr<TScopedEnv> TempEnv;
+    std::unique_ptr<TTendrixForm> Form;
+    QList<TShown> Shown;
+    QMessageBox::StandardButton Answer = QMessageBox::No;
+
+    QString PathOf(const QString &Name) const { return QString::fromStdString(Files->File(Name.toStdString())); }
+
+    // A song archive named File whose bytes differ from every other file's; the song title
+    // is the file's base name in capitals unless given.
+    QString Archive(const QString &File, const QString &Title = {})
+    {
+        const std::string SongTitle = (Title.isEmpty() ? File.section('.', 0, 0).toUpper() : Title).toStdString();
+        WriteZip(Files->File(File.toStdString()),
+                 {{"info.dat", SongJson(SongTitle)}, {"song.egg", "audio of " + File.toStdString()}});
+        return PathOf(File);
+    }
+
+    void Fill(const TRowSpecs &Rows)
+    {
+        QStringList Paths;
+        for (const TRowSpec &Spec : Rows)
+            Paths << Archive(Spec.File);
+        Form->FormDropFiles(Form.get(), Paths);
+        QCOMPARE(Form->lsFiles->topLevelItemCount(), Rows.size());
+        for (int i = 0; i < Rows.size(); ++i) {
+            if (!Rows[i].NewName.isNull())
+                Row(i)->setText(colNewFilename, Rows[i].NewName);
+            Row(i)->setCheckState(colFilename, Rows[i].Checked ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+
+    QTreeWidgetItem *Row(int Index) const { return Form->lsFiles->topLevelItem(Index); }
+
+    void ClickRename() { Form->btnRenameFilesClick(Form->btnRenameFiles); }
+
+    // Every cell and check mark of every row, one line per row.
+    QStringList ListState() const
+    {
+        QStringList Lines;
+        for (int i = 0; i < Form->lsFiles->topLevelItemCount(); ++i) {
+            QStringList Cells;
+            for (int Column = colFilename; Column <= colFullFilename; ++Column)
+                Cells << Row(i)->text(Column);
+            Cells << (Row(i)->checkState(colFilename) == Qt::Checked ? "checked" : "unchecked");
+            Cells << (Row(i)->isSelected() ? "selected" : "");
+            Lines << Cells.join('|');
+        }
+        return Lines;
+    }
+
+    QMap<QString, QByteArray> Disk() const
+    {
+        QMap<QString, QByteArray> Contents;
+        for (const std::string &Name : Files->Entries())
+            Contents[QString::fromStdString(Name)] = QByteArray::fromStdString(ReadWholeFile(Files->File(Name)));
+        return Contents;
+    }
+
+    static void CompareDisk(const QMap<QString, QByteArray> &Actual, const QMap<QString, QByteArray> &Expected)
+    {
+        QCOMPARE(Actual.keys(), Expected.keys());
+        for (auto It = Expected.begin(); It != Expected.end(); ++It)
+            QVERIFY2(Actual[It.key()] == It.value(), qPrintable(It.key() + " does not hold the expected bytes"));
+    }
+
+    QStringList FileNameColumn() const
+    {
+        QStringList Names;
+        for (int i = 0; i < Form->lsFiles->topLevelItemCount(); ++i)
+            Names << Row(i)->text(colFilename);
+        return Names;
+    }
+
+    void ExpectOneQuestion(const QString &Text)
+    {
+        QCOMPARE(Shown.size(), 1);
+        QCOMPARE(Shown[0].Kind, QMessageBox::Question);
+        QCOMPARE(Shown[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(Shown[0].Text, Text);
+    }
+
+private slots:
+    void init()
+    {
+        Files = std::make_unique<TTestDir>();
+        Temp = std::make_unique<TTestDir>();
+        TempEnv = std::make_unique<TScopedEnv>("TEMP", Temp->Path().c_str());
+        Form = std::make_unique<TTendrixForm>();
+        Shown.clear();
+        Answer = QMessageBox::No;
+        Form->MessageDlg = [this](QMessageBox::Icon Kind, const QString &Text, QMessageBox::StandardButtons Buttons) {
+            Shown << TShown{Kind, Text, Buttons};
+            return Answer;
+        };
+    }
+
+    void cleanup()
+    {
+        Form.reset();
+        TempEnv.reset();
+        Temp.reset();
+        Files.reset();
+    }
+
+    void NothingCheckedOnlyInforms_data()
+    {
+        QTest::addColumn<TRowSpecs>("Rows");
+        QTest::newRow("empty list") << TRowSpecs{};
+        QTest::newRow("no row checked") << TRowSpecs{{"a.zip", "A.zip", false}, {"b.zip", {}, false}};
+    }
+
+    void NothingCheckedOnlyInforms()
+    {
+        QFETCH(TRowSpecs, Rows);
+        Fill(Rows);
+        const QStringList ListBefore = ListState();
+        const QMap<QString, QByteArray> DiskBefore = Disk();
+        Answer = QMessageBox::Yes; // must not be taken for a confirmation
+        ClickRename();
+        QCOMPARE(Shown.size(), 1);
+        QCOMPARE(Shown[0].Kind, QMessageBox::Information);
+        QCOMPARE(Shown[0].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(Shown[0].Text, "You have not checked any files you would like to rename.\n\n"
+                                "Please check at least one file and try again.");
+        QCOMPARE(ListState(), ListBefore);
+        CompareDisk(Disk(), DiskBefore);
+    }
+
+    void ConfirmationTellsWhatHappened_data()
+    {
+        QTest::addColumn<TRowSpecs>("Rows");
+        QTest::addColumn<QStringList>("Existing");
+        QTest::addColumn<QStringList>("RemovedAfterDrop");
+        QTest::addColumn<QString>("Text");
+
+        QTest::newRow("one row") << TRowSpecs{{"a.zip", "A.zip"}} << QStringList{} << QStringList{}
+                                 << "1 Files have been renamed." + Question;
+        QTest::newRow("three of four checked")
+            << TRowSpecs{{"a.zip", "A.zip"}, {"b.zip", "B.zip", false}, {"c.zip", "C.zip"}, {"d.zip", "D.zip"}}
+            << QStringList{} << QStringList{} << "3 Files have been renamed." + Question;
+        QTest::newRow("name unchanged") << TRowSpecs{{"a.zip", "a.zip"}} << QStringList{} << QStringList{}
+                                        << "1 Files have been renamed." + Question;
+        QTest::newRow("name taken") << TRowSpecs{{"a.zip", "taken.zip"}, {"b.zip", "B.zip"}} << QStringList{"taken.zip"}
+                                    << QStringList{}
+                                    << "1 Files have been renamed.\n"
+                                       "a.zip was not renamed: a file with that name already exists" +
+                                           Question;
+        QTest::newRow("every row failed")
+            << TRowSpecs{{"a.zip", "AC/DC - Song.zip"},
+                         {"b.zip", "B.zip"},
+                         {"c.zip", QString::fromUtf8("c\0.zip", 6)},
+                         {"d.zip", QString(296, 'x') + ".zip"}}
+            << QStringList{} << QStringList{"b.zip"}
+            << "0 Files have been renamed.\n"
+               "a.zip was not renamed: the new name is not allowed\n"
+               "b.zip was not renamed: the file is no longer there\n"
+               "c.zip was not renamed: the new name is not allowed\n"
+               "d.zip was not renamed: the new name is too long" +
+                   Question;
+
+        TRowSpecs Twelve{{"ok.zip", "OK.zip"}};
+        QString Lines;
+        for (int i = 1; i <= 12; ++i) {
+            const QString File = QString("s%1.zip").arg(i, 2, 10, QChar('0'));
+            Twelve << TRowSpec{File, "x/y.zip"};
+            if (i <= 10)
+                Lines += "\n" + File + " was not renamed: the new name is not allowed";
+        }
+        QTest::newRow("twelve failures") << Twelve << QStringList{} << QStringList{}
+                                         << "1 Files have been renamed." + Lines + "\nand 2 more" + Question;
+    }
+
+    void ConfirmationTellsWhatHappened()
+    {
+        QFETCH(TRowSpecs, Rows);
+        QFETCH(QStringList, Existing);
+        QFETCH(QStringList, RemovedAfterDrop);
+        QFETCH(QString, Text);
+        Fill(Rows);
+        for (const QString &Name : Existing)
+            WriteWholeFile(PathOf(Name).toStdString(), "someone else's file");
+        for (const QString &Name : RemovedAfterDrop)
+            QVERIFY(std::filesystem::remove(PathOf(Name).toStdString()));
+        ClickRename();
+        ExpectOneQuestion(Text);
+    }
+
+    void RenamesInPlaceAndOtherAnswersChangeNoRow_data()
+    {
+        QTest::addColumn<int>("Answer");
+        QTest::newRow("No") << int(QMessageBox::No);
+        QTest::newRow("dialog closed") << int(QMessageBox::NoButton);
+        QTest::newRow("Escape") << int(QMessageBox::Cancel);
+    }
+
+    void RenamesInPlaceAndOtherAnswersChangeNoRow()
+    {
+        QFETCH(int, Answer);
+        this->Answer = QMessageBox::StandardButton(Answer);
+        Fill({{"a.zip", {}}, {"b.zip", {}, false}, {"c.zip", {}}});
+        Row(1)->setSelected(true);
+        const QMap<QString, QByteArray> Before = Disk();
+        const QStringList ListBefore = ListState();
+        ClickRename();
+        ExpectOneQuestion("2 Files have been renamed." + Question);
+        CompareDisk(Disk(), {{"Artist - A (Easy,Hard).zip", Before["a.zip"]},
+                             {"b.zip", Before["b.zip"]},
+                             {"Artist - C (Easy,Hard).zip", Before["c.zip"]}});
+        // Renamed rows keep their old name and path, and their check marks.
+        QCOMPARE(ListState(), ListBefore);
+        QCOMPARE(Form->edSongName->text(), "B");
+        QVERIFY(Form->btnRemoveRow->isEnabled());
+    }
+
+    void SameSongTwiceKeepsBothArchives()
+    {
+        Answer = QMessageBox::Yes;
+        Form->FormDropFiles(Form.get(), {Archive("first.zip", "Title"), Archive("second.zip", "Title")});
+        QCOMPARE(Row(0)->text(colNewFilename), Row(1)->text(colNewFilename));
+        Row(0)->setCheckState(colFilename, Qt::Checked);
+        Row(1)->setCheckState(colFilename, Qt::Checked);
+        const QMap<QString, QByteArray> Before = Disk();
+        ClickRename();
+        ExpectOneQuestion("1 Files have been renamed.\n"
+                          "second.zip was not renamed: a file with that name already exists" +
+                          Question);
+        CompareDisk(Disk(), {{"Artist - Title (Easy,Hard).zip", Before["first.zip"]}, {"second.zip", Before["second.zip"]}});
+        QCOMPARE(FileNameColumn(), QStringList{"second.zip"});
+        QCOMPARE(Row(0)->checkState(colFilename), Qt::Checked);
+    }
+
+    void SameArchiveDroppedTwice()
+    {
+        Answer = QMessageBox::Yes;
+        const QString Path = Archive("a.zip");
+        Form->FormDropFiles(Form.get(), {Path, Path});
+        Row(0)->setCheckState(colFilename, Qt::Checked);
+        Row(1)->setCheckState(colFilename, Qt::Checked);
+        const QMap<QString, QByteArray> Before = Disk();
+        ClickRename();
+        ExpectOneQuestion("1 Files have been renamed.\n"
+                          "a.zip was not renamed: an earlier row has already renamed this file" +
+                          Question);
+        CompareDisk(Disk(), {{"Artist - A (Easy,Hard).zip", Before["a.zip"]}});
+        QCOMPARE(FileNameColumn(), QStringList{"a.zip"});
+        QCOMPARE(Row(0)->text(colFullFilename), Path);
+    }
+
+    void YesRemovesExactlyTheRenamedRows_data()
+    {
+        QTest::addColumn<int>("Selected");
+        QTest::addColumn<QString>("SongNameShown");
+        QTest::newRow("renamed row selected") << 4 << QString();
+        QTest::newRow("failed row selected") << 2 << QString("C");
+        QTest::newRow("kept unchecked row selected") << 3 << QString("D");
+        QTest::newRow("nothing selected") << -1 << QString();
+    }
+
+    void YesRemovesExactlyTheRenamedRows()
+    {
+        QFETCH(int, Selected);
+        QFETCH(QString, SongNameShown);
+        Answer = QMessageBox::Yes;
+        // Selecting a row recomputes its New Filename, so the failure must come from the folder.
+        Fill({{"a.zip", {}}, {"b.zip", {}, false}, {"c.zip", {}}, {"d.zip", {}, false}, {"e.zip", {}}});
+        WriteWholeFile(PathOf("Artist - C (Easy,Hard).zip").toStdString(), "someone else's file");
+        if (Selected >= 0)
+            Row(Selected)->setSelected(true);
+        ClickRename();
+        ExpectOneQuestion("2 Files have been renamed.\n"
+                          "c.zip was not renamed: a file with that name already exists" +
+                          Question);
+        QCOMPARE(FileNameColumn(), (QStringList{"b.zip", "c.zip", "d.zip"}));
+        QCOMPARE(Row(0)->checkState(colFilename), Qt::Unchecked);
+        QCOMPARE(Row(1)->checkState(colFilename), Qt::Checked);
+        QCOMPARE(Row(2)->checkState(colFilename), Qt::Unchecked);
+        const bool HasSelection = !SongNameShown.isEmpty();
+        QCOMPARE(Form->SelectedRow() != nullptr, HasSelection);
+        QCOMPARE(Form->edSongName->text(), SongNameShown);
+        QCOMPARE(Form->edSongName->isEnabled(), HasSelection);
+        QCOMPARE(Form->edLevels->isEnabled(), HasSelection);
+        QCOMPARE(Form->btnRemoveRow->isEnabled(), HasSelection);
+        QCOMPARE(Form->btnFlipAuthors->isEnabled(), HasSelection);
+        QVERIFY(Form->btnRenameFiles->isEnabled()); // the failed row is still checked
+        QVERIFY(Form->btnClearList->isEnabled());
+    }
+
+    void YesAfterEveryRowRenamedEmptiesTheList()
+    {
+        Answer = QMessageBox::Yes;
+        Fill({{"a.zip", {}}, {"b.zip", {}}});
+        Row(0)->setSelected(true);
+        ClickRename();
+        ExpectOneQuestion("2 Files have been renamed." + Question);
+        QCOMPARE(Form->lsFiles->topLevelItemCount(), 0);
+        for (QPushButton *Button : {Form->btnRenameFiles, Form->btnClearList, Form->btnToggleCheckboxes,
+                                    Form->btnRemoveRow, Form->btnFlipAuthors})
+            QVERIFY2(!Button->isEnabled(), qPrintable(Button->objectName()));
+        QCOMPARE(Form->edSongName->text(), QString());
+        QVERIFY(!Form->edSongName->isEnabled());
+    }
+
+    void YesWhenEveryRowFailedKeepsThemAll()
+    {
+        Answer = QMessageBox::Yes;
+        Fill({{"a.zip", "a/b.zip"}, {"b.zip", "b/c.zip"}});
+        const QStringList ListBefore = ListState();
+        ClickRename();
+        QCOMPARE(Shown.size(), 1);
+        QVERIFY(Shown[0].Text.startsWith("0 Files have been renamed.\n"));
+        QCOMPARE(ListState(), ListBefore);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication App(argc, argv);
+    RenameWindowTest Test;
+    return QTest::qExec(&Test, argc, argv);
+}
+
+#include "rename_window_test.moc"

@@ -1,0 +1,329 @@
+#include "renamer.h"
+#include "ziptestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <grp.h>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using TFiles = std::map<std::string, std::string>; // name -> bytes
+
+const std::string First = "PK first archive bytes";
+const std::string Second = "PK second archive bytes";
+
+// Two archives in a "songs" folder of their own, so that a name escaping the folder shows up
+// one level above it.
+class SongsFolder : public ::testing::Test {
+protected:
+    TTestDir Root;
+    std::string Songs = Root.File("songs");
+
+    void SetUp() override
+    {
+        ASSERT_EQ(::mkdir(Songs.c_str(), 0755), 0);
+        WriteWholeFile(Path("a.zip"), First);
+        WriteWholeFile(Path("b.zip"), Second);
+    }
+    std::string Path(const std::string &Name) const { return Songs + "/" + Name; }
+
+    TFiles Contents() const
+    {
+        TFiles Files;
+        for (const auto &E : std::filesystem::directory_iterator(Songs))
+            Files[E.path().filename().string()] = ReadWholeFile(E.path().string());
+        return Files;
+    }
+    void ExpectFiles(const TFiles &Expected) const
+    {
+        EXPECT_EQ(Contents(), Expected);
+        EXPECT_EQ(Root.Entries(), std::vector<std::string>{"songs"}) << "something left the songs folder";
+    }
+};
+
+const TRenameOutcome Done{true, ""};
+TRenameOutcome Refused(const char *Reason)
+{
+    return {false, Reason};
+}
+
+struct TArchiveCase {
+    const char *Name;
+    std::string OldName;
+    std::string NewName;
+    TRenameOutcome Expected;
+    TFiles After;
+};
+void PrintTo(const TArchiveCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
+
+
+class ArchiveCases : public SongsFolder, public ::testing::WithParamInterface<TArchiveCase> {};
+
+TEST_P(ArchiveCases, RenamesOnlyWhenSafe)
+{
+    EXPECT_EQ(RenameArchive(Path(GetParam().OldName), GetParam().NewName), GetParam().Expected);
+    ExpectFiles(GetParam().After);
+}
+
+const TFiles Untouched{{"a.zip", First}, {"b.zip", Second}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ArchiveCases,
+    ::testing::Values(
+        TArchiveCase{"InPlace", "a.zip", "Artist - Title (Easy,Hard).zip", Done,
+                     {{"Artist - Title (Easy,Hard).zip", First}, {"b.zip", Second}}},
+        TArchiveCase{"NonAsciiName", "a.zip", "Ünïcödé – Sóng (Expert+).zip", Done,
+                     {{"Ünïcödé – Sóng (Expert+).zip", First}, {"b.zip", Second}}},
+        TArchiveCase{"LongestNameTheFolderTakes", "a.zip", std::string(251, 'x') + ".zip", Done,
+                     {{std::string(251, 'x') + ".zip", First}, {"b.zip", Second}}},
+        TArchiveCase{"ExistingTargetNeverReplaced", "a.zip", "b.zip", Refused(ReasonExists), Untouched},
+        TArchiveCase{"UnchangedName", "a.zip", "a.zip", Done, Untouched},
+        TArchiveCase{"UnchangedNameOfVanishedFile", "gone.zip", "gone.zip", Refused(ReasonNotThere), Untouched},
+        TArchiveCase{"RemovedAfterDrop", "gone.zip", "new.zip", Refused(ReasonNotThere), Untouched},
+        TArchiveCase{"NameOf300Bytes", "a.zip", std::string(296, 'x') + ".zip", Refused(ReasonTooLong), Untouched},
+        TArchiveCase{"SlashInName", "a.zip", "AC/DC - Song.zip", Refused(ReasonNotAllowed), Untouched},
+        TArchiveCase{"UpOneFolder", "a.zip", "../up.zip", Refused(ReasonNotAllowed), Untouched},
+        TArchiveCase{"LoneSlash", "a.zip", "/", Refused(ReasonNotAllowed), Untouched},
+        // Cut at the NUL, the call would rename the archive to "c".
+        TArchiveCase{"NulInName", "a.zip", std::string("c\0.zip", 6), Refused(ReasonNotAllowed), Untouched},
+        TArchiveCase{"Empty", "a.zip", "", Refused(ReasonNotAllowed), Untouched},
+        TArchiveCase{"Dot", "a.zip", ".", Refused(ReasonNotAllowed), Untouched},
+        TArchiveCase{"DotDot", "a.zip", "..", Refused(ReasonNotAllowed), Untouched}),
+    [](const ::testing::TestParamInfo<TArchiveCase> &Info) { return std::string(Info.param.Name); });
+
+// Stands in for renameat2 on file systems or kernels that lack the no-replace flag.
+template <int Err>
+int Refuse(const char *, const char *)
+{
+    errno = Err;
+    return -1;
+}
+
+struct TFallbackCase {
+    const char *Name;
+    TRenameCall Primary;
+    bool TargetExists;
+    TRenameOutcome Expected;
+    TFiles After;
+};
+void PrintTo(const TFallbackCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
+
+
+class FallbackCases : public SongsFolder, public ::testing::WithParamInterface<TFallbackCase> {};
+
+TEST_P(FallbackCases, NeverReplacesTheTarget)
+{
+    if (!GetParam().TargetExists)
+        std::filesystem::remove(Path("b.zip"));
+    EXPECT_EQ(MoveNoReplace(Path("a.zip"), Path("b.zip"), GetParam().Primary), GetParam().Expected);
+    ExpectFiles(GetParam().After);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FallbackCases,
+    ::testing::Values(
+        TFallbackCase{"FlagUnsupportedMoves", Refuse<EINVAL>, false, Done, {{"b.zip", First}}},
+        TFallbackCase{"FlagUnsupportedKeepsTarget", Refuse<EINVAL>, true, Refused(ReasonExists), Untouched},
+        TFallbackCase{"NoSyscallMoves", Refuse<ENOSYS>, false, Done, {{"b.zip", First}}},
+        TFallbackCase{"NoSyscallKeepsTarget", Refuse<ENOSYS>, true, Refused(ReasonExists), Untouched},
+        // Any other refusal is final: falling back would rename what the system refused to.
+        TFallbackCase{"OtherErrorIsFinal", Refuse<EIO>, false, {false, std::strerror(EIO)}, {{"a.zip", First}}},
+        TFallbackCase{"RealCallKeepsTarget", RenameNoReplaceCall, true, Refused(ReasonExists), Untouched}),
+    [](const ::testing::TestParamInfo<TFallbackCase> &Info) { return std::string(Info.param.Name); });
+
+TEST_F(SongsFolder, FallbackReportsAVanishedFile)
+{
+    std::filesystem::remove(Path("a.zip"));
+    EXPECT_EQ(MoveByLink(Path("a.zip"), Path("new.zip")), Refused(ReasonNotThere));
+    ExpectFiles({{"b.zip", Second}});
+}
+
+TEST_F(SongsFolder, PassGoesOnAfterEveryFailure)
+{
+    WriteWholeFile(Path("c.zip"), "PK third");
+    const std::vector<TRenameOutcome> Outcomes = RenameAll({{Path("gone.zip"), "X.zip"},
+                                                            {Path("a.zip"), "A.zip"},
+                                                            {Path("b.zip"), "bad/name.zip"},
+                                                            {Path("c.zip"), "C.zip"}});
+    EXPECT_EQ(Outcomes, (std::vector<TRenameOutcome>{Refused(ReasonNotThere), Done, Refused(ReasonNotAllowed), Done}));
+    ExpectFiles({{"A.zip", First}, {"b.zip", Second}, {"C.zip", "PK third"}});
+}
+
+TEST_F(SongsFolder, TwoRowsMappingToOneNameKeepBothArchives)
+{
+    const std::vector<TRenameOutcome> Outcomes =
+        RenameAll({{Path("a.zip"), "Artist - Title (Hard).zip"}, {Path("b.zip"), "Artist - Title (Hard).zip"}});
+    EXPECT_EQ(Outcomes, (std::vector<TRenameOutcome>{Done, Refused(ReasonExists)}));
+    ExpectFiles({{"Artist - Title (Hard).zip", First}, {"b.zip", Second}});
+}
+
+struct TTwiceCase {
+    const char *Name;
+    std::string SecondNewName;
+};
+void PrintTo(const TTwiceCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
+
+
+class SameArchiveTwice : public SongsFolder, public ::testing::WithParamInterface<TTwiceCase> {};
+
+TEST_P(SameArchiveTwice, SecondRowLeavesTheFirstRenameAlone)
+{
+    const std::vector<TRenameOutcome> Outcomes =
+        RenameAll({{Path("a.zip"), "Song.zip"}, {Path("a.zip"), GetParam().SecondNewName}});
+    EXPECT_EQ(Outcomes, (std::vector<TRenameOutcome>{Done, Refused(ReasonRenamedByEarlierRow)}));
+    ExpectFiles({{"Song.zip", First}, {"b.zip", Second}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SameArchiveTwice,
+                         ::testing::Values(TTwiceCase{"SameNewName", "Song.zip"},
+                                           TTwiceCase{"OtherNewName", "Other.zip"},
+                                           TTwiceCase{"OldNameAgain", "a.zip"}),
+                         [](const ::testing::TestParamInfo<TTwiceCase> &Info) { return std::string(Info.param.Name); });
+
+// The first row moves c.zip onto the old path of a row whose own archive has gone; that row
+// must neither rename nor count the other row's archive.
+TEST_F(SongsFolder, ArchiveMovedOntoAnotherRowsOldPathIsNotTakenForIt)
+{
+    std::filesystem::remove(Path("a.zip"));
+    WriteWholeFile(Path("c.zip"), "PK third");
+    const std::vector<TRenameOutcome> Outcomes = RenameAll(
+        {{Path("c.zip"), "a.zip"}, {Path("a.zip"), "Elsewhere.zip"}, {Path("a.zip"), "a.zip"}});
+    EXPECT_EQ(Outcomes, (std::vector<TRenameOutcome>{Done, Refused(ReasonNotThere), Refused(ReasonNotThere)}));
+    ExpectFiles({{"a.zip", "PK third"}, {"b.zip", Second}});
+}
+
+// Permission checks do not apply to root, so as root the rename runs in a child process that
+// has become an ordinary user. Returns nullopt when that switch is not possible.
+std::optional<TRenameOutcome> RenameAsOrdinaryUser(const std::string &OldPath, const std::string &NewName)
+{
+    if (::geteuid() != 0)
+        return RenameArchive(OldPath, NewName);
+    int Pipe[2];
+    if (::pipe(Pipe) != 0)
+        throw std::runtime_error("pipe failed");
+    const pid_t Child = ::fork();
+    if (Child < 0)
+        throw std::runtime_error("fork failed");
+    if (Child == 0) {
+        ::close(Pipe[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(77);
+        const TRenameOutcome Outcome = RenameArchive(OldPath, NewName);
+        const std::string Reply = (Outcome.Renamed ? "1" : "0") + Outcome.Reason;
+        const bool Written = ::write(Pipe[1], Reply.data(), Reply.size()) == static_cast<ssize_t>(Reply.size());
+        ::_exit(Written ? 0 : 1);
+    }
+    ::close(Pipe[1]);
+    std::string Reply;
+    char Buffer[256];
+    for (ssize_t Got; (Got = ::read(Pipe[0], Buffer, sizeof Buffer)) > 0;)
+        Reply.append(Buffer, static_cast<size_t>(Got));
+    ::close(Pipe[0]);
+    int Status = 0;
+    ::waitpid(Child, &Status, 0);
+    if (WIFEXITED(Status) && WEXITSTATUS(Status) == 77)
+        return std::nullopt;
+    if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0 || Reply.empty())
+        throw std::runtime_error("the unprivileged child failed");
+    return TRenameOutcome{Reply[0] == '1', Reply.substr(1)};
+}
+
+TEST_F(SongsFolder, ReadOnlyFolderIsReportedAndChangesNothing)
+{
+    // The ordinary user must reach the archive but not write the folder.
+    ASSERT_EQ(::chmod(Root.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(Songs.c_str(), 0555), 0);
+    const std::optional<TRenameOutcome> Outcome = RenameAsOrdinaryUser(Path("a.zip"), "New.zip");
+    ::chmod(Songs.c_str(), 0755);
+    if (!Outcome)
+        GTEST_SKIP() << "running as root without the right to become another user; root ignores folder permissions";
+    EXPECT_EQ(*Outcome, Refused(ReasonNotWritable));
+    ExpectFiles(Untouched);
+}
+
+std::string Tail()
+{
+    return "\n\nWould you like to clear the selected files from the list?\n(eg. remove the checked files from the lists)";
+}
+
+std::vector<TRenameFailure> NumberedFailures(int Count)
+{
+    std::vector<TRenameFailure> Failures;
+    for (int i = 1; i <= Count; ++i)
+        Failures.push_back({"f" + std::to_string(i) + ".zip", ReasonNotThere});
+    return Failures;
+}
+
+std::string NumberedLines(int Count)
+{
+    std::string Lines;
+    for (int i = 1; i <= Count; ++i)
+        Lines += "\nf" + std::to_string(i) + ".zip was not renamed: the file is no longer there";
+    return Lines;
+}
+
+struct TReportCase {
+    const char *Name;
+    int RenamedCount;
+    std::vector<TRenameFailure> Failures;
+    std::string Expected;
+};
+void PrintTo(const TReportCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
+
+
+class ReportCases : public ::testing::TestWithParam<TReportCase> {};
+
+TEST_P(ReportCases, TextIsExact)
+{
+    EXPECT_EQ(RenameReportText(GetParam().RenamedCount, GetParam().Failures), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReportCases,
+    ::testing::Values(
+        TReportCase{"OneStaysPlural",
+                    1,
+                    {},
+                    "1 Files have been renamed.\n\nWould you like to clear the selected files from the list?\n"
+                    "(eg. remove the checked files from the lists)"},
+        TReportCase{"NoDigitGrouping", 1234, {}, "1234 Files have been renamed." + Tail()},
+        TReportCase{"OneFailure",
+                    2,
+                    {{"b.zip", ReasonExists}},
+                    "2 Files have been renamed.\nb.zip was not renamed: a file with that name already exists" + Tail()},
+        TReportCase{"AllFailed",
+                    0,
+                    {{"a.zip", ReasonNotAllowed}, {"b.zip", ReasonTooLong}},
+                    "0 Files have been renamed.\na.zip was not renamed: the new name is not allowed"
+                    "\nb.zip was not renamed: the new name is too long" +
+                        Tail()},
+        TReportCase{"TenListedInFull", 3, NumberedFailures(10), "3 Files have been renamed." + NumberedLines(10) + Tail()},
+        TReportCase{"ElevenSummedUp", 0, NumberedFailures(11),
+                    "0 Files have been renamed." + NumberedLines(10) + "\nand 1 more" + Tail()},
+        TReportCase{"ManySummedUp", 5, NumberedFailures(42),
+                    "5 Files have been renamed." + NumberedLines(10) + "\nand 32 more" + Tail()}),
+    [](const ::testing::TestParamInfo<TReportCase> &Info) { return std::string(Info.param.Name); });
+
+} // namespace
