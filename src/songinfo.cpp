@@ -2,6 +2,7 @@
 
 #include "zel_strutils.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -84,18 +85,97 @@ void SplitInto(std::string_view Text, std::vector<std::string> &Out, IsBreak Bre
         Out.emplace_back(Text.substr(Start));
 }
 
+enum class TKeyEffect { Replace, Append, AddMapper };
+
 struct TKeyRule {
     std::string_view Key;
     std::string TSongInfo::*Field;
-    bool Accumulates;
+    TKeyEffect Effect;
 };
 
 constexpr TKeyRule KeyRules[] = {
-    {"\"_songName\"", &TSongInfo::SongName, false},
-    {"\"_songAuthorName\"", &TSongInfo::SongAuthor, false},
-    {"\"_levelAuthorName\"", &TSongInfo::LevelAuthor, false},
-    {"\"_difficulty\"", &TSongInfo::Levels, true},
+    {"\"_songName\"", &TSongInfo::SongName, TKeyEffect::Replace},
+    {"\"_songAuthorName\"", &TSongInfo::SongAuthor, TKeyEffect::Replace},
+    {"\"_levelAuthorName\"", &TSongInfo::LevelAuthor, TKeyEffect::Replace},
+    {"\"_difficulty\"", &TSongInfo::Levels, TKeyEffect::Append},
 };
+
+// Tried only after the keys above, so those keep their meaning in a version-4 file too.
+constexpr TKeyRule Version4KeyRules[] = {
+    {"\"title\"", &TSongInfo::SongName, TKeyEffect::Replace},
+    {"\"author\"", &TSongInfo::SongAuthor, TKeyEffect::Replace},
+    {"\"difficulty\"", &TSongInfo::Levels, TKeyEffect::Append},
+    {"\"mappers\"", &TSongInfo::LevelAuthor, TKeyEffect::AddMapper},
+};
+
+constexpr std::string_view MappersKey = "\"mappers\"";
+
+std::string LineValue(std::string_view Line)
+{
+    return Zel_GetStrBetweenMarkers("\"", Line, 2, false);
+}
+
+// Editors of the older format (MMA2 among them) store their own "version" of 4.x inside
+// "_customData", so a file that carries "_version" is never taken for version 4.
+bool IsVersion4(const std::vector<std::string> &Pieces)
+{
+    bool Found = false;
+    for (const std::string &Piece : Pieces) {
+        if (Piece.find("\"_version\"") != std::string::npos)
+            return false;
+        if (!Found && Piece.find("\"version\"") != std::string::npos)
+            Found = LineValue(Piece).starts_with('4');
+    }
+    return Found;
+}
+
+bool IsBlank(std::string_view Piece)
+{
+    return Piece.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// The first name of a mapper list. A compact list keeps it on the key's own piece; a list
+// written one name per line has only the key and "[" there, and the name on the next piece
+// that is not blank, which is then used up: Next moves past it.
+std::string FirstMapper(const std::vector<std::string> &Pieces, size_t KeyAt, size_t &Next)
+{
+    const std::string_view Line = Pieces[KeyAt];
+    if (Zel_Pos("\"", Line, 3, false) != 0)
+        return LineValue(Line);
+    const size_t Open = Line.find('[', Line.find(MappersKey) + MappersKey.size());
+    if (Open == std::string_view::npos || Line.find(']', Open) != std::string_view::npos)
+        return {};
+    size_t i = Next;
+    while (i < Pieces.size() && IsBlank(Pieces[i]))
+        ++i;
+    if (i == Pieces.size() || Pieces[i][Pieces[i].find_first_not_of(" \t")] != '"')
+        return {};
+    Next = i + 1;
+    return Zel_GetStrBetweenMarkers("\"", Pieces[i], 1, false);
+}
+
+const TKeyRule *FindKey(std::string_view Line, bool Version4)
+{
+    for (const TKeyRule &Rule : KeyRules)
+        if (Line.find(Rule.Key) != std::string_view::npos)
+            return &Rule;
+    if (Version4)
+        for (const TKeyRule &Rule : Version4KeyRules)
+            if (Line.find(Rule.Key) != std::string_view::npos)
+                return &Rule;
+    return nullptr;
+}
+
+std::string JoinNames(const std::vector<std::string> &Names)
+{
+    std::string Out;
+    for (const std::string &Name : Names) {
+        if (!Out.empty())
+            Out += ", ";
+        Out += Name;
+    }
+    return Out;
+}
 
 } // namespace
 
@@ -123,20 +203,34 @@ std::vector<std::string> CutInfoLines(const std::vector<std::string> &Lines)
 TSongInfo ParseInfoDat(const std::vector<std::string> &Lines)
 {
     TSongInfo Info;
-    for (const std::string &Line : CutInfoLines(Lines)) {
-        for (const TKeyRule &Rule : KeyRules) {
-            if (Line.find(Rule.Key) == std::string::npos)
-                continue;
-            std::string Value = Zel_GetStrBetweenMarkers("\"", Line, 2, false);
-            std::string &Field = Info.*Rule.Field;
-            if (!Rule.Accumulates) {
-                Field = std::move(Value);
-            } else {
-                if (!Field.empty())
-                    Field += ',';
-                Field += Value;
-            }
+    const std::vector<std::string> Pieces = CutInfoLines(Lines);
+    const bool Version4 = IsVersion4(Pieces);
+    std::vector<std::string> Mappers;
+    for (size_t Next = 0; Next < Pieces.size();) {
+        const size_t At = Next++;
+        const std::string &Line = Pieces[At];
+        const TKeyRule *Rule = FindKey(Line, Version4);
+        if (!Rule)
+            continue;
+        std::string &Field = Info.*Rule->Field;
+        switch (Rule->Effect) {
+        case TKeyEffect::Replace:
+            Field = LineValue(Line);
             break;
+        case TKeyEffect::Append:
+            if (!Field.empty())
+                Field += ',';
+            Field += LineValue(Line);
+            break;
+        case TKeyEffect::AddMapper: {
+            std::string Name = FirstMapper(Pieces, At, Next);
+            if (Name.empty())
+                break;
+            if (std::find(Mappers.begin(), Mappers.end(), Name) == Mappers.end())
+                Mappers.push_back(std::move(Name));
+            Field = JoinNames(Mappers);
+            break;
+        }
         }
     }
     return Info;

@@ -21,7 +21,10 @@ std::vector<std::string> ReadTextLines(std::string_view Bytes);
 // Pieces between line breaks, commas and opening braces, in order, untrimmed.
 std::vector<std::string> CutInfoLines(const std::vector<std::string> &Lines);
 
-// The four values picked out of the description file's lines.
+// The four values picked out of the description file's lines. A file of format version 4
+// (a "version" key whose value starts with "4", and no "_version" key) is also read by its
+// own keys: "title", "author", "difficulty", and "mappers", whose first name per difficulty
+// goes into LevelAuthor, each name once, joined by ", ".
 TSongInfo ParseInfoDat(const std::vector<std::string> &Lines);
 
 // "SongAuthor - SongName (Levels).ext" from a row's cells; Caption gives the extension.
