@@ -90,19 +90,33 @@ private:
     int Fd_;
 };
 
+// A link entry's data is a path, not a description; it never counts as one.
+bool IsLinkEntry(zip_t *Za, zip_int64_t Index)
+{
+    zip_uint8_t OpSys = 0;
+    zip_uint32_t Attributes = 0;
+    return zip_file_get_external_attributes(Za, static_cast<zip_uint64_t>(Index), 0, &OpSys, &Attributes) == 0 &&
+           OpSys == ZIP_OPSYS_UNIX && S_ISLNK(Attributes >> 16);
+}
+
 // Only the archive's top level counts: names are compared whole, never with ZIP_FL_NODIR.
 zip_int64_t LocateInfoMember(zip_t *Za)
 {
     const zip_int64_t Exact = zip_name_locate(Za, InfoFileName, ZIP_FL_ENC_RAW);
-    if (Exact >= 0)
+    if (Exact >= 0 && !IsLinkEntry(Za, Exact))
         return Exact;
     const zip_int64_t Count = zip_get_num_entries(Za, 0);
+    zip_int64_t CaseVariant = -1;
     for (zip_int64_t i = 0; i < Count; ++i) {
         const char *Name = zip_get_name(Za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        if (Name && EqualsIgnoringAsciiCase(Name, InfoFileName))
+        if (!Name || !EqualsIgnoringAsciiCase(Name, InfoFileName) || IsLinkEntry(Za, i))
+            continue;
+        if (std::strcmp(Name, InfoFileName) == 0)
             return i;
+        if (CaseVariant < 0)
+            CaseVariant = i;
     }
-    return -1;
+    return CaseVariant;
 }
 
 // Removes the scratch folder with whatever is in it, on every way out.
@@ -139,6 +153,15 @@ void EnsureFolderExists(const std::string &Folder)
         return;
     if (::mkdir(Folder.c_str(), 0700) != 0) {
         const int Err = errno;
+        // mkdir's "File exists" would puzzle a user whose folder is a link to nothing.
+        std::string Link = Folder;
+        while (Link.size() > 1 && Link.back() == '/')
+            Link.pop_back();
+        char Target[4096];
+        const ssize_t n = ::readlink(Link.c_str(), Target, sizeof Target);
+        if (Err == EEXIST && n >= 0)
+            throw TDropError("The temporary folder " + Folder + " is a symbolic link to " +
+                             std::string(Target, static_cast<size_t>(n)) + ", which is not an existing folder");
         throw TDropError("The temporary folder " + Folder + " could not be created: " + ErrnoText(Err));
     }
 }
@@ -258,6 +281,10 @@ std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, bool *
             return std::nullopt;
         Data.append(Buf, static_cast<size_t>(n));
     }
+    // libzip checks the size of stored members only; a deflated one that disagrees with its
+    // header is just as damaged.
+    if ((Stat.valid & ZIP_STAT_SIZE) && Data.size() != Stat.size)
+        return std::nullopt;
     return Data;
 }
 
