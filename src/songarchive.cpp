@@ -90,6 +90,100 @@ private:
     int Fd_;
 };
 
+// libzip's own descriptor source goes through stdio: a dup, an fdopen, repeated fstats and a
+// seek before every read, about a dozen system calls per archive that a big drop pays for
+// thousands of times. This source reads with pread alone and owns the descriptor.
+class TPreadSource {
+public:
+    static zip_source_t *Create(int Fd, const struct stat &St, zip_error_t *Error)
+    {
+        auto *Source = new TPreadSource(Fd, St);
+        zip_source_t *Zs = zip_source_function_create(&TPreadSource::Callback, Source, Error);
+        if (!Zs) {
+            Source->Fd_.release(); // the caller keeps it on failure
+            delete Source;
+        }
+        return Zs;
+    }
+
+private:
+    TPreadSource(int Fd, const struct stat &St)
+        : Fd_(Fd), Size_(static_cast<zip_uint64_t>(St.st_size)), MTime_(St.st_mtime)
+    {
+        zip_error_init(&Error_);
+    }
+    ~TPreadSource() { zip_error_fini(&Error_); }
+
+    zip_int64_t Read(void *Data, zip_uint64_t Length)
+    {
+        auto *Out = static_cast<char *>(Data);
+        zip_uint64_t Done = 0;
+        while (Done < Length && Offset_ < Size_) {
+            const ssize_t n = ::pread(Fd_.get(), Out + Done, Length - Done, static_cast<off_t>(Offset_));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                zip_error_set(&Error_, ZIP_ER_READ, errno);
+                return -1;
+            }
+            if (n == 0)
+                break; // shorter than it was when opened
+            Done += static_cast<zip_uint64_t>(n);
+            Offset_ += static_cast<zip_uint64_t>(n);
+        }
+        return static_cast<zip_int64_t>(Done);
+    }
+
+    static zip_int64_t Callback(void *User, void *Data, zip_uint64_t Length, zip_source_cmd_t Command)
+    {
+        auto *Self = static_cast<TPreadSource *>(User);
+        switch (Command) {
+        case ZIP_SOURCE_OPEN:
+            Self->Offset_ = 0;
+            return 0;
+        case ZIP_SOURCE_READ:
+            return Self->Read(Data, Length);
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t To = zip_source_seek_compute_offset(Self->Offset_, Self->Size_, Data, Length, &Self->Error_);
+            if (To < 0)
+                return -1;
+            Self->Offset_ = static_cast<zip_uint64_t>(To);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL:
+            return static_cast<zip_int64_t>(Self->Offset_);
+        case ZIP_SOURCE_STAT: {
+            auto *St = ZIP_SOURCE_GET_ARGS(zip_stat_t, Data, Length, &Self->Error_);
+            if (!St)
+                return -1;
+            zip_stat_init(St);
+            St->size = Self->Size_;
+            St->mtime = Self->MTime_;
+            St->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&Self->Error_, Data, Length);
+        case ZIP_SOURCE_FREE:
+            delete Self;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_SEEKABLE;
+        default:
+            zip_error_set(&Self->Error_, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    TFd Fd_;
+    zip_uint64_t Size_;
+    time_t MTime_;
+    zip_uint64_t Offset_ = 0;
+    zip_error_t Error_;
+};
+
 // A link entry's data is a path, not a description; it never counts as one.
 bool IsLinkEntry(zip_t *Za, zip_int64_t Index)
 {
@@ -126,6 +220,9 @@ public:
     ~TScratchFolder()
     {
         if (Path_.empty())
+            return;
+        // Normally the copy is gone already; only a folder left with something in it is listed.
+        if (::rmdir(Path_.c_str()) == 0)
             return;
         if (DIR *Dir = ::opendir(Path_.c_str())) {
             const int DirFd = ::dirfd(Dir);
@@ -243,11 +340,20 @@ std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, bool *
     if (::fstat(Fd.get(), &St) != 0 || !S_ISREG(St.st_mode))
         return std::nullopt;
 
-    int Err = 0;
-    zip_t *Za = zip_fdopen(Fd.get(), 0, &Err);
-    if (!Za)
+    zip_error_t Error;
+    zip_error_init(&Error);
+    zip_source_t *Source = TPreadSource::Create(Fd.get(), St, &Error);
+    if (!Source) {
+        zip_error_fini(&Error);
         return std::nullopt;
-    Fd.release(); // libzip owns the descriptor now
+    }
+    Fd.release(); // the source owns the descriptor now
+    zip_t *Za = zip_open_from_source(Source, ZIP_RDONLY, &Error);
+    zip_error_fini(&Error);
+    if (!Za) {
+        zip_source_free(Source);
+        return std::nullopt;
+    }
     TZipArchive Archive(Za);
 
     const zip_int64_t Index = LocateInfoMember(Za);
@@ -291,11 +397,16 @@ std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, bool *
 std::optional<TSongInfo> ReadSongArchive(const std::string &FileName)
 {
     const std::string Temp = TempFolder();
-    EnsureFolderExists(Temp);
-
-    std::string Template = Temp + "tendrixer-XXXXXX";
-    if (!::mkdtemp(Template.data()))
-        return std::nullopt;
+    const std::string Pattern = Temp + "tendrixer-XXXXXX";
+    std::string Template = Pattern;
+    // The temporary folder is looked at only when the scratch folder cannot be made in it: a
+    // stat per archive is a measurable share of a big drop.
+    if (!::mkdtemp(Template.data())) {
+        EnsureFolderExists(Temp);
+        Template = Pattern;
+        if (!::mkdtemp(Template.data()))
+            return std::nullopt;
+    }
     TScratchFolder Scratch(Template);
     const std::string CopyPath = Scratch.Path() + "/" + InfoFileName;
 
