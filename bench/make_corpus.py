@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Builds song archives that look like real custom-song downloads.
+
+  make_corpus.py songs DIR COUNT   archives of about 64 KB: info.dat, 3 to 5 difficulty files,
+                                   cover.jpg and song.egg; info.dat first in half of them, last
+                                   in the other half
+  make_corpus.py rows DIR COUNT    small archives (info.dat and one difficulty) whose proposed
+                                   names all differ, for list and rename figures
+
+Output is the same for the same arguments, so runs on one machine compare.
+"""
+
+import json
+import os
+import random
+import sys
+import zipfile
+
+DIFFICULTIES = ["Easy", "Normal", "Hard", "Expert", "ExpertPlus"]
+WORDS = (
+    "love night star fire dream heart light rain city blue ghost neon summer angel storm"
+    " echo wild gold crystal shadow river paradise dance speed riot electric cherry moon"
+    " sakura yoru kimi no hana sora tokyo hikari rhythm bass drop pulse zero infinity"
+).split()
+ACCENTED = ["Café", "Déjà Vu", "Über", "Niño", "Señorita", "Ångström", "夜に駆ける", "紅蓮華", "Ярость"]
+ARTISTS = (
+    "Camellia|Rogue|Kuba Oms|Pegboard Nerds|TheFatRat|YOASOBI|LiSA|Porter Robinson|Tokyovania"
+    "|DJ Noriken|Laur|Nanahira|t+pazolite|Muse|Daft Punk|Linkin Park|Imagine Dragons|Aether Lab"
+).split("|")
+MAPPERS = "Joetastic|Nolan121405|Hexagonial|Skeelie|Freeek|Timbo|Rustic|Fatbeanzoop|muffn|ExUnReal|Teuflum".split("|")
+
+
+def words(rnd, low, high):
+    return " ".join(rnd.choice(WORDS).capitalize() for _ in range(rnd.randint(low, high)))
+
+
+def song_values(rnd, index, unique):
+    name = words(rnd, 1, 4)
+    if rnd.random() < 0.08:
+        name = rnd.choice(ACCENTED) + " " + name
+    if unique:
+        name += f" {index:05d}"
+    artist = rnd.choice(ARTISTS)
+    if rnd.random() < 0.2:
+        artist += " & " + rnd.choice(ARTISTS)
+    mapper = rnd.choice(MAPPERS)
+    if rnd.random() < 0.15:
+        mapper += " & " + rnd.choice(MAPPERS)
+    first = rnd.randint(0, 2)
+    count = rnd.randint(3, 5)
+    levels = DIFFICULTIES[first:first + count] if first + count <= 5 else DIFFICULTIES[5 - count:]
+    return name, artist, mapper, levels
+
+
+def info_dat(rnd, name, artist, mapper, levels):
+    beatmaps = []
+    for rank, level in enumerate(levels):
+        beatmaps.append({
+            "_difficulty": level,
+            "_difficultyRank": 2 * rank + 1,
+            "_beatmapFilename": f"{level}Standard.dat",
+            "_noteJumpMovementSpeed": rnd.choice([10, 12, 16, 18, 20]),
+            "_noteJumpStartBeatOffset": 0,
+            "_customData": {"_difficultyLabel": "", "_editorOffset": 0, "_editorOldOffset": 0,
+                            "_warnings": [], "_information": [], "_suggestions": [], "_requirements": []},
+        })
+    info = {
+        "_version": "2.0.0",
+        "_songName": name,
+        "_songSubName": words(rnd, 0, 2),
+        "_songAuthorName": artist,
+        "_levelAuthorName": mapper,
+        "_beatsPerMinute": rnd.choice([120, 128, 140, 150, 174, 180, 200]),
+        "_shuffle": 0,
+        "_shufflePeriod": 0.5,
+        "_previewStartTime": rnd.randint(10, 60),
+        "_previewDuration": 10,
+        "_songFilename": "song.egg",
+        "_coverImageFilename": "cover.jpg",
+        "_environmentName": rnd.choice(["DefaultEnvironment", "BigMirrorEnvironment", "NiceEnvironment"]),
+        "_songTimeOffset": 0,
+        "_customData": {"_contributors": [], "_editors": {"_lastEditedBy": "ChroMapper"}},
+        "_difficultyBeatmapSets": [{
+            "_beatmapCharacteristicName": "Standard",
+            "_difficultyBeatmaps": beatmaps,
+        }],
+    }
+    # Mapping tools write pretty-printed JSON; some on Windows with CR LF.
+    text = json.dumps(info, indent=rnd.choice([2, 4]), ensure_ascii=False)
+    if rnd.random() < 0.3:
+        text = text.replace("\n", "\r\n")
+    return text.encode("utf-8")
+
+
+def difficulty_dat(rnd, note_count):
+    notes = []
+    time = 0.0
+    for _ in range(note_count):
+        time += rnd.choice([0.25, 0.5, 0.5, 1.0])
+        notes.append({"_time": round(time, 3), "_lineIndex": rnd.randint(0, 3), "_lineLayer": rnd.randint(0, 2),
+                      "_type": rnd.randint(0, 1), "_cutDirection": rnd.randint(0, 8)})
+    events = [{"_time": n["_time"], "_type": rnd.randint(0, 4), "_value": rnd.randint(0, 7)} for n in notes[::3]]
+    return json.dumps({"_version": "2.2.0", "_events": events, "_notes": notes, "_obstacles": [],
+                       "_waypoints": []}, separators=(",", ":")).encode()
+
+
+def song_archive(path, index, rnd, unique, small):
+    name, artist, mapper, levels = song_values(rnd, index, unique)
+    info = ("info.dat" if rnd.random() < 0.5 else "Info.dat", info_dat(rnd, name, artist, mapper, levels))
+    others = []
+    if small:
+        others.append((f"{levels[0]}Standard.dat", difficulty_dat(rnd, 40)))
+    else:
+        for level in levels:
+            others.append((f"{level}Standard.dat", difficulty_dat(rnd, rnd.randint(120, 260))))
+        others.append(("cover.jpg", rnd.randbytes(rnd.randint(10000, 18000))))
+        others.append(("song.egg", rnd.randbytes(rnd.randint(34000, 44000))))
+    members = [info] + others if index % 2 == 0 else others + [info]
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+        for member, data in members:
+            archive.writestr(member, data)
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[1] not in ("songs", "rows"):
+        sys.exit(__doc__)
+    kind, folder, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    os.makedirs(folder, exist_ok=True)
+    rnd = random.Random(f"{kind}-{count}")
+    for index in range(count):
+        # Download names say nothing about the song.
+        file_name = f"{rnd.getrandbits(40):010x}.zip"
+        song_archive(os.path.join(folder, file_name), index, rnd, kind == "rows", kind == "rows")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,765 @@
+// Figures for big drops and long lists, each held against a yardstick measured in the same run.
+// Run through tools/bench, which builds the archives and passes the folders; see README.
+#include "cellcollation.h"
+#include "mainunit.h"
+#include "songarchive.h"
+#include "zipreaders.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+// ---------------------------------------------------------------- measuring
+
+int64_t NowNs()
+{
+    timespec Now {};
+    clock_gettime(CLOCK_MONOTONIC, &Now);
+    return static_cast<int64_t>(Now.tv_sec) * 1000000000LL + Now.tv_nsec;
+}
+
+double Median(std::vector<double> Values)
+{
+    if (Values.empty())
+        return 0;
+    std::sort(Values.begin(), Values.end());
+    const size_t Mid = Values.size() / 2;
+    return Values.size() % 2 ? Values[Mid] : (Values[Mid - 1] + Values[Mid]) / 2;
+}
+
+// Microseconds one call of Work takes.
+double TimeUs(const std::function<void()> &Work)
+{
+    const int64_t Start = NowNs();
+    Work();
+    return static_cast<double>(NowNs() - Start) / 1000.0;
+}
+
+void Settle()
+{
+    // Deferred layout and paint belong to the cost of the action that caused them.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+int Failures = 0;
+
+// One figure per line: what, the two sides, their ratio, the target.
+void Figure(const std::string &What, double Ours, double Theirs, const char *Unit, const std::string &VersusWhat,
+            double Target, bool AtMost = true)
+{
+    const double Ratio = Theirs > 0 ? Ours / Theirs : 0;
+    const bool Met = AtMost ? Ratio <= Target : Ratio >= Target;
+    if (!Met)
+        ++Failures;
+    std::printf("%-44s %10.1f %-5s vs %-26s %10.1f %-5s = %5.2fx  (target %s %.2fx) %s\n", What.c_str(), Ours, Unit,
+                VersusWhat.c_str(), Theirs, Unit, Ratio, AtMost ? "<=" : ">=", Target, Met ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+void Info(const std::string &What, double Value, const char *Unit)
+{
+    std::printf("%-44s %10.1f %s\n", What.c_str(), Value, Unit);
+    std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------- the machine and its files
+
+std::string FileSystemType(const std::string &Path)
+{
+    struct statfs Fs {};
+    if (::statfs(Path.c_str(), &Fs) != 0)
+        return "unknown";
+    static const std::map<unsigned long, const char *> Names{
+        {0xEF53, "ext4"},         {0x01021994, "tmpfs"},    {0x58465342, "xfs"},   {0x9123683E, "btrfs"},
+        {0x794C7630, "overlayfs"}, {0x6969, "nfs"},          {0x65735546, "fuse"},  {0x2FC12FC1, "zfs"},
+        {0xF2F52010, "f2fs"},     {0x858458F6, "ramfs"},     {0x4D44, "vfat"},      {0x5346544E, "ntfs"},
+    };
+    const auto It = Names.find(static_cast<unsigned long>(Fs.f_type));
+    if (It != Names.end())
+        return It->second;
+    char Hex[32];
+    std::snprintf(Hex, sizeof Hex, "0x%lx", static_cast<unsigned long>(Fs.f_type));
+    return Hex;
+}
+
+std::string CpuModel()
+{
+    std::ifstream In("/proc/cpuinfo");
+    std::string Line;
+    while (std::getline(In, Line)) {
+        if (Line.rfind("model name", 0) == 0) {
+            const size_t Colon = Line.find(':');
+            return Colon == std::string::npos ? Line : Line.substr(Colon + 2);
+        }
+    }
+    return "unknown";
+}
+
+std::string LoadAverage()
+{
+    std::ifstream In("/proc/loadavg");
+    std::string One;
+    In >> One;
+    return One.empty() ? "?" : One;
+}
+
+std::vector<std::string> ZipFiles(const std::string &Folder)
+{
+    std::vector<std::string> Paths;
+    if (DIR *Dir = ::opendir(Folder.c_str())) {
+        while (const dirent *Entry = ::readdir(Dir)) {
+            const std::string Name = Entry->d_name;
+            if (Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".zip") == 0)
+                Paths.push_back(Folder + "/" + Name);
+        }
+        ::closedir(Dir);
+    }
+    std::sort(Paths.begin(), Paths.end());
+    return Paths;
+}
+
+QStringList ToQt(const std::vector<std::string> &Paths, size_t Count)
+{
+    QStringList List;
+    List.reserve(static_cast<qsizetype>(Count));
+    for (size_t i = 0; i < Count && !Paths.empty(); ++i)
+        List << QString::fromStdString(Paths[i % Paths.size()]);
+    return List;
+}
+
+void RemoveTree(const std::string &Folder)
+{
+    if (DIR *Dir = ::opendir(Folder.c_str())) {
+        while (const dirent *Entry = ::readdir(Dir)) {
+            const std::string Name = Entry->d_name;
+            if (Name != "." && Name != "..")
+                ::unlink((Folder + "/" + Name).c_str());
+        }
+        ::closedir(Dir);
+    }
+    ::rmdir(Folder.c_str());
+}
+
+long ResidentBytes()
+{
+    std::ifstream In("/proc/self/statm");
+    long Size = 0, Resident = 0;
+    In >> Size >> Resident;
+    return Resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// Runs a program with extra environment entries; its standard output, or "" when it failed.
+std::string RunCapture(const std::vector<std::string> &Argv, const std::vector<std::string> &ExtraEnv,
+                       int64_t *StartNs = nullptr)
+{
+    std::vector<std::string> EnvText(ExtraEnv);
+    for (char **e = environ; *e; ++e) {
+        const std::string Entry = *e;
+        const std::string Key = Entry.substr(0, Entry.find('='));
+        const bool Overridden = std::any_of(ExtraEnv.begin(), ExtraEnv.end(),
+                                            [&](const std::string &x) { return x.rfind(Key + "=", 0) == 0; });
+        if (!Overridden)
+            EnvText.push_back(Entry);
+    }
+    std::vector<char *> Env, Args;
+    for (std::string &e : EnvText)
+        Env.push_back(e.data());
+    Env.push_back(nullptr);
+    std::vector<std::string> ArgText(Argv);
+    for (std::string &a : ArgText)
+        Args.push_back(a.data());
+    Args.push_back(nullptr);
+
+    int Pipe[2];
+    if (::pipe2(Pipe, O_CLOEXEC) != 0)
+        return {};
+    posix_spawn_file_actions_t Actions;
+    posix_spawn_file_actions_init(&Actions);
+    posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
+    pid_t Pid = 0;
+    if (StartNs)
+        *StartNs = NowNs();
+    const int Rc = ::posix_spawnp(&Pid, Args[0], &Actions, nullptr, Args.data(), Env.data());
+    posix_spawn_file_actions_destroy(&Actions);
+    ::close(Pipe[1]);
+    std::string Out;
+    if (Rc == 0) {
+        char Buf[4096];
+        ssize_t n;
+        while ((n = ::read(Pipe[0], Buf, sizeof Buf)) != 0) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            Out.append(Buf, static_cast<size_t>(n));
+        }
+    }
+    ::close(Pipe[0]);
+    int Status = 0;
+    if (Rc != 0 || ::waitpid(Pid, &Status, 0) != Pid || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+        return {};
+    return Out;
+}
+
+// The number after "Key " in a program's output, or -1.
+double ValueAfter(const std::string &Output, const std::string &Key)
+{
+    const size_t At = Output.find(Key + " ");
+    return At == std::string::npos ? -1 : std::strtod(Output.c_str() + At + Key.size() + 1, nullptr);
+}
+
+void UseTempFolder(const std::string &Folder)
+{
+    // The program takes TEMP, then TMP, then TMPDIR: only TMPDIR is left to choose.
+    ::unsetenv("TEMP");
+    ::unsetenv("TMP");
+    ::setenv("TMPDIR", Folder.c_str(), 1);
+}
+
+// ---------------------------------------------------------------- options
+
+struct TOptions {
+    std::string Corpus;       // the ~64 KB song archives, any file system
+    std::string Rows;         // small archives with distinct names, on the tmpfs
+    std::string DiskTemp;     // a temporary folder on a disk
+    std::string TmpfsTemp;    // a temporary folder on a tmpfs
+    std::string Python = "python3";
+    std::string PythonScript; // zipfile_reference.py
+    std::string Program;      // the Tendrixer executable
+    std::string Minimal;      // minimal_window
+    std::string Hook;         // libshown_hook.so
+    int Rounds = 5;
+    int ManyRows = 10000;
+    int SomeRows = 1000;
+    int FewRows = 100;
+};
+
+TOptions ParseOptions(int argc, char **argv)
+{
+    TOptions Options;
+    const std::map<std::string, std::string *> Texts{
+        {"--corpus", &Options.Corpus},       {"--rows", &Options.Rows},
+        {"--disk-temp", &Options.DiskTemp},  {"--tmpfs-temp", &Options.TmpfsTemp},
+        {"--python", &Options.Python},       {"--python-script", &Options.PythonScript},
+        {"--program", &Options.Program},     {"--minimal", &Options.Minimal},
+        {"--hook", &Options.Hook},
+    };
+    const std::map<std::string, int *> Numbers{{"--rounds", &Options.Rounds}, {"--many-rows", &Options.ManyRows}};
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string Key = argv[i];
+        if (const auto It = Texts.find(Key); It != Texts.end())
+            *It->second = argv[i + 1];
+        else if (const auto Nt = Numbers.find(Key); Nt != Numbers.end())
+            *Nt->second = std::atoi(argv[i + 1]);
+        else {
+            std::fprintf(stderr, "unknown option %s\n", Key.c_str());
+            std::exit(2);
+        }
+    }
+    if (Options.Corpus.empty() || Options.Rows.empty() || Options.DiskTemp.empty() || Options.TmpfsTemp.empty()) {
+        std::fprintf(stderr,
+                     "usage: %s --corpus DIR --rows DIR --disk-temp DIR --tmpfs-temp DIR [--python-script FILE]\n"
+                     "          [--program FILE --minimal FILE --hook FILE] [--rounds N] [--many-rows N]\n",
+                     argv[0]);
+        std::exit(2);
+    }
+    Options.SomeRows = std::max(1, Options.ManyRows / 10);
+    Options.FewRows = std::max(1, Options.ManyRows / 100);
+    return Options;
+}
+
+// ---------------------------------------------------------------- the window
+
+// A shown window whose dialogs answer at once; counts what they were asked.
+struct TBenchWindow {
+    TBenchWindow()
+    {
+        Form.MessageDlg = [this](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+            ++Dialogs;
+            return Answer;
+        };
+        Form.show();
+        Settle();
+    }
+    void Drop(const QStringList &Paths)
+    {
+        Form.FormDropFiles(&Form, Paths);
+        Settle();
+    }
+    void Clear()
+    {
+        Form.btnClearListClick(Form.btnClearList);
+        Settle();
+    }
+    int RowCount() const { return Form.lsFiles->topLevelItemCount(); }
+    void Select(int Row)
+    {
+        Form.lsFiles->setCurrentItem(Form.lsFiles->topLevelItem(Row));
+        Settle();
+    }
+
+    TTendrixForm Form;
+    QMessageBox::StandardButton Answer = QMessageBox::Yes;
+    int Dialogs = 0;
+};
+
+// ---------------------------------------------------------------- 1 and 2: reading a drop
+
+struct TDropFigures {
+    double Reference = 0; // µs per archive
+    double Drop = 0;
+};
+
+TDropFigures MeasureDrop(TBenchWindow &Window, const std::vector<std::string> &Corpus, const std::string &Temp,
+                         int Rounds, const std::function<void(int Round)> &AlsoPerRound = {})
+{
+    UseTempFolder(Temp);
+    const QStringList Paths = ToQt(Corpus, Corpus.size());
+    const double N = static_cast<double>(Corpus.size());
+    auto Reference = [&] {
+        size_t Found = 0;
+        const double Us = TimeUs([&] {
+            for (const std::string &Path : Corpus)
+                Found += LibzipWithScratchFolder(Path, Temp).has_value();
+        });
+        if (Found != Corpus.size())
+            std::printf("warning: the reference read %zu of %zu archives\n", Found, Corpus.size());
+        return Us / N;
+    };
+    auto Drop = [&] {
+        const double Us = TimeUs([&] { Window.Drop(Paths); });
+        if (Window.RowCount() != static_cast<int>(Corpus.size()))
+            std::printf("warning: the drop gave %d rows for %zu archives\n", Window.RowCount(), Corpus.size());
+        Window.Clear();
+        return Us / N;
+    };
+    Reference(); // warm the page cache and every lazy start-up on both sides
+    Drop();
+    std::vector<double> Refs, Drops;
+    for (int Round = 0; Round < Rounds; ++Round) {
+        // Alternate who goes first so that neither always follows the other's cache effects.
+        if (Round % 2) {
+            Drops.push_back(Drop());
+            Refs.push_back(Reference());
+        } else {
+            Refs.push_back(Reference());
+            Drops.push_back(Drop());
+        }
+        if (AlsoPerRound)
+            AlsoPerRound(Round);
+    }
+    return {Median(Refs), Median(Drops)};
+}
+
+double PerArchiveUs(const std::vector<std::string> &Corpus, const std::function<bool(const std::string &)> &Read)
+{
+    size_t Found = 0;
+    const double Us = TimeUs([&] {
+        for (const std::string &Path : Corpus)
+            Found += Read(Path);
+    });
+    if (Found != Corpus.size())
+        std::printf("warning: read %zu of %zu archives\n", Found, Corpus.size());
+    return Us / static_cast<double>(Corpus.size());
+}
+
+void ReadingFigures(const TOptions &Options, TBenchWindow &Window)
+{
+    const std::vector<std::string> Corpus = ZipFiles(Options.Corpus);
+    const std::string DiskType = FileSystemType(Options.DiskTemp);
+    const std::string TmpfsType = FileSystemType(Options.TmpfsTemp);
+
+    const TDropFigures OnDisk = MeasureDrop(Window, Corpus, Options.DiskTemp + "/", Options.Rounds);
+    Figure("drop path, TMPDIR on " + DiskType + " (us/archive)", OnDisk.Drop, OnDisk.Reference, "us",
+           "libzip+scratch folder", 1.25);
+
+    // On the tmpfs the other yardsticks run in the same rounds, between the drops.
+    std::vector<double> Python, Floor, InMemory, Member, Archive;
+    const auto Others = [&](int) {
+        if (!Options.PythonScript.empty()) {
+            const std::string Out = RunCapture({Options.Python, Options.PythonScript, Options.Corpus, "2"}, {});
+            const double Us = ValueAfter(Out, "us_per_archive");
+            if (Us > 0)
+                Python.push_back(Us);
+            if (ValueAfter(Out, "found") != static_cast<double>(Corpus.size()))
+                std::printf("warning: the Python script did not read every archive\n");
+        }
+        Floor.push_back(PerArchiveUs(Corpus, [](const std::string &p) { return FloorReadInfo(p).has_value(); }));
+        InMemory.push_back(PerArchiveUs(Corpus, [](const std::string &p) { return LibzipReadInfo(p).has_value(); }));
+        Member.push_back(PerArchiveUs(Corpus, [](const std::string &p) { return ReadInfoMember(p).has_value(); }));
+        Archive.push_back(PerArchiveUs(Corpus, [](const std::string &p) { return ReadSongArchive(p).has_value(); }));
+    };
+    const TDropFigures OnTmpfs = MeasureDrop(Window, Corpus, Options.TmpfsTemp + "/", Options.Rounds, Others);
+    Figure("drop path, TMPDIR on " + TmpfsType + " (us/archive)", OnTmpfs.Drop, OnTmpfs.Reference, "us",
+           "libzip+scratch folder", 1.25);
+    if (!Python.empty())
+        Figure("drop path, TMPDIR on " + TmpfsType + " (us/archive)", OnTmpfs.Drop, Median(Python), "us",
+               "Python zipfile, in memory", 0.8);
+    else
+        std::printf("drop path vs Python zipfile: not measured (no --python-script)\n");
+    Figure("drop path, TMPDIR on " + TmpfsType + " (us/archive)", OnTmpfs.Drop, Median(Floor), "us",
+           "floor: read tail+member,inflate", 3.0);
+    Info("  libzip, info.dat into memory", Median(InMemory), "us/archive");
+    Info("  ReadInfoMember (program's libzip use)", Median(Member), "us/archive");
+    Info("  ReadSongArchive (all but the window)", Median(Archive), "us/archive");
+    Info("  floor", Median(Floor), "us/archive");
+}
+
+// ---------------------------------------------------------------- 3: a list of many rows
+
+std::vector<QString> ColumnTexts(QTreeWidget *List, int Column)
+{
+    std::vector<QString> Texts;
+    Texts.reserve(static_cast<size_t>(List->topLevelItemCount()));
+    for (int Row = 0; Row < List->topLevelItemCount(); ++Row)
+        Texts.push_back(List->topLevelItem(Row)->text(Column));
+    return Texts;
+}
+
+void SortFigure(TBenchWindow &Window, const QLocale &Locale, const std::string &LocaleName)
+{
+    QLocale::setDefault(Locale);
+    QHeaderView *Header = Window.Form.lsFiles->header();
+    const int Sequence[] = {colSongName, colSongAuthor, colSongAuthor, colLevelAuthor, colLevels,
+                            colNewFilename, colFilename, colSongName, colSongName, colLevelAuthor};
+    std::vector<double> Clicks, Repaints, Plain;
+    bool SameOrder = true;
+    for (int Column : Sequence) {
+        std::vector<QString> Texts = ColumnTexts(Window.Form.lsFiles, Column);
+        Clicks.push_back(TimeUs([&] { emit Header->sectionClicked(Column); }));
+        Repaints.push_back(TimeUs([&] { Settle(); }));
+        const bool Descending = Header->sortIndicatorOrder() == Qt::DescendingOrder;
+        const TCellCollator Collator;
+        Plain.push_back(TimeUs([&] {
+            // The same algorithm and comparisons as the list's own sort.
+            std::stable_sort(Texts.begin(), Texts.end(), [&](const QString &A, const QString &B) {
+                return Descending ? Collator.Compare(B, A) < 0 : Collator.Compare(A, B) < 0;
+            });
+        }));
+        SameOrder = SameOrder && Texts == ColumnTexts(Window.Form.lsFiles, Column);
+    }
+    QLocale::setDefault(QLocale::system());
+    if (!SameOrder)
+        std::printf("warning: the list's order differs from the plain sort's\n");
+    Figure("header click, " + std::to_string(Window.RowCount()) + " rows, " + LocaleName + " (ms)",
+           Median(Clicks) / 1000, Median(Plain) / 1000, "ms", "same texts, plain C++ sort", 3.0);
+    // Painting the rows in view costs the same whatever the row count; shown apart.
+    Info("  then relayout and repaint", Median(Repaints) / 1000, "ms");
+}
+
+// Microseconds per keystroke typed into the song name box of a selected row in the middle.
+double KeystrokeUs(TBenchWindow &Window)
+{
+    Window.Select(Window.RowCount() / 2);
+    QLineEdit *Edit = Window.Form.edSongName;
+    std::vector<double> Keys;
+    for (int i = 0; i < 150; ++i) {
+        Keys.push_back(TimeUs([&] {
+            QTest::keyClick(Edit, Qt::Key_X);
+            Settle();
+        }));
+        Keys.push_back(TimeUs([&] {
+            QTest::keyClick(Edit, Qt::Key_Backspace);
+            Settle();
+        }));
+    }
+    return Median(Keys);
+}
+
+struct TRowCosts {
+    double Toggle = 0, Remove = 0, Clear = 0, Rename = 0; // µs per click
+};
+
+// Hard links of the first Count row archives in a fresh folder, so a rename leaves the
+// originals as they are.
+std::vector<std::string> LinkedCopies(const std::vector<std::string> &Rows, size_t Count, const std::string &Folder)
+{
+    ::mkdir(Folder.c_str(), 0700);
+    std::vector<std::string> Copies;
+    for (size_t i = 0; i < Count && i < Rows.size(); ++i) {
+        const std::string Copy = Folder + Rows[i].substr(Rows[i].rfind('/'));
+        if (::link(Rows[i].c_str(), Copy.c_str()) == 0)
+            Copies.push_back(Copy);
+    }
+    return Copies;
+}
+
+TRowCosts RowCosts(const TOptions &Options, const std::vector<std::string> &Rows, int Count)
+{
+    TRowCosts Costs;
+    const QStringList Paths = ToQt(Rows, static_cast<size_t>(Count));
+    std::vector<double> Toggle, Remove, Clear, Rename;
+    for (int Round = 0; Round < 3; ++Round) {
+        TBenchWindow Window;
+        Window.Drop(Paths);
+        for (int i = 0; i < 4; ++i)
+            Toggle.push_back(TimeUs([&] {
+                Window.Form.btnToggleCheckboxesClick(Window.Form.btnToggleCheckboxes);
+                Settle();
+            }));
+        for (int i = 0; i < 8; ++i) {
+            Window.Select(Window.RowCount() / 2);
+            Remove.push_back(TimeUs([&] {
+                Window.Form.btnRemoveRowClick(Window.Form.btnRemoveRow);
+                Settle();
+            }));
+        }
+        Clear.push_back(TimeUs([&] { Window.Clear(); }));
+
+        const std::string Folder = Options.TmpfsTemp + "/rename-" + std::to_string(Count) + "-" + std::to_string(Round);
+        const std::vector<std::string> Copies = LinkedCopies(Rows, static_cast<size_t>(Count), Folder);
+        Window.Drop(ToQt(Copies, Copies.size()));
+        Window.Form.btnToggleCheckboxesClick(Window.Form.btnToggleCheckboxes);
+        Settle();
+        Window.Answer = QMessageBox::Yes; // take the renamed rows out of the list
+        Window.Dialogs = 0;
+        Rename.push_back(TimeUs([&] {
+            Window.Form.btnRenameFilesClick(Window.Form.btnRenameFiles);
+            Settle();
+        }));
+        if (Window.RowCount() != 0 || Window.Dialogs != 1)
+            std::printf("warning: after renaming %zu rows %d stayed and %d dialogs were shown\n", Copies.size(),
+                        Window.RowCount(), Window.Dialogs);
+        RemoveTree(Folder);
+    }
+    return {Median(Toggle), Median(Remove), Median(Clear), Median(Rename)};
+}
+
+void ListFigures(const TOptions &Options)
+{
+    UseTempFolder(Options.TmpfsTemp + "/");
+    std::vector<std::string> Rows = ZipFiles(Options.Rows);
+    if (Rows.size() < static_cast<size_t>(Options.ManyRows))
+        std::printf("warning: only %zu row archives for %d rows; names repeat\n", Rows.size(), Options.ManyRows);
+    const int Many = Options.ManyRows, Some = Options.SomeRows, Few = Options.FewRows;
+
+    {
+        TBenchWindow Window;
+        Window.Drop(ToQt(Rows, static_cast<size_t>(Many)));
+        SortFigure(Window, QLocale::system(), "locale " + QLocale::system().name().toStdString());
+        SortFigure(Window, QLocale(QLocale::English, QLocale::UnitedStates), "en_US collation");
+        const double KeyMany = KeystrokeUs(Window);
+        TBenchWindow Small;
+        Small.Drop(ToQt(Rows, static_cast<size_t>(Few)));
+        const double KeyFew = KeystrokeUs(Small);
+        Figure("keystroke in an edit box, " + std::to_string(Many) + " rows (us)", KeyMany, KeyFew, "us",
+               "the same with " + std::to_string(Few) + " rows", 1.5);
+    }
+
+    const TRowCosts ManyCosts = RowCosts(Options, Rows, Many);
+    const TRowCosts SomeCosts = RowCosts(Options, Rows, Some);
+    const std::string Versus = "the same with " + std::to_string(Some) + " rows";
+    const std::string At = ", " + std::to_string(Many) + " rows (ms)";
+    Figure("Toggle Checkbox" + At, ManyCosts.Toggle / 1000, SomeCosts.Toggle / 1000, "ms", Versus, 12);
+    Figure("Remove Row" + At, ManyCosts.Remove / 1000, SomeCosts.Remove / 1000, "ms", Versus, 12);
+    Figure("Clear List" + At, ManyCosts.Clear / 1000, SomeCosts.Clear / 1000, "ms", Versus, 12);
+    Figure("Rename Checked Files" + At, ManyCosts.Rename / 1000, SomeCosts.Rename / 1000, "ms", Versus, 12);
+}
+
+// ---------------------------------------------------------------- 4: memory per row
+
+// Runs in a process of its own so that no earlier figure has grown the heap.
+int MemoryChild(int argc, char **argv)
+{
+    if (argc != 5)
+        return 2;
+    const std::vector<std::string> Rows = ZipFiles(argv[2]);
+    UseTempFolder(std::string(argv[3]) + "/");
+    const size_t Count = static_cast<size_t>(std::atoi(argv[4]));
+    QApplication App(argc, argv);
+    TBenchWindow Window;
+    // Everything that starts lazily on the first drop starts here.
+    Window.Drop(ToQt(Rows, 100));
+    Window.Clear();
+    const long Before = ResidentBytes();
+    Window.Drop(ToQt(Rows, Count));
+    const long After = ResidentBytes();
+    std::printf("rows %d\nbefore %ld\nafter %ld\n", Window.RowCount(), Before, After);
+    return 0;
+}
+
+// One reader over the corpus, untimed, for callgrind or perf; see README.
+int ProfileChild(int argc, char **argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s --profile drop|sort|reference|floor|libzip|member|archive CORPUS TMPDIR\n", argv[0]);
+        return 2;
+    }
+    const std::string What = argv[2];
+    const std::vector<std::string> Corpus = ZipFiles(argv[3]);
+    const std::string Temp = std::string(argv[4]) + "/";
+    UseTempFolder(Temp);
+    size_t Found = 0;
+    if (What == "drop" || What == "sort") {
+        QApplication App(argc, argv);
+        TBenchWindow Window;
+        Window.Drop(ToQt(Corpus, Corpus.size()));
+        Found = static_cast<size_t>(Window.RowCount());
+        for (int Column : {colSongName, colSongAuthor, colSongAuthor}) {
+            if (What == "sort") {
+                Window.Form.lsFilesColumnClick(Column);
+                Settle();
+            }
+        }
+    }
+    for (const std::string &Path : Corpus) {
+        if (What == "reference")
+            Found += LibzipWithScratchFolder(Path, Temp).has_value();
+        else if (What == "floor")
+            Found += FloorReadInfo(Path).has_value();
+        else if (What == "libzip")
+            Found += LibzipReadInfo(Path).has_value();
+        else if (What == "member")
+            Found += ReadInfoMember(Path).has_value();
+        else if (What == "archive")
+            Found += ReadSongArchive(Path).has_value();
+    }
+    std::printf("%zu of %zu archives read\n", Found, Corpus.size());
+    return Found == Corpus.size() ? 0 : 1;
+}
+
+void MemoryFigure(const TOptions &Options, const char *Self)
+{
+    const std::string Out = RunCapture(
+        {Self, "--memory-child", Options.Rows, Options.TmpfsTemp, std::to_string(Options.ManyRows)}, {});
+    const double Rows = ValueAfter(Out, "rows");
+    if (Rows <= 0) {
+        std::printf("memory per row: the measuring process failed\n");
+        ++Failures;
+        return;
+    }
+    const double PerRow = (ValueAfter(Out, "after") - ValueAfter(Out, "before")) / Rows;
+    Figure("resident memory per row, " + std::to_string(static_cast<int>(Rows)) + " rows (B)", PerRow, 2048, "B",
+           "2 KiB", 1.0);
+}
+
+// ---------------------------------------------------------------- 5: start-up
+
+double StartupMs(const TOptions &Options, const std::string &Program, const std::string &Argument = {})
+{
+    int64_t Start = 0;
+    std::vector<std::string> Argv{Program};
+    if (!Argument.empty())
+        Argv.push_back(Argument);
+    const std::string Out = RunCapture(Argv, {"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" + Options.Hook}, &Start);
+    const double Shown = ValueAfter(Out, "shown_ns");
+    return Shown > 0 ? (Shown - static_cast<double>(Start)) / 1e6 : -1;
+}
+
+void StartupFigure(const TOptions &Options)
+{
+    if (Options.Program.empty() || Options.Minimal.empty() || Options.Hook.empty()) {
+        std::printf("start-up: not measured (needs --program, --minimal and --hook)\n");
+        return;
+    }
+    StartupMs(Options, Options.Program); // load the libraries into the page cache
+    StartupMs(Options, Options.Minimal);
+    std::vector<double> Ours, Minimal, Label;
+    for (int i = 0; i < 4 * Options.Rounds; ++i) {
+        Ours.push_back(StartupMs(Options, Options.Program));
+        Minimal.push_back(StartupMs(Options, Options.Minimal));
+        Label.push_back(StartupMs(Options, Options.Minimal, "--label"));
+    }
+    if (*std::min_element(Ours.begin(), Ours.end()) < 0 || *std::min_element(Minimal.begin(), Minimal.end()) < 0) {
+        std::printf("start-up: a program did not report its window\n");
+        ++Failures;
+        return;
+    }
+    Figure("start-up to window shown, offscreen (ms)", Median(Ours), Median(Minimal), "ms",
+           "minimal Qt Widgets window", 1.3);
+    // The empty window never loads a font; one line of text shows what that alone costs.
+    Info("  minimal window with one label", Median(Label), "ms");
+}
+
+std::string PythonVersion(const TOptions &Options)
+{
+    std::string Version = RunCapture({Options.Python, "--version"}, {});
+    while (!Version.empty() && (Version.back() == '\n' || Version.back() == '\r'))
+        Version.pop_back();
+    return Version.empty() ? "no Python" : Version;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The program sets the same at its start; its reading cost depends on it.
+    ::setenv("TZ", ":/etc/localtime", 0);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && std::strcmp(argv[1], "--memory-child") == 0)
+        return MemoryChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--profile") == 0)
+        return ProfileChild(argc, argv);
+
+    const TOptions Options = ParseOptions(argc, argv);
+    const std::vector<std::string> Corpus = ZipFiles(Options.Corpus);
+    if (Corpus.empty()) {
+        std::fprintf(stderr, "no archives in %s\n", Options.Corpus.c_str());
+        return 2;
+    }
+    int CorpusArgc = 1;
+    QApplication App(CorpusArgc, argv);
+
+    utsname Uts {};
+    ::uname(&Uts);
+    std::printf("machine: %s; %ld cores; Linux %s; TMPDIR disk %s (%s), tmpfs %s (%s); corpus on %s; "
+                "Qt %s; libzip %s; %s; locale %s; load %s\n",
+                CpuModel().c_str(), ::sysconf(_SC_NPROCESSORS_ONLN), Uts.release, Options.DiskTemp.c_str(),
+                FileSystemType(Options.DiskTemp).c_str(), Options.TmpfsTemp.c_str(),
+                FileSystemType(Options.TmpfsTemp).c_str(), FileSystemType(Options.Corpus).c_str(), qVersion(),
+                zip_libzip_version(), PythonVersion(Options).c_str(), QLocale::system().name().toStdString().c_str(), LoadAverage().c_str());
+    uint64_t Bytes = 0;
+    for (const std::string &Path : Corpus) {
+        struct stat St {};
+        if (::stat(Path.c_str(), &St) == 0)
+            Bytes += static_cast<uint64_t>(St.st_size);
+    }
+    std::printf("corpus: %zu song archives, %.1f KB each on average; %d rounds, medians\n", Corpus.size(),
+                static_cast<double>(Bytes) / static_cast<double>(Corpus.size()) / 1000.0, Options.Rounds);
+    std::fflush(stdout);
+
+    {
+        TBenchWindow Window;
+        ReadingFigures(Options, Window);
+    }
+    ListFigures(Options);
+    MemoryFigure(Options, "/proc/self/exe");
+    StartupFigure(Options);
+
+    std::printf("load at the end: %s\n", LoadAverage().c_str());
+    std::printf("%d of the targets missed\n", Failures);
+    return 0;
+}

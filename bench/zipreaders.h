@@ -1,0 +1,17 @@
+// The yardsticks the program's own reading is held against; none of them uses the program's code.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// libzip alone: open the archive, find the top-level "info.dat" (exact name first, then
+// ignoring case), read it into memory.
+std::optional<std::string> LibzipReadInfo(const std::string &ArchivePath);
+
+// The same plus the scratch-folder dance the program must do: mkdtemp in TempFolder (ends in
+// "/"), write the copy, read it back, unlink it, rmdir.
+std::optional<std::string> LibzipWithScratchFolder(const std::string &ArchivePath, const std::string &TempFolder);
+
+// What the hardware allows: open, read the archive's last page, read the member's bytes in one
+// go, inflate them with zlib and check the CRC. No general ZIP support beyond that.
+std::optional<std::string> FloorReadInfo(const std::string &ArchivePath);
