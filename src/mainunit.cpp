@@ -6,16 +6,21 @@
 #include "songinfo.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -46,7 +51,20 @@ struct TActiveSort {
 
 class TSongRow : public QTreeWidgetItem {
 public:
-    TSongRow() : QTreeWidgetItem(UserType) {}
+    explicit TSongRow(TProposedNames<QTreeWidgetItem *> &Names) : QTreeWidgetItem(UserType), Names(&Names) {}
+    ~TSongRow() override
+    {
+        if (Registered)
+            Names->Remove(NameKey, this);
+    }
+    TSongRow(const TSongRow &) = delete;
+    TSongRow &operator=(const TSongRow &) = delete;
+
+    // Where this row's proposed name stands among the others, and whether the disk has it.
+    TProposedNames<QTreeWidgetItem *> *Names;
+    std::string NameKey;
+    bool Registered = false;
+    bool TakenOnDisk = false;
 
     bool operator<(const QTreeWidgetItem &Other) const override
     {
@@ -68,6 +86,16 @@ void SetEditText(QLineEdit *Edit, const QString &Text)
 QString FileNamePart(const QString &Path)
 {
     return Path.mid(Path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+TSongRow *AsSongRow(QTreeWidgetItem *Item)
+{
+    return Item && Item->type() == QTreeWidgetItem::UserType ? static_cast<TSongRow *>(Item) : nullptr;
+}
+
+void ToggleCheck(QTreeWidgetItem *Row)
+{
+    Row->setCheckState(colFilename, Row->checkState(colFilename) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
 } // namespace
@@ -114,6 +142,10 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
         QMessageBox Box(Kind, QStringLiteral("TendrixRenamer"), Text, Buttons, this);
         return static_cast<QMessageBox::StandardButton>(Box.exec());
     };
+    SongReader = ReadSongArchive;
+    WarningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    // Qt's palette has no warning role; this is the "negative text" colour desktop themes use.
+    WarningText = QColor(0xDA, 0x44, 0x53);
 
     // Drops land on the window wherever they are let go, the list included.
     lsFiles->setAcceptDrops(false);
@@ -186,6 +218,26 @@ void TTendrixForm::ConnectSignals()
     connect(MenuItemRemoveRow, &QAction::triggered, this, [this] { MenuItemRemoveRowClick(MenuItemRemoveRow); });
     connect(MenuItemToggleCheckbox, &QAction::triggered, this,
             [this] { MenuItemToggleCheckboxClick(MenuItemToggleCheckbox); });
+
+    lsFiles->installEventFilter(this);
+}
+
+bool TTendrixForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // Keys in the list: Delete removes the selected row; Space toggles the current row's mark.
+    if (Watched == lsFiles && Event->type() == QEvent::KeyPress) {
+        const auto *Key = static_cast<QKeyEvent *>(Event);
+        if (Key->matches(QKeySequence::Delete)) {
+            btnRemoveRowClick(lsFiles);
+            return true;
+        }
+        if (Key->key() == Qt::Key_Space && Key->modifiers() == Qt::NoModifier) {
+            if (QTreeWidgetItem *Row = lsFiles->currentItem())
+                ToggleCheck(Row);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
 }
 
 QTreeWidgetItem *TTendrixForm::SelectedRow() const
@@ -305,27 +357,50 @@ void TTendrixForm::dropEvent(QDropEvent *Event)
 
 void TTendrixForm::FormDropFiles(QObject *, const QStringList &FileNames)
 {
-    for (const QString &FileName : FileNames) {
+    QElapsedTimer Clock;
+    Clock.start();
+    std::unique_ptr<QProgressDialog> Progress;
+    for (int Index = 0; Index < FileNames.size(); ++Index) {
+        const QString &FileName = FileNames[Index];
         try {
             GetFileSongTitle(FileName);
         } catch (const TDropError &Error) {
             // The rest of this drop would fail the same way; rows already added stay.
+            Progress.reset();
+            RecheckNamesOnDisk();
             MessageDlg(QMessageBox::Critical,
                        tr("Reading the dropped files stopped at \"%1\".\n\n%2")
                            .arg(FileName, QString::fromStdString(Error.what())),
                        QMessageBox::Ok);
             return;
         }
+        const int Done = Index + 1;
+        if (!Progress && Done < FileNames.size() && Clock.elapsed() >= ProgressDelayMs) {
+            Progress = std::make_unique<QProgressDialog>(QString(), tr("Cancel"), 0, FileNames.size(), this);
+            Progress->setWindowTitle(QStringLiteral("TendrixRenamer"));
+            Progress->setWindowModality(Qt::WindowModal);
+            Progress->setMinimumDuration(0);
+            Progress->setAutoClose(false);
+            Progress->setAutoReset(false);
+        }
+        if (Progress) {
+            Progress->setLabelText(tr("Reading %1 of %2 archives").arg(Done + 1).arg(FileNames.size()));
+            Progress->setValue(Done); // a window-modal dialog handles its events here, Cancel included
+            if (Progress->wasCanceled())
+                break;
+        }
     }
+    Progress.reset();
+    RecheckNamesOnDisk();
     SetButtons();
 }
 
 void TTendrixForm::GetFileSongTitle(const QString &FileName)
 {
-    const std::optional<TSongInfo> Info = ReadSongArchive(FileName.toStdString());
+    const std::optional<TSongInfo> Info = SongReader(FileName.toStdString());
     if (!Info)
         return;
-    auto *Row = new TSongRow;
+    auto *Row = new TSongRow(ProposedNames);
     Row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
     Row->setText(colFilename, FileNamePart(FileName));
     Row->setText(colSongName, QString::fromStdString(Info->SongName));
@@ -346,6 +421,69 @@ void TTendrixForm::GenerateNewFilename(QTreeWidgetItem *SelectedItem)
         SelectedItem->text(colSongAuthor).toStdString(), SelectedItem->text(colSongName).toStdString(),
         SelectedItem->text(colLevels).toStdString(), SelectedItem->text(colFilename).toStdString());
     SelectedItem->setText(colNewFilename, QString::fromStdString(Name));
+    UpdateNameWarnings(SelectedItem);
+}
+
+void TTendrixForm::UpdateNameWarnings(QTreeWidgetItem *Item)
+{
+    TSongRow *Row = AsSongRow(Item);
+    if (!Row)
+        return;
+    const std::string FullPath = Row->text(colFullFilename).toStdString();
+    const std::string Name = Row->text(colNewFilename).toStdString();
+    const std::string_view Folder = FolderOf(FullPath);
+    std::string Key = ProposedNames.Key(Folder, Name);
+    Row->TakenOnDisk = NameTakenOnDisk(Folder, Name, Row->text(colFilename).toStdString());
+    if (Row->Registered && Key == Row->NameKey) {
+        ShowNameWarning(Row);
+        return;
+    }
+    if (Row->Registered) {
+        ProposedNames.Remove(Row->NameKey, Row);
+        for (QTreeWidgetItem *Other : ProposedNames.RowsWith(Row->NameKey))
+            ShowNameWarning(Other);
+    }
+    Row->NameKey = std::move(Key);
+    Row->Registered = true;
+    ProposedNames.Add(Row->NameKey, Row);
+    for (QTreeWidgetItem *Other : ProposedNames.RowsWith(Row->NameKey))
+        ShowNameWarning(Other);
+}
+
+void TTendrixForm::ShowNameWarning(QTreeWidgetItem *Item)
+{
+    const TSongRow *Row = AsSongRow(Item);
+    if (!Row)
+        return;
+    unsigned Problems = IntrinsicNameProblems(Row->text(colNewFilename).toStdString());
+    if (Row->TakenOnDisk)
+        Problems |= npTakenOnDisk;
+    if (Row->Registered && ProposedNames.RowsWith(Row->NameKey).size() > 1)
+        Problems |= npSameAsOtherRow;
+    const bool Warn = Problems != npNone;
+    if (!Warn && Item->icon(colNewFilename).isNull())
+        return; // nothing shown and nothing to show: spare the view an update
+    Item->setIcon(colNewFilename, Warn ? WarningIcon : QIcon());
+    Item->setToolTip(colNewFilename, Warn ? QString::fromStdString(DescribeNameProblems(Problems)) : QString());
+    Item->setData(colNewFilename, Qt::ForegroundRole,
+                  Warn ? QVariant(WarningText) : QVariant());
+}
+
+void TTendrixForm::RecheckNamesOnDisk()
+{
+    // Files come and go between drops and renames; a keystroke re-checks only its own row.
+    for (int Counter = 0; Counter < lsFiles->topLevelItemCount(); ++Counter) {
+        TSongRow *Row = AsSongRow(lsFiles->topLevelItem(Counter));
+        if (!Row)
+            continue;
+        const std::string FullPath = Row->text(colFullFilename).toStdString();
+        const bool Taken = NameTakenOnDisk(FolderOf(FullPath), Row->text(colNewFilename).toStdString(),
+                                           Row->text(colFilename).toStdString());
+        if (Taken != Row->TakenOnDisk) {
+            Row->TakenOnDisk = Taken;
+            ShowNameWarning(Row);
+        }
+    }
 }
 
 void TTendrixForm::edChangeEditbox(QObject *Sender)
@@ -380,24 +518,36 @@ void TTendrixForm::btnFlipAuthorsClick(QObject *Sender)
 void TTendrixForm::btnToggleCheckboxesClick(QObject *)
 {
     const int Count = lsFiles->topLevelItemCount();
-    for (int Counter = 0; Counter < Count; ++Counter) {
-        QTreeWidgetItem *Row = lsFiles->topLevelItem(Counter);
-        Row->setCheckState(colFilename, Row->checkState(colFilename) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    }
+    for (int Counter = 0; Counter < Count; ++Counter)
+        ToggleCheck(lsFiles->topLevelItem(Counter));
 }
 
 void TTendrixForm::MenuItemToggleCheckboxClick(QObject *)
 {
     if (QTreeWidgetItem *Row = SelectedRow())
-        Row->setCheckState(colFilename, Row->checkState(colFilename) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        ToggleCheck(Row);
 }
 
 void TTendrixForm::btnRemoveRowClick(QObject *)
 {
-    if (QTreeWidgetItem *Row = SelectedRow())
-        delete Row;
+    if (QTreeWidgetItem *Row = SelectedRow()) {
+        const TSongRow *Song = AsSongRow(Row);
+        const std::string Key = Song ? Song->NameKey : std::string();
+        DeleteRow(Row);
+        for (QTreeWidgetItem *Other : ProposedNames.RowsWith(Key))
+            ShowNameWarning(Other);
+    }
     SetButtons();
     SetTextFields();
+}
+
+void TTendrixForm::DeleteRow(QTreeWidgetItem *Row)
+{
+    // With the focus in the list, Qt would make a neighbour current and selected; a removed row
+    // leaves no selection behind.
+    if (lsFiles->currentItem() == Row)
+        lsFiles->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    delete Row;
 }
 
 void TTendrixForm::MenuItemRemoveRowClick(QObject *Sender)

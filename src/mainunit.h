@@ -1,12 +1,19 @@
 // The main window: the list of song rows, the edit boxes, the buttons and the context menu.
 #pragma once
 
+#include "namecheck.h"
+#include "songinfo.h"
+
+#include <QColor>
+#include <QIcon>
 #include <QMessageBox>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QAction;
 class QLabel;
@@ -35,6 +42,10 @@ enum TSongColumn : int {
 // for one that answers without a modal loop.
 using TMessageDialog =
     std::function<QMessageBox::StandardButton(QMessageBox::Icon Kind, const QString &Text, QMessageBox::StandardButtons)>;
+
+// Reads one dropped file into song values; nullopt when it is no song archive. Tests swap in a
+// slow or scripted one.
+using TSongReader = std::function<std::optional<TSongInfo>(const std::string &FileName)>;
 
 class TTendrixForm : public QWidget {
     Q_OBJECT
@@ -65,6 +76,10 @@ public:
     QMenu *popupFilesMenu;
 
     TMessageDialog MessageDlg;
+    TSongReader SongReader;
+
+    // A drop that takes longer than this shows a progress dialog.
+    int ProgressDelayMs = 1000;
 
     // The row the list reports as selected, or nullptr.
     QTreeWidgetItem *SelectedRow() const;
@@ -87,6 +102,7 @@ public slots:
     void MenuItemToggleCheckboxClick(QObject *Sender);
 
 protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void dragEnterEvent(QDragEnterEvent *Event) override;
     void dragMoveEvent(QDragMoveEvent *Event) override;
@@ -98,12 +114,21 @@ private:
     void SetTextFields();
     void SetButtons();
 
+    void DeleteRow(QTreeWidgetItem *Row);
     void ConnectSignals();
     void SetUpColumns();
     void PlaceOnScreen();
     void KeepColumnMinimum(int Column, int NewSize);
 
+    // Warnings on proposed names that cannot work; they never change what is enabled.
+    void UpdateNameWarnings(QTreeWidgetItem *Row);
+    void ShowNameWarning(QTreeWidgetItem *Row);
+    void RecheckNamesOnDisk();
+
     std::unique_ptr<Ui::TTendrixForm> ui;
+    TProposedNames<QTreeWidgetItem *> ProposedNames;
+    QIcon WarningIcon;
+    QColor WarningText;
     int SortColumn = colFilename;
     Qt::SortOrder SortDirection = Qt::AscendingOrder;
 };

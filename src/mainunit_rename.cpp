@@ -38,6 +38,7 @@ void TTendrixForm::btnRenameFilesClick(QObject *)
     }
 
     const std::vector<TRenameOutcome> Outcomes = RenameAll(Requests);
+    RecheckNamesOnDisk(); // the folders have changed under the other rows' proposed names
     int RenameCounter = 0;
     QSet<const QTreeWidgetItem *> Renamed;
     std::vector<TRenameFailure> Failures;
@@ -57,7 +58,7 @@ void TTendrixForm::btnRenameFilesClick(QObject *)
     // compared against the set, never dereferenced through it.
     for (int Counter = lsFiles->topLevelItemCount() - 1; Counter >= 0; --Counter) {
         if (Renamed.contains(lsFiles->topLevelItem(Counter)))
-            delete lsFiles->takeTopLevelItem(Counter);
+            DeleteRow(lsFiles->topLevelItem(Counter));
     }
     SetButtons();
     SetTextFields();

@@ -1,0 +1,47 @@
+#include "namecheck.h"
+
+#include <sys/stat.h>
+
+unsigned IntrinsicNameProblems(std::string_view Name)
+{
+    unsigned Problems = npNone;
+    if (Name.find('/') != std::string_view::npos)
+        Problems |= npHasSlash;
+    if (Name.size() > MaxFileNameBytes)
+        Problems |= npTooLong;
+    return Problems;
+}
+
+bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string_view OwnName)
+{
+    if (Name == OwnName || Name.empty() || Name.find('/') != std::string_view::npos)
+        return false;
+    const std::string Path = std::string(Folder) + "/" + std::string(Name);
+    struct stat St {};
+    return ::lstat(Path.c_str(), &St) == 0;
+}
+
+std::string DescribeNameProblems(unsigned Problems)
+{
+    static constexpr std::pair<TNameProblem, const char *> Texts[] = {
+        {npSameAsOtherRow, "Another row of the same folder proposes the same name."},
+        {npTakenOnDisk, "A file with this name already exists in the folder."},
+        {npHasSlash, "The name contains \"/\", which a file name cannot hold."},
+        {npTooLong, "The name is longer than 255 bytes."},
+    };
+    std::string Text;
+    for (const auto &[Problem, Sentence] : Texts) {
+        if (!(Problems & Problem))
+            continue;
+        if (!Text.empty())
+            Text += '\n';
+        Text += Sentence;
+    }
+    return Text;
+}
+
+std::string_view FolderOf(std::string_view Path)
+{
+    const size_t Slash = Path.rfind('/');
+    return Slash == std::string_view::npos ? std::string_view() : Path.substr(0, Slash);
+}

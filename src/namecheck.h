@@ -1,0 +1,66 @@
+// Which proposed names cannot work, found before anything is renamed. No Qt.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+enum TNameProblem : unsigned {
+    npNone = 0,
+    npSameAsOtherRow = 1 << 0, // another row of the same folder proposes it too
+    npTakenOnDisk = 1 << 1,    // a file of that name is already in the folder
+    npHasSlash = 1 << 2,       // would point outside the archive's folder
+    npTooLong = 1 << 3,        // more bytes than a file name may hold
+};
+
+// Longest file name, in bytes, that Linux file systems accept.
+inline constexpr size_t MaxFileNameBytes = 255;
+
+// Problems that the name shows by itself.
+unsigned IntrinsicNameProblems(std::string_view Name);
+
+// Whether Folder/Name already exists (a dangling link counts: it blocks the rename too), unless
+// it is the archive itself (OwnName).
+bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string_view OwnName);
+
+// One plain sentence per problem, joined by line breaks.
+std::string DescribeNameProblems(unsigned Problems);
+
+// The folder part of a path, without the last "/".
+std::string_view FolderOf(std::string_view Path);
+
+// Proposed names by folder, with the rows that propose each, so that a change of one row
+// touches only the rows that share its old or its new name.
+template <typename TRow>
+class TProposedNames {
+public:
+    static std::string Key(std::string_view Folder, std::string_view Name)
+    {
+        std::string K;
+        K.reserve(Folder.size() + Name.size() + 1);
+        K.append(Folder).push_back('\0'); // no path holds a NUL, so keys cannot collide
+        K.append(Name);
+        return K;
+    }
+    void Add(const std::string &K, TRow Row) { Rows[K].push_back(Row); }
+    void Remove(const std::string &K, TRow Row)
+    {
+        auto It = Rows.find(K);
+        if (It == Rows.end())
+            return;
+        std::erase(It->second, Row);
+        if (It->second.empty())
+            Rows.erase(It);
+    }
+    const std::vector<TRow> &RowsWith(const std::string &K) const
+    {
+        static const std::vector<TRow> None;
+        auto It = Rows.find(K);
+        return It == Rows.end() ? None : It->second;
+    }
+    void Clear() { Rows.clear(); }
+
+private:
+    std::unordered_map<std::string, std::vector<TRow>> Rows;
+};
