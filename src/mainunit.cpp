@@ -4,6 +4,7 @@
 #include "cellcollation.h"
 #include "songarchive.h"
 #include "songinfo.h"
+#include "zel_versioninfo.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -248,6 +249,7 @@ QTreeWidgetItem *TTendrixForm::SelectedRow() const
 
 void TTendrixForm::FormCreate(QObject *Sender)
 {
+    setWindowTitle(QString::fromStdString(GetWindowAppCaption(2020, "", true, true)));
     FormResize(Sender);
     SetTextFields();
     SetButtons();
@@ -360,6 +362,10 @@ void TTendrixForm::FormDropFiles(QObject *, const QStringList &FileNames)
     QElapsedTimer Clock;
     Clock.start();
     std::unique_ptr<QProgressDialog> Progress;
+    // Each update lets the window handle its events and repaint the list, which costs far more
+    // than reading an archive; a few updates a second keep the count and Cancel responsive.
+    constexpr qint64 ProgressEveryMs = 100;
+    qint64 LastUpdateMs = 0;
     for (int Index = 0; Index < FileNames.size(); ++Index) {
         const QString &FileName = FileNames[Index];
         try {
@@ -384,8 +390,12 @@ void TTendrixForm::FormDropFiles(QObject *, const QStringList &FileNames)
             Progress->setAutoReset(false);
         }
         if (Progress) {
-            Progress->setLabelText(tr("Reading %1 of %2 archives").arg(Done + 1).arg(FileNames.size()));
-            Progress->setValue(Done); // a window-modal dialog handles its events here, Cancel included
+            const bool Fresh = Progress->value() < 0;
+            if (Fresh || Done + 1 >= FileNames.size() || Clock.elapsed() - LastUpdateMs >= ProgressEveryMs) {
+                Progress->setLabelText(tr("Reading %1 of %2 archives").arg(Done + 1).arg(FileNames.size()));
+                Progress->setValue(Done); // a window-modal dialog handles its events here, Cancel included
+                LastUpdateMs = Clock.elapsed();
+            }
             if (Progress->wasCanceled())
                 break;
         }

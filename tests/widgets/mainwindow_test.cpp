@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +53,16 @@ private slots:
     }
 
     void cleanup() { QCOMPARE(Temp.Entries(), std::vector<std::string>{}); }
+
+    void titleNamesProductVersionAndCopyrightYears()
+    {
+        TScriptedForm Form;
+        const int Year = QDate::currentDate().year();
+        const QString Span = Year == 2020 ? QString("2020") : QString("2020-%1").arg(Year);
+        const QString Title = Form->windowTitle();
+        QVERIFY2(Title.startsWith(QString::fromUtf8("Tendrixer v0.9.0 build 5 - \u00A9") + Span + " "), qPrintable(Title));
+        QVERIFY2(Title.size() > QString("Tendrixer v0.9.0 build 5 - ").size() + Span.size() + 2, qPrintable(Title));
+    }
 
     void startsEmptyWithEverythingDisabled()
     {

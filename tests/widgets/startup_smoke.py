@@ -64,6 +64,9 @@ if window is None:
     sys.exit("the window was never mapped")
 name = subprocess.run(["xdotool", "getwindowname", str(window)], capture_output=True, text=True).stdout.strip()
 print(f"window {window:#x} mapped: {name!r}")
+if not name.startswith("Tendrixer v0.9.0 build 5 - \u00a92020"):
+    proc.kill()
+    sys.exit(f"unexpected window title {name!r}")
 close_window(window)
 try:
     status = proc.wait(timeout=30)
