@@ -21,6 +21,8 @@ int main(int argc, char *argv[])
         {"22186.zip", {"", "Mili", "Rustic", "Normal,Hard,Expert"}},
         {"ef5a.zip", {"Blackbird", "The Beatles", "Ruckus", "Expert,Normal,ExpertPlus"}},
         {"2a7d0.zip", {"Entre Dos Aguas", "Paco de Luc\xC3\xAD""a", "Undeceiver", "Hard,Expert"}},
+        {"849a.zip", {"Sandstorm", "Darude", "Freeek", "Easy,Normal,Hard,Expert"}},
+        {"6366.zip", {"Star Sky", "Two Steps From Hell/Thomas Bergersen", "Kasper", "Expert"}},
     };
     QStringList Paths;
     for (const auto &[Name, Info] : Songs)
