@@ -8,11 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <grp.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,46 +17,6 @@ namespace {
 
 const std::string Json = R"({"_songName":"Title","_songAuthorName":"Artist","_levelAuthorName":"Mapper"})";
 const TSongInfo Values{"Title", "Artist", "Mapper", ""};
-
-// A tmpfs of our own, so that "full" is real and touches nothing else; needs mount rights.
-class TTinyTmpfs {
-public:
-    TTinyTmpfs(const std::string &Path, const std::string &Options) : Path_(Path)
-    {
-        ::mkdir(Path.c_str(), 0700);
-        Mounted_ = ::mount("tendrixer-test", Path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
-                           Options.c_str()) == 0;
-        Error_ = Mounted_ ? 0 : errno;
-    }
-    ~TTinyTmpfs()
-    {
-        if (Mounted_)
-            ::umount2(Path_.c_str(), MNT_DETACH);
-    }
-    bool Mounted() const { return Mounted_; }
-    std::string Why() const { return "cannot mount a tmpfs here (" + std::string(std::strerror(Error_)) + ")"; }
-
-private:
-    std::string Path_;
-    bool Mounted_ = false;
-    int Error_ = 0;
-};
-
-// Writes until the file system refuses; returns errno of the refusal.
-int FillUp(const std::string &Path)
-{
-    const int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (Fd < 0)
-        return errno;
-    const std::string Chunk(4096, 'f');
-    int Err = 0;
-    while (Err == 0) {
-        if (::write(Fd, Chunk.data(), Chunk.size()) < 0)
-            Err = errno;
-    }
-    ::close(Fd);
-    return Err;
-}
 
 class FileSystemFault : public ::testing::Test {
 protected:

@@ -1,0 +1,88 @@
+// The description-file reader on any bytes, with or without a byte-order mark: lines never hold
+// a line break, pieces never hold a cut character, nothing is lost or invented on the way, and
+// the four values are quote-free slices of the text.
+#include "fuzzcheck.h"
+#include "songinfo.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::string Without(std::string_view Text, std::string_view Drop)
+{
+    std::string Out;
+    for (const char c : Text)
+        if (Drop.find(c) == std::string_view::npos)
+            Out += c;
+    return Out;
+}
+
+std::string Joined(const std::vector<std::string> &Parts)
+{
+    std::string Out;
+    for (const std::string &Part : Parts)
+        Out += Part;
+    return Out;
+}
+
+bool HoldsNone(std::string_view Text, std::string_view Chars)
+{
+    return Text.find_first_of(Chars) == std::string_view::npos;
+}
+
+bool IsUtf8(std::string_view s)
+{
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t Len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (Len == 0 || i + Len > s.size())
+            return false;
+        for (size_t k = 1; k < Len; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += Len;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
+{
+    const std::string_view Bytes(reinterpret_cast<const char *>(Data), Size);
+    const bool Utf8Bom = Bytes.starts_with("\xEF\xBB\xBF");
+    const bool Utf16 = Bytes.starts_with("\xFF\xFE") || Bytes.starts_with("\xFE\xFF");
+
+    const std::vector<std::string> Lines = ReadTextLines(Bytes);
+    for (const std::string &Line : Lines)
+        FUZZ_CHECK(HoldsNone(Line, "\r\n"));
+    if (Utf16) {
+        FUZZ_CHECK(IsUtf8(Joined(Lines)));
+    } else {
+        // Apart from the mark and the line breaks, the bytes come through untouched.
+        FUZZ_CHECK(Joined(Lines) == Without(Bytes.substr(Utf8Bom ? 3 : 0), "\r\n"));
+    }
+
+    const std::vector<std::string> Pieces = CutInfoLines(Lines);
+    FUZZ_CHECK(Pieces.size() >= Lines.size());
+    for (const std::string &Piece : Pieces)
+        FUZZ_CHECK(HoldsNone(Piece, "\r\n,{"));
+    FUZZ_CHECK(Joined(Pieces) == Without(Joined(Lines), ",{"));
+
+    const TSongInfo Info = ParseInfoDat(Lines);
+    const size_t TextSize = Joined(Lines).size();
+    for (const std::string *Value : {&Info.SongName, &Info.SongAuthor})
+        FUZZ_CHECK(HoldsNone(*Value, "\"\r\n,{") && Value->size() <= TextSize);
+    for (const std::string *Value : {&Info.LevelAuthor, &Info.Levels})
+        FUZZ_CHECK(HoldsNone(*Value, "\"\r\n{"));
+    if (Utf16)
+        for (const std::string *Value : {&Info.SongName, &Info.SongAuthor, &Info.LevelAuthor, &Info.Levels})
+            FUZZ_CHECK(IsUtf8(*Value));
+
+    const std::string Name = ComposeNewFilename(Info.SongAuthor, Info.SongName, Info.Levels, "song.zip");
+    FUZZ_CHECK(Name.starts_with(Info.SongAuthor + " - " + Info.SongName) && Name.ends_with(".zip"));
+    return 0;
+}
