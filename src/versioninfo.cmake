@@ -88,3 +88,6 @@ target_include_directories(zel_versioninfo PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # The block's object goes straight onto every consumer's link line (also through
 # static libraries), so the executable carries it even before anything calls in.
 target_link_libraries(zel_versioninfo INTERFACE $<TARGET_OBJECTS:zel_versioninfo_block>)
+# Consumers that link zel_versioninfo directly get no ordering on the block's
+# object from the line above; this makes them relink after the block changes.
+add_dependencies(zel_versioninfo zel_versioninfo_block)

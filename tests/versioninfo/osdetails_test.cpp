@@ -111,6 +111,12 @@ TEST_P(AtLeast, ComparesNumberByNumber)
         << "minimum " << C.Major << "." << C.Minor << "." << C.Patch;
 }
 
+std::string MinimumName(const ::testing::TestParamInfo<TMinimumCase> &Info)
+{
+    auto Part = [](std::int32_t V) { return V < 0 ? "minus" + std::to_string(-V) : std::to_string(V); };
+    return "Minimum_" + Part(Info.param.Major) + "_" + Part(Info.param.Minor) + "_" + Part(Info.param.Patch);
+}
+
 INSTANTIATE_TEST_SUITE_P(OSDetails, AtLeast,
                          ::testing::Values(TMinimumCase{6, 1, 55, true},   // equal
                                            TMinimumCase{6, 1, 56, false},  // patch one higher
@@ -119,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(OSDetails, AtLeast,
                                            TMinimumCase{6, 1, 54, true},   // lower patch
                                            TMinimumCase{5, 99, 99, true},  // lower major
                                            TMinimumCase{7, 0, 0, false},   // higher major
-                                           TMinimumCase{-3, 0, 0, true})); // signed comparison
+                                           TMinimumCase{-3, 0, 0, true}),  // signed comparison
+                         MinimumName);
 
 class AtLeastUnknownKernel : public FakeSystemTest, public ::testing::WithParamInterface<TMinimumCase> {};
 
@@ -132,7 +139,8 @@ TEST_P(AtLeastUnknownKernel, IsFalseForAnyRealMinimum)
 
 INSTANTIATE_TEST_SUITE_P(OSDetails, AtLeastUnknownKernel,
                          ::testing::Values(TMinimumCase{0, 0, 0, false}, TMinimumCase{0, -5, -5, false},
-                                           TMinimumCase{3, 0, 0, false}, TMinimumCase{-1, -1, -1, true}));
+                                           TMinimumCase{3, 0, 0, false}, TMinimumCase{-1, -1, -1, true}),
+                         MinimumName);
 
 TEST_F(OSDetailsTest, AtLeastFillsTheCacheOnceAndThenOnlyReadsIt)
 {
