@@ -44,10 +44,12 @@ constexpr std::array<TColumnSpec, 7> ColumnSpecs{{
     {80, 0},   // fullfilenameholder, never shown
 }};
 
-// The sort in progress: one collator serves every comparison of a sort.
+// The sort in progress: one collator serves every comparison of a sort, and each song row's
+// text is taken once into Keys, at the row's SortSlot.
 struct TActiveSort {
     const TCellCollator *Collator = nullptr;
     int Column = 0;
+    const std::vector<QString> *Keys = nullptr;
 } ActiveSort;
 
 class TSongRow : public QTreeWidgetItem {
@@ -66,9 +68,14 @@ public:
     std::string NameKey;
     bool Registered = false;
     bool TakenOnDisk = false;
+    int SortSlot = -1;
 
     bool operator<(const QTreeWidgetItem &Other) const override
     {
+        if (ActiveSort.Keys && Other.type() == UserType) {
+            const int OtherSlot = static_cast<const TSongRow &>(Other).SortSlot;
+            return ActiveSort.Collator->Compare((*ActiveSort.Keys)[SortSlot], (*ActiveSort.Keys)[OtherSlot]) < 0;
+        }
         if (ActiveSort.Collator)
             return ActiveSort.Collator->Compare(text(ActiveSort.Column), Other.text(ActiveSort.Column)) < 0;
         const int Column = treeWidget() ? treeWidget()->sortColumn() : 0;
@@ -325,7 +332,19 @@ void TTendrixForm::lsFilesColumnClick(int Column)
         SortDirection = Qt::AscendingOrder;
     }
     const TCellCollator Collator;
-    ActiveSort = {&Collator, SortColumn};
+    // Fetching both cells' texts in every comparison cost several times the comparison itself.
+    std::vector<QString> Keys;
+    bool AllSongRows = true;
+    Keys.reserve(static_cast<size_t>(lsFiles->topLevelItemCount()));
+    for (int Counter = 0; Counter < lsFiles->topLevelItemCount(); ++Counter) {
+        TSongRow *Row = AsSongRow(lsFiles->topLevelItem(Counter));
+        AllSongRows = AllSongRows && Row;
+        if (!Row)
+            break;
+        Row->SortSlot = Counter;
+        Keys.push_back(Row->text(SortColumn));
+    }
+    ActiveSort = {&Collator, SortColumn, AllSongRows ? &Keys : nullptr};
     lsFiles->sortItems(SortColumn, SortDirection);
     ActiveSort = {};
     lsFiles->header()->setSortIndicatorShown(true);
