@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -79,11 +81,11 @@ public:
         Fd_ = -1;
         return Fd;
     }
-    void reset()
+    void reset(int Fd = -1)
     {
         if (Fd_ >= 0)
             ::close(Fd_);
-        Fd_ = -1;
+        Fd_ = Fd;
     }
 
 private:
@@ -114,12 +116,12 @@ private:
     }
     ~TPreadSource() { zip_error_fini(&Error_); }
 
-    zip_int64_t Read(void *Data, zip_uint64_t Length)
+    // Up to Length bytes at Offset; fewer when the file has become shorter since it was opened.
+    zip_int64_t ReadAt(char *Out, zip_uint64_t Length, zip_uint64_t Offset)
     {
-        auto *Out = static_cast<char *>(Data);
         zip_uint64_t Done = 0;
-        while (Done < Length && Offset_ < Size_) {
-            const ssize_t n = ::pread(Fd_.get(), Out + Done, Length - Done, static_cast<off_t>(Offset_));
+        while (Done < Length && Offset + Done < Size_) {
+            const ssize_t n = ::pread(Fd_.get(), Out + Done, Length - Done, static_cast<off_t>(Offset + Done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
@@ -127,11 +129,44 @@ private:
                 return -1;
             }
             if (n == 0)
-                break; // shorter than it was when opened
+                break;
             Done += static_cast<zip_uint64_t>(n);
-            Offset_ += static_cast<zip_uint64_t>(n);
         }
         return static_cast<zip_int64_t>(Done);
+    }
+
+    // libzip reads the archive's last 64 KiB, then a few bytes of the member's local header,
+    // then the member's data. The last two mostly lie in the block read before, or in one
+    // block read ahead, so each archive costs one or two preads instead of three.
+    zip_int64_t Read(void *Data, zip_uint64_t Length)
+    {
+        constexpr zip_uint64_t ReadAhead = 16 * 1024;
+        constexpr zip_uint64_t Largest = 64 * 1024 + 64;
+        if (Offset_ >= Size_ || Length == 0)
+            return 0;
+        Length = std::min(Length, Size_ - Offset_);
+        auto *Out = static_cast<char *>(Data);
+        const bool Cached = Offset_ >= BlockStart_ && Offset_ + Length <= BlockStart_ + Block_.size();
+        if (!Cached && Length > Largest) {
+            const zip_int64_t n = ReadAt(Out, Length, Offset_);
+            if (n > 0)
+                Offset_ += static_cast<zip_uint64_t>(n);
+            return n;
+        }
+        if (!Cached) {
+            Block_.resize(static_cast<size_t>(std::min(std::max(Length, ReadAhead), Size_ - Offset_)));
+            const zip_int64_t n = ReadAt(Block_.data(), Block_.size(), Offset_);
+            if (n < 0) {
+                Block_.clear();
+                return -1;
+            }
+            Block_.resize(static_cast<size_t>(n));
+            BlockStart_ = Offset_;
+        }
+        const zip_uint64_t Available = std::min(Length, BlockStart_ + Block_.size() - Offset_);
+        std::memcpy(Out, Block_.data() + (Offset_ - BlockStart_), static_cast<size_t>(Available));
+        Offset_ += Available;
+        return static_cast<zip_int64_t>(Available);
     }
 
     static zip_int64_t Callback(void *User, void *Data, zip_uint64_t Length, zip_source_cmd_t Command)
@@ -181,6 +216,8 @@ private:
     zip_uint64_t Size_;
     time_t MTime_;
     zip_uint64_t Offset_ = 0;
+    std::vector<char> Block_;
+    zip_uint64_t BlockStart_ = 0;
     zip_error_t Error_;
 };
 
@@ -278,35 +315,31 @@ bool WriteAll(int Fd, std::string_view Data)
 }
 
 // false: the copy could not be written (disk full, ...), which counts as a failed extraction.
-bool WriteScratchCopy(const std::string &Path, std::string_view Data)
+// The written copy, still open; -1 when it could not be written.
+int WriteScratchCopy(const std::string &Path, std::string_view Data)
 {
-    TFd Fd(::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (Fd.get() < 0)
-        return false;
-    const bool Written = WriteAll(Fd.get(), Data);
-    return ::close(Fd.release()) == 0 && Written;
+    TFd Fd(::open(Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (Fd.get() < 0 || !WriteAll(Fd.get(), Data))
+        return -1;
+    return Fd.release();
 }
 
-std::string ReadScratchCopy(const std::string &Path)
+// Read back through the descriptor that wrote it: opening it again by name costs two more
+// system calls per archive. A regular file reads short only at its end.
+std::string ReadScratchCopy(int Fd, const std::string &Path)
 {
-    TFd Fd(::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    auto Fail = [&](int Err) {
-        return TDropError("The extracted copy " + Path + " could not be read: " + ErrnoText(Err));
-    };
-    if (Fd.get() < 0)
-        throw Fail(errno);
     std::string Data;
     char Buf[16384];
     for (;;) {
-        const ssize_t n = ::read(Fd.get(), Buf, sizeof Buf);
+        const ssize_t n = ::pread(Fd, Buf, sizeof Buf, static_cast<off_t>(Data.size()));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw Fail(errno);
+            throw TDropError("The extracted copy " + Path + " could not be read: " + ErrnoText(errno));
         }
-        if (n == 0)
-            break;
         Data.append(Buf, static_cast<size_t>(n));
+        if (static_cast<size_t>(n) < sizeof Buf)
+            break;
     }
     return Data;
 }
@@ -410,13 +443,20 @@ std::optional<TSongInfo> ReadSongArchive(const std::string &FileName)
     TScratchFolder Scratch(Template);
     const std::string CopyPath = Scratch.Path() + "/" + InfoFileName;
 
+    TFd Copy;
     {
         const std::optional<std::string> Member = ReadInfoMember(FileName);
-        if (!Member || !WriteScratchCopy(CopyPath, *Member))
+        if (!Member)
             return std::nullopt;
+        Copy.reset(WriteScratchCopy(CopyPath, *Member));
+        if (Copy.get() < 0)
+            return std::nullopt; // disk full and the like: a failed extraction
     }
 
-    const std::string Bytes = ReadScratchCopy(CopyPath);
+    const std::string Bytes = ReadScratchCopy(Copy.get(), CopyPath);
+    // A write the file system refuses only when the copy is closed is a failed extraction too.
+    if (::close(Copy.release()) != 0)
+        return std::nullopt;
     ::unlink(CopyPath.c_str()); // the folder's removal below catches a failure here
     return ParseInfoDat(ReadTextLines(Bytes));
 }
