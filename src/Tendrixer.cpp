@@ -44,8 +44,13 @@ int main(int argc, char *argv[])
     // /etc/localtime on each call. Naming the same zone keeps the meaning and saves the reads.
     setenv("TZ", ":/etc/localtime", 0);
 
+    // The icon lives in a static library that nothing else refers to; without this the linker
+    // would drop it.
+    Q_INIT_RESOURCE(tendrixer);
+
     TTendrixApplication App(argc, argv);
     App.setWindowIcon(QIcon(QStringLiteral(":/icons/tendrixer.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tendrixer.Tendrixer"));
 
     TTendrixForm Form;
     TendrixForm = &Form;

@@ -78,6 +78,9 @@ with tempfile.TemporaryDirectory(prefix="stage-", dir=os.getcwd()) as stage:
             fail(f"the icon is not a 128x128 8-bit RGBA PNG: (width, height, depth, colour type) = {header}")
         if data != read(source_icon):
             fail("the installed icon differs from packaging/tendrixer.png")
+        # Qt's resource compiler stores an already compressed PNG as it is.
+        if os.path.exists(program) and data not in read(program):
+            fail("the program does not embed the installed icon as its window icon")
 
     desktop_path = os.path.join(stage, f"usr/share/applications/{args.app_id}.desktop")
     if os.path.exists(desktop_path):
