@@ -114,7 +114,7 @@ def song_archive(path, index, rnd, unique, small):
         for level in levels:
             others.append((f"{level}Standard.dat", difficulty_dat(rnd, rnd.randint(120, 260))))
         others.append(("cover.jpg", rnd.randbytes(rnd.randint(10000, 18000))))
-        others.append(("song.egg", rnd.randbytes(rnd.randint(34000, 44000))))
+        others.append(("song.egg", rnd.randbytes(rnd.randint(37000, 47000))))
     members = [info] + others if index % 2 == 0 else others + [info]
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
         for member, data in members:

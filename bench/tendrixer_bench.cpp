@@ -260,6 +260,7 @@ struct TOptions {
     std::string Program;      // the Tendrixer executable
     std::string Minimal;      // minimal_window
     std::string Hook;         // libshown_hook.so
+    std::string Only;         // comma-separated parts: reading, list (= sort, keystroke, rows), memory, start-up
     int Rounds = 5;
     int ManyRows = 10000;
     int SomeRows = 1000;
@@ -274,7 +275,7 @@ TOptions ParseOptions(int argc, char **argv)
         {"--disk-temp", &Options.DiskTemp},  {"--tmpfs-temp", &Options.TmpfsTemp},
         {"--python", &Options.Python},       {"--python-script", &Options.PythonScript},
         {"--program", &Options.Program},     {"--minimal", &Options.Minimal},
-        {"--hook", &Options.Hook},
+        {"--hook", &Options.Hook},           {"--only", &Options.Only},
     };
     const std::map<std::string, int *> Numbers{{"--rounds", &Options.Rounds}, {"--many-rows", &Options.ManyRows}};
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -291,7 +292,8 @@ TOptions ParseOptions(int argc, char **argv)
     if (Options.Corpus.empty() || Options.Rows.empty() || Options.DiskTemp.empty() || Options.TmpfsTemp.empty()) {
         std::fprintf(stderr,
                      "usage: %s --corpus DIR --rows DIR --disk-temp DIR --tmpfs-temp DIR [--python-script FILE]\n"
-                     "          [--program FILE --minimal FILE --hook FILE] [--rounds N] [--many-rows N]\n",
+                     "          [--program FILE --minimal FILE --hook FILE] [--rounds N] [--many-rows N]\n"
+                     "          [--only reading,list,sort,keystroke,rows,memory,start-up]\n",
                      argv[0]);
         std::exit(2);
     }
@@ -521,7 +523,7 @@ TRowCosts RowCosts(const TOptions &Options, const std::vector<std::string> &Rows
     TRowCosts Costs;
     const QStringList Paths = ToQt(Rows, static_cast<size_t>(Count));
     std::vector<double> Toggle, Remove, Clear, Rename;
-    for (int Round = 0; Round < 3; ++Round) {
+    for (int Round = 0; Round < Options.Rounds; ++Round) {
         TBenchWindow Window;
         Window.Drop(Paths);
         for (int i = 0; i < 4; ++i)
@@ -557,7 +559,7 @@ TRowCosts RowCosts(const TOptions &Options, const std::vector<std::string> &Rows
     return {Median(Toggle), Median(Remove), Median(Clear), Median(Rename)};
 }
 
-void ListFigures(const TOptions &Options)
+void ListFigures(const TOptions &Options, const std::function<bool(const char *)> &Wanted)
 {
     UseTempFolder(Options.TmpfsTemp + "/");
     std::vector<std::string> Rows = ZipFiles(Options.Rows);
@@ -565,19 +567,24 @@ void ListFigures(const TOptions &Options)
         std::printf("warning: only %zu row archives for %d rows; names repeat\n", Rows.size(), Options.ManyRows);
     const int Many = Options.ManyRows, Some = Options.SomeRows, Few = Options.FewRows;
 
-    {
+    if (Wanted("sort") || Wanted("keystroke")) {
         TBenchWindow Window;
         Window.Drop(ToQt(Rows, static_cast<size_t>(Many)));
-        SortFigure(Window, QLocale::system(), "locale " + QLocale::system().name().toStdString());
-        SortFigure(Window, QLocale(QLocale::English, QLocale::UnitedStates), "en_US collation");
-        const double KeyMany = KeystrokeUs(Window);
-        TBenchWindow Small;
-        Small.Drop(ToQt(Rows, static_cast<size_t>(Few)));
-        const double KeyFew = KeystrokeUs(Small);
-        Figure("keystroke in an edit box, " + std::to_string(Many) + " rows (us)", KeyMany, KeyFew, "us",
-               "the same with " + std::to_string(Few) + " rows", 1.5);
+        if (Wanted("sort")) {
+            SortFigure(Window, QLocale::system(), "locale " + QLocale::system().name().toStdString());
+            SortFigure(Window, QLocale(QLocale::English, QLocale::UnitedStates), "en_US collation");
+        }
+        if (Wanted("keystroke")) {
+            const double KeyMany = KeystrokeUs(Window);
+            TBenchWindow Small;
+            Small.Drop(ToQt(Rows, static_cast<size_t>(Few)));
+            const double KeyFew = KeystrokeUs(Small);
+            Figure("keystroke in an edit box, " + std::to_string(Many) + " rows (us)", KeyMany, KeyFew, "us",
+                   "the same with " + std::to_string(Few) + " rows", 1.5);
+        }
     }
-
+    if (!Wanted("rows"))
+        return;
     const TRowCosts ManyCosts = RowCosts(Options, Rows, Many);
     const TRowCosts SomeCosts = RowCosts(Options, Rows, Some);
     const std::string Versus = "the same with " + std::to_string(Some) + " rows";
@@ -614,7 +621,7 @@ int MemoryChild(int argc, char **argv)
 int ProfileChild(int argc, char **argv)
 {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s --profile drop|sort|reference|floor|libzip|member|archive CORPUS TMPDIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s --profile drop|sort|clear|reference|floor|libzip|member|archive CORPUS TMPDIR\n", argv[0]);
         return 2;
     }
     const std::string What = argv[2];
@@ -622,7 +629,7 @@ int ProfileChild(int argc, char **argv)
     const std::string Temp = std::string(argv[4]) + "/";
     UseTempFolder(Temp);
     size_t Found = 0;
-    if (What == "drop" || What == "sort") {
+    if (What == "drop" || What == "sort" || What == "clear") {
         QApplication App(argc, argv);
         TBenchWindow Window;
         Window.Drop(ToQt(Corpus, Corpus.size()));
@@ -633,6 +640,8 @@ int ProfileChild(int argc, char **argv)
                 Settle();
             }
         }
+        if (What == "clear")
+            Window.Clear();
     }
     for (const std::string &Path : Corpus) {
         if (What == "reference")
@@ -751,13 +760,22 @@ int main(int argc, char **argv)
                 static_cast<double>(Bytes) / static_cast<double>(Corpus.size()) / 1000.0, Options.Rounds);
     std::fflush(stdout);
 
-    {
+    const std::function<bool(const char *)> Wanted = [&](const char *Part) {
+        const std::string Parts = "," + Options.Only + ",";
+        const bool InList = std::string_view("sort,keystroke,rows").find(Part) != std::string_view::npos;
+        return Options.Only.empty() || Parts.find(std::string(",") + Part + ",") != std::string::npos ||
+               (InList && Parts.find(",list,") != std::string::npos);
+    };
+    if (Wanted("reading")) {
         TBenchWindow Window;
         ReadingFigures(Options, Window);
     }
-    ListFigures(Options);
-    MemoryFigure(Options, "/proc/self/exe");
-    StartupFigure(Options);
+    if (Wanted("sort") || Wanted("keystroke") || Wanted("rows"))
+        ListFigures(Options, Wanted);
+    if (Wanted("memory"))
+        MemoryFigure(Options, "/proc/self/exe");
+    if (Wanted("start-up"))
+        StartupFigure(Options);
 
     std::printf("load at the end: %s\n", LoadAverage().c_str());
     std::printf("%d of the targets missed\n", Failures);

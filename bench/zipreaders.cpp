@@ -122,20 +122,23 @@ std::optional<std::string> LibzipWithScratchFolder(const std::string &ArchivePat
     const std::string Copy = Scratch + "/info.dat";
     std::optional<std::string> Result = LibzipReadInfo(ArchivePath);
     if (Result) {
-        bool Written = false;
-        {
-            TFd Out(::open(Copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-            Written = Out.get() >= 0 && WriteAll(Out.get(), *Result);
-        }
+        // Written, read back through the same descriptor until a short read, closed, removed:
+        // the same calls the program makes.
+        const int Fd = ::open(Copy.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         std::string Back;
-        if (Written) {
-            TFd In(::open(Copy.c_str(), O_RDONLY | O_CLOEXEC));
-            char Buf[16384];
-            ssize_t n;
-            while (In.get() >= 0 && (n = ::read(In.get(), Buf, sizeof Buf)) > 0)
+        bool Ok = Fd >= 0 && WriteAll(Fd, *Result);
+        char Buf[16384];
+        while (Ok) {
+            const ssize_t n = ::pread(Fd, Buf, sizeof Buf, static_cast<off_t>(Back.size()));
+            Ok = n >= 0;
+            if (n > 0)
                 Back.append(Buf, static_cast<size_t>(n));
+            if (n < static_cast<ssize_t>(sizeof Buf))
+                break;
         }
-        Result = Written ? std::optional<std::string>(std::move(Back)) : std::nullopt;
+        if (Fd >= 0 && ::close(Fd) != 0)
+            Ok = false;
+        Result = Ok ? std::optional<std::string>(std::move(Back)) : std::nullopt;
         ::unlink(Copy.c_str());
     }
     ::rmdir(Scratch.c_str());

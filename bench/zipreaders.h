@@ -8,8 +8,9 @@
 // ignoring case), read it into memory.
 std::optional<std::string> LibzipReadInfo(const std::string &ArchivePath);
 
-// The same plus the scratch-folder dance the program must do: mkdtemp in TempFolder (ends in
-// "/"), write the copy, read it back, unlink it, rmdir.
+// The same plus the scratch-folder dance the program must do, with the program's calls:
+// mkdtemp in TempFolder (ends in "/"), create and write the copy, read it back, close, unlink,
+// rmdir.
 std::optional<std::string> LibzipWithScratchFolder(const std::string &ArchivePath, const std::string &TempFolder);
 
 // What the hardware allows: open, read the archive's last page, read the member's bytes in one
