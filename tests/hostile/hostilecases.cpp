@@ -51,8 +51,11 @@ std::string Encrypted(uint16_t Method)
     zip_source_t *Src = zip_source_buffer(Za, Json.data(), Json.size(), 0);
     const zip_int64_t Index = zip_file_add(Za, "info.dat", Src, 0);
     if (Index < 0 || zip_file_set_encryption(Za, static_cast<zip_uint64_t>(Index), Method, "secret") != 0 ||
-        zip_close(Za) != 0)
-        throw std::runtime_error(std::string("encrypting: ") + zip_strerror(Za));
+        zip_close(Za) != 0) {
+        const std::string Why = zip_strerror(Za);
+        zip_discard(Za);
+        throw std::runtime_error("encrypting: " + Why);
+    }
     return ReadWholeFile(Path);
 }
 
