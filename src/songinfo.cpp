@@ -69,8 +69,8 @@ std::string Decode(std::string_view Bytes)
 
 // Splits at every byte in Breaks, also CR LF as one break when Breaks holds CR; a final break
 // does not start another (empty) line.
-template <typename IsBreak>
-void SplitInto(std::string_view Text, std::vector<std::string> &Out, IsBreak Breaks)
+template <typename TPiece, typename IsBreak>
+void SplitInto(std::string_view Text, std::vector<TPiece> &Out, IsBreak Breaks)
 {
     size_t Start = 0;
     for (size_t i = 0; i < Text.size(); ++i) {
@@ -117,13 +117,13 @@ std::string LineValue(std::string_view Line)
 
 // Editors of the older format (MMA2 among them) store their own "version" of 4.x inside
 // "_customData", so a file that carries "_version" is never taken for version 4.
-bool IsVersion4(const std::vector<std::string> &Pieces)
+bool IsVersion4(const std::vector<std::string_view> &Pieces)
 {
     bool Found = false;
-    for (const std::string &Piece : Pieces) {
-        if (Piece.find("\"_version\"") != std::string::npos)
+    for (const std::string_view Piece : Pieces) {
+        if (Piece.find("\"_version\"") != std::string_view::npos)
             return false;
-        if (!Found && Piece.find("\"version\"") != std::string::npos)
+        if (!Found && Piece.find("\"version\"") != std::string_view::npos)
             Found = LineValue(Piece).starts_with('4');
     }
     return Found;
@@ -137,7 +137,7 @@ bool IsBlank(std::string_view Piece)
 // The first name of a mapper list. A compact list keeps it on the key's own piece; a list
 // written one name per line has only the key and "[" there, and the name on the next piece
 // that is not blank, which is then used up: Next moves past it.
-std::string FirstMapper(const std::vector<std::string> &Pieces, size_t KeyAt, size_t &Next)
+std::string FirstMapper(const std::vector<std::string_view> &Pieces, size_t KeyAt, size_t &Next)
 {
     const std::string_view Line = Pieces[KeyAt];
     if (Zel_Pos("\"", Line, 3, false) != 0)
@@ -156,6 +156,10 @@ std::string FirstMapper(const std::vector<std::string> &Pieces, size_t KeyAt, si
 
 const TKeyRule *FindKey(std::string_view Line, bool Version4)
 {
+    // Every key brings its own two quotes; most pieces of a description hold fewer or none.
+    const size_t FirstQuote = Line.find('"');
+    if (FirstQuote == std::string_view::npos || Line.find('"', FirstQuote + 1) == std::string_view::npos)
+        return nullptr;
     for (const TKeyRule &Rule : KeyRules)
         if (Line.find(Rule.Key) != std::string_view::npos)
             return &Rule;
@@ -186,9 +190,12 @@ std::vector<std::string> ReadTextLines(std::string_view Bytes)
     return Lines;
 }
 
-std::vector<std::string> CutInfoLines(const std::vector<std::string> &Lines)
+namespace {
+
+// The pieces as views into Lines, which must outlive them: no copy per piece.
+std::vector<std::string_view> CutInfoViews(const std::vector<std::string> &Lines)
 {
-    std::vector<std::string> Pieces;
+    std::vector<std::string_view> Pieces;
     Pieces.reserve(Lines.size() * 2);
     for (const std::string &Line : Lines) {
         const size_t Before = Pieces.size();
@@ -200,15 +207,23 @@ std::vector<std::string> CutInfoLines(const std::vector<std::string> &Lines)
     return Pieces;
 }
 
+} // namespace
+
+std::vector<std::string> CutInfoLines(const std::vector<std::string> &Lines)
+{
+    const std::vector<std::string_view> Views = CutInfoViews(Lines);
+    return {Views.begin(), Views.end()};
+}
+
 TSongInfo ParseInfoDat(const std::vector<std::string> &Lines)
 {
     TSongInfo Info;
-    const std::vector<std::string> Pieces = CutInfoLines(Lines);
+    const std::vector<std::string_view> Pieces = CutInfoViews(Lines);
     const bool Version4 = IsVersion4(Pieces);
     std::vector<std::string> Mappers;
     for (size_t Next = 0; Next < Pieces.size();) {
         const size_t At = Next++;
-        const std::string &Line = Pieces[At];
+        const std::string_view Line = Pieces[At];
         const TKeyRule *Rule = FindKey(Line, Version4);
         if (!Rule)
             continue;
