@@ -378,6 +378,7 @@ void TTendrixForm::dropEvent(QDropEvent *Event)
 
 void TTendrixForm::FormDropFiles(QObject *, const QStringList &FileNames)
 {
+    const int RowsBefore = lsFiles->topLevelItemCount();
     QElapsedTimer Clock;
     Clock.start();
     std::unique_ptr<QProgressDialog> Progress;
@@ -392,7 +393,7 @@ void TTendrixForm::FormDropFiles(QObject *, const QStringList &FileNames)
         } catch (const TDropError &Error) {
             // The rest of this drop would fail the same way; rows already added stay.
             Progress.reset();
-            RecheckNamesOnDisk();
+            RecheckNamesOnDisk(RowsBefore);
             MessageDlg(QMessageBox::Critical,
                        tr("Reading the dropped files stopped at \"%1\".\n\n%2")
                            .arg(FileName, QString::fromStdString(Error.what())),
@@ -420,7 +421,7 @@ void TTendrixForm::FormDropFiles(QObject *, const QStringList &FileNames)
         }
     }
     Progress.reset();
-    RecheckNamesOnDisk();
+    RecheckNamesOnDisk(RowsBefore);
     SetButtons();
 }
 
@@ -498,10 +499,11 @@ void TTendrixForm::ShowNameWarning(QTreeWidgetItem *Item)
                   Warn ? QVariant(WarningText) : QVariant());
 }
 
-void TTendrixForm::RecheckNamesOnDisk()
+void TTendrixForm::RecheckNamesOnDisk(int RowCount)
 {
     // Files come and go between drops and renames; a keystroke re-checks only its own row.
-    for (int Counter = 0; Counter < lsFiles->topLevelItemCount(); ++Counter) {
+    RowCount = RowCount < 0 ? lsFiles->topLevelItemCount() : std::min(RowCount, lsFiles->topLevelItemCount());
+    for (int Counter = 0; Counter < RowCount; ++Counter) {
         TSongRow *Row = AsSongRow(lsFiles->topLevelItem(Counter));
         if (!Row)
             continue;

@@ -123,7 +123,8 @@ private:
     // Warnings on proposed names that cannot work; they never change what is enabled.
     void UpdateNameWarnings(QTreeWidgetItem *Row);
     void ShowNameWarning(QTreeWidgetItem *Row);
-    void RecheckNamesOnDisk();
+    // The first RowCount rows (all when negative); rows a drop adds were checked as they came.
+    void RecheckNamesOnDisk(int RowCount = -1);
 
     std::unique_ptr<Ui::TTendrixForm> ui;
     TProposedNames<QTreeWidgetItem *> ProposedNames;
