@@ -1,5 +1,7 @@
 #include "zipreaders.h"
 
+#include "songarchive.h"
+
 #include <zip.h>
 #include <zlib.h>
 
@@ -32,21 +34,6 @@ private:
     int Fd_;
 };
 
-bool SameIgnoringAsciiCase(std::string_view A, std::string_view B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (size_t i = 0; i < A.size(); ++i) {
-        char x = A[i], y = B[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 uint16_t Le16(const unsigned char *p)
 {
@@ -193,7 +180,7 @@ std::optional<std::string> FloorReadInfo(const std::string &ArchivePath)
             Chosen = p;
             break;
         }
-        if (!Chosen && SameIgnoringAsciiCase(Name, MemberName))
+        if (!Chosen && EqualsIgnoringAsciiCase(Name, MemberName))
             Chosen = p;
         p += 46 + NameLen + Le16(p + 30) + Le16(p + 32);
     }

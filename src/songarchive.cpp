@@ -19,22 +19,6 @@ std::string ErrnoText(int Err)
     return std::strerror(Err);
 }
 
-bool EqualsIgnoringAsciiCase(const char *a, std::string_view b)
-{
-    size_t i = 0;
-    for (; a[i] != '\0'; ++i) {
-        if (i >= b.size())
-            return false;
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return i == b.size();
-}
 
 class TZipArchive {
 public:
@@ -345,6 +329,22 @@ std::string ReadScratchCopy(int Fd, const std::string &Path)
 }
 
 } // namespace
+
+bool EqualsIgnoringAsciiCase(std::string_view A, std::string_view B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (size_t i = 0; i < A.size(); ++i) {
+        char x = A[i], y = B[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
 
 std::string TempFolder()
 {
