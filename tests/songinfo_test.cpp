@@ -1,5 +1,7 @@
 #include "songinfo.h"
 
+#include "infotextutil.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,25 +30,6 @@ const char *const PrettyV2 = R"({
   ]
 }
 )";
-
-TSongInfo Parse(std::string_view Bytes)
-{
-    return ParseInfoDat(ReadTextLines(Bytes));
-}
-
-std::string Minify(std::string_view Pretty)
-{
-    std::string Out;
-    bool InString = false;
-    for (char c : Pretty) {
-        if (c == '"')
-            InString = !InString;
-        if (!InString && (c == ' ' || c == '\n'))
-            continue;
-        Out += c;
-    }
-    return Out;
-}
 
 TEST(InfoDat, PrettyAndMinifiedGiveTheSameValues)
 {

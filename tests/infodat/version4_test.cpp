@@ -1,3 +1,4 @@
+#include "infotextutil.h"
 #include "songarchive.h"
 #include "songinfo.h"
 #include "songinfo_print.h"
@@ -6,26 +7,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TSongInfo Parse(std::string_view Bytes)
-{
-    return ParseInfoDat(ReadTextLines(Bytes));
-}
-
-// Drops blanks and line breaks outside strings, as editors that write one line do.
-std::string Minify(std::string_view Pretty)
-{
-    std::string Out;
-    bool InString = false;
-    for (char c : Pretty) {
-        if (c == '"')
-            InString = !InString;
-        if (!InString && (c == ' ' || c == '\n'))
-            continue;
-        Out += c;
-    }
-    return Out;
-}
 
 // Laid out as ChroMapper writes it: " : " and one list item per line. The first difficulty
 // has two mappers (only the first counts) and a lighter; "subTitle", "beatmapAuthors" and
