@@ -1,6 +1,6 @@
 // The description-file reader on any bytes, with or without a byte-order mark: lines never hold
 // a line break, pieces never hold a cut character, nothing is lost or invented on the way, and
-// the four values are quote-free slices of the text.
+// the four values are quote-free slices of the text, the same whether read from lines or bytes.
 #include "fuzzcheck.h"
 #include "songinfo.h"
 
@@ -73,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     FUZZ_CHECK(Joined(Pieces) == Without(Joined(Lines), ",{"));
 
     const TSongInfo Info = ParseInfoDat(Lines);
+    FUZZ_CHECK(ParseInfoText(Bytes) == Info);
     const size_t TextSize = Joined(Lines).size();
     for (const std::string *Value : {&Info.SongName, &Info.SongAuthor})
         FUZZ_CHECK(HoldsNone(*Value, "\"\r\n,{") && Value->size() <= TextSize);

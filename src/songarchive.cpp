@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,7 +131,7 @@ private:
             return 0;
         Length = std::min(Length, Size_ - Offset_);
         auto *Out = static_cast<char *>(Data);
-        const bool Cached = Offset_ >= BlockStart_ && Offset_ + Length <= BlockStart_ + Block_.size();
+        const bool Cached = Offset_ >= BlockStart_ && Offset_ + Length <= BlockStart_ + BlockSize_;
         if (!Cached && Length > Largest) {
             const zip_int64_t n = ReadAt(Out, Length, Offset_);
             if (n > 0)
@@ -138,17 +139,22 @@ private:
             return n;
         }
         if (!Cached) {
-            Block_.resize(static_cast<size_t>(std::min(std::max(Length, ReadAhead), Size_ - Offset_)));
-            const zip_int64_t n = ReadAt(Block_.data(), Block_.size(), Offset_);
+            const size_t Want = static_cast<size_t>(std::min(std::max(Length, ReadAhead), Size_ - Offset_));
+            if (Want > BlockCapacity_) {
+                // Not zero-filled: pread overwrites what is used.
+                Block_ = std::make_unique_for_overwrite<char[]>(Want);
+                BlockCapacity_ = Want;
+            }
+            const zip_int64_t n = ReadAt(Block_.get(), Want, Offset_);
             if (n < 0) {
-                Block_.clear();
+                BlockSize_ = 0;
                 return -1;
             }
-            Block_.resize(static_cast<size_t>(n));
+            BlockSize_ = static_cast<size_t>(n);
             BlockStart_ = Offset_;
         }
-        const zip_uint64_t Available = std::min(Length, BlockStart_ + Block_.size() - Offset_);
-        std::memcpy(Out, Block_.data() + (Offset_ - BlockStart_), static_cast<size_t>(Available));
+        const zip_uint64_t Available = std::min(Length, BlockStart_ + BlockSize_ - Offset_);
+        std::memcpy(Out, Block_.get() + (Offset_ - BlockStart_), static_cast<size_t>(Available));
         Offset_ += Available;
         return static_cast<zip_int64_t>(Available);
     }
@@ -200,7 +206,9 @@ private:
     zip_uint64_t Size_;
     time_t MTime_;
     zip_uint64_t Offset_ = 0;
-    std::vector<char> Block_;
+    std::unique_ptr<char[]> Block_;
+    size_t BlockSize_ = 0;
+    size_t BlockCapacity_ = 0;
     zip_uint64_t BlockStart_ = 0;
     zip_error_t Error_;
 };
@@ -458,5 +466,5 @@ std::optional<TSongInfo> ReadSongArchive(const std::string &FileName)
     if (::close(Copy.release()) != 0)
         return std::nullopt;
     ::unlink(CopyPath.c_str()); // the folder's removal below catches a failure here
-    return ParseInfoDat(ReadTextLines(Bytes));
+    return ParseInfoText(Bytes);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -56,15 +57,22 @@ std::string Utf16ToUtf8(std::string_view Bytes, bool BigEndian)
     return Out;
 }
 
-std::string Decode(std::string_view Bytes)
+// The text without its byte-order mark. Only UTF-16 needs a new string (Storage); UTF-8 and
+// unmarked bytes are used where they lie.
+std::string_view Decode(std::string_view Bytes, std::string &Storage)
 {
     if (Bytes.starts_with("\xEF\xBB\xBF"))
-        return std::string(Bytes.substr(3));
+        return Bytes.substr(3);
     if (Bytes.starts_with("\xFF\xFE"))
-        return Utf16ToUtf8(Bytes.substr(2), false);
+        return Storage = Utf16ToUtf8(Bytes.substr(2), false);
     if (Bytes.starts_with("\xFE\xFF"))
-        return Utf16ToUtf8(Bytes.substr(2), true);
-    return std::string(Bytes);
+        return Storage = Utf16ToUtf8(Bytes.substr(2), true);
+    return Bytes;
+}
+
+bool IsLineBreak(char c)
+{
+    return c == '\n' || c == '\r';
 }
 
 // Splits at every byte in Breaks, also CR LF as one break when Breaks holds CR; a final break
@@ -110,6 +118,37 @@ constexpr TKeyRule Version4KeyRules[] = {
 
 constexpr std::string_view MappersKey = "\"mappers\"";
 
+// Which keys a piece holds, one bit each: the rules above in table order, then the two keys
+// that tell the format apart.
+constexpr unsigned RuleCount = std::size(KeyRules);
+constexpr unsigned OldVersionBit = 1u << (2 * RuleCount);
+constexpr unsigned NewVersionBit = OldVersionBit << 1;
+constexpr std::string_view OldVersionKey = "\"_version\"";
+constexpr std::string_view NewVersionKey = "\"version\"";
+
+// Every key starts with a quote, so only the places where a quote stands need a look; one pass
+// per piece instead of a search per key, which matters with thousands of archives in a drop.
+unsigned KeysIn(std::string_view Piece)
+{
+    unsigned Found = 0;
+    for (size_t Quote = Piece.find('"'); Quote != std::string_view::npos; Quote = Piece.find('"', Quote + 1)) {
+        const std::string_view Rest = Piece.substr(Quote);
+        if (Rest.size() < 2 || std::string_view("_tadmv").find(Rest[1]) == std::string_view::npos)
+            continue;
+        for (unsigned i = 0; i < RuleCount; ++i) {
+            if (Rest.starts_with(KeyRules[i].Key))
+                Found |= 1u << i;
+            if (Rest.starts_with(Version4KeyRules[i].Key))
+                Found |= 1u << (RuleCount + i);
+        }
+        if (Rest.starts_with(OldVersionKey))
+            Found |= OldVersionBit;
+        if (Rest.starts_with(NewVersionKey))
+            Found |= NewVersionBit;
+    }
+    return Found;
+}
+
 std::string LineValue(std::string_view Line)
 {
     return Zel_GetStrBetweenMarkers("\"", Line, 2, false);
@@ -117,14 +156,14 @@ std::string LineValue(std::string_view Line)
 
 // Editors of the older format (MMA2 among them) store their own "version" of 4.x inside
 // "_customData", so a file that carries "_version" is never taken for version 4.
-bool IsVersion4(const std::vector<std::string_view> &Pieces)
+bool IsVersion4(const std::vector<std::string_view> &Pieces, const std::vector<unsigned> &Keys)
 {
     bool Found = false;
-    for (const std::string_view Piece : Pieces) {
-        if (Piece.find("\"_version\"") != std::string_view::npos)
+    for (size_t i = 0; i < Pieces.size(); ++i) {
+        if (Keys[i] & OldVersionBit)
             return false;
-        if (!Found && Piece.find("\"version\"") != std::string_view::npos)
-            Found = LineValue(Piece).starts_with('4');
+        if (!Found && (Keys[i] & NewVersionBit))
+            Found = LineValue(Pieces[i]).starts_with('4');
     }
     return Found;
 }
@@ -154,19 +193,16 @@ std::string FirstMapper(const std::vector<std::string_view> &Pieces, size_t KeyA
     return Zel_GetStrBetweenMarkers("\"", Pieces[i], 1, false);
 }
 
-const TKeyRule *FindKey(std::string_view Line, bool Version4)
+// The first rule in table order whose key the piece holds.
+const TKeyRule *FindKey(unsigned Keys, bool Version4)
 {
-    // Every key brings its own two quotes; most pieces of a description hold fewer or none.
-    const size_t FirstQuote = Line.find('"');
-    if (FirstQuote == std::string_view::npos || Line.find('"', FirstQuote + 1) == std::string_view::npos)
-        return nullptr;
-    for (const TKeyRule &Rule : KeyRules)
-        if (Line.find(Rule.Key) != std::string_view::npos)
-            return &Rule;
+    for (unsigned i = 0; i < RuleCount; ++i)
+        if (Keys & (1u << i))
+            return &KeyRules[i];
     if (Version4)
-        for (const TKeyRule &Rule : Version4KeyRules)
-            if (Line.find(Rule.Key) != std::string_view::npos)
-                return &Rule;
+        for (unsigned i = 0; i < RuleCount; ++i)
+            if (Keys & (1u << (RuleCount + i)))
+                return &Version4KeyRules[i];
     return nullptr;
 }
 
@@ -181,23 +217,13 @@ std::string JoinNames(const std::vector<std::string> &Names)
     return Out;
 }
 
-} // namespace
-
-std::vector<std::string> ReadTextLines(std::string_view Bytes)
-{
-    std::vector<std::string> Lines;
-    SplitInto(Decode(Bytes), Lines, [](char c) { return c == '\n' || c == '\r'; });
-    return Lines;
-}
-
-namespace {
-
-// The pieces as views into Lines, which must outlive them: no copy per piece.
-std::vector<std::string_view> CutInfoViews(const std::vector<std::string> &Lines)
+// The pieces as views into Lines' text, which must outlive them: no copy per piece.
+template <typename TLines>
+std::vector<std::string_view> CutInfoViews(const TLines &Lines)
 {
     std::vector<std::string_view> Pieces;
     Pieces.reserve(Lines.size() * 2);
-    for (const std::string &Line : Lines) {
+    for (const std::string_view Line : Lines) {
         const size_t Before = Pieces.size();
         SplitInto(Line, Pieces, [](char c) { return c == ',' || c == '{'; });
         // An empty line, or one that is nothing but cuts, still stands as a (empty) piece.
@@ -207,24 +233,19 @@ std::vector<std::string_view> CutInfoViews(const std::vector<std::string> &Lines
     return Pieces;
 }
 
-} // namespace
-
-std::vector<std::string> CutInfoLines(const std::vector<std::string> &Lines)
-{
-    const std::vector<std::string_view> Views = CutInfoViews(Lines);
-    return {Views.begin(), Views.end()};
-}
-
-TSongInfo ParseInfoDat(const std::vector<std::string> &Lines)
+TSongInfo ParsePieces(const std::vector<std::string_view> &Pieces)
 {
     TSongInfo Info;
-    const std::vector<std::string_view> Pieces = CutInfoViews(Lines);
-    const bool Version4 = IsVersion4(Pieces);
+    std::vector<unsigned> Keys;
+    Keys.reserve(Pieces.size());
+    for (const std::string_view Piece : Pieces)
+        Keys.push_back(KeysIn(Piece));
+    const bool Version4 = IsVersion4(Pieces, Keys);
     std::vector<std::string> Mappers;
     for (size_t Next = 0; Next < Pieces.size();) {
         const size_t At = Next++;
         const std::string_view Line = Pieces[At];
-        const TKeyRule *Rule = FindKey(Line, Version4);
+        const TKeyRule *Rule = FindKey(Keys[At], Version4);
         if (!Rule)
             continue;
         std::string &Field = Info.*Rule->Field;
@@ -249,6 +270,35 @@ TSongInfo ParseInfoDat(const std::vector<std::string> &Lines)
         }
     }
     return Info;
+}
+
+} // namespace
+
+std::vector<std::string> ReadTextLines(std::string_view Bytes)
+{
+    std::string Storage;
+    std::vector<std::string> Lines;
+    SplitInto(Decode(Bytes, Storage), Lines, IsLineBreak);
+    return Lines;
+}
+
+std::vector<std::string> CutInfoLines(const std::vector<std::string> &Lines)
+{
+    const std::vector<std::string_view> Views = CutInfoViews(Lines);
+    return {Views.begin(), Views.end()};
+}
+
+TSongInfo ParseInfoDat(const std::vector<std::string> &Lines)
+{
+    return ParsePieces(CutInfoViews(Lines));
+}
+
+TSongInfo ParseInfoText(std::string_view Bytes)
+{
+    std::string Storage;
+    std::vector<std::string_view> Lines;
+    SplitInto(Decode(Bytes, Storage), Lines, IsLineBreak);
+    return ParsePieces(CutInfoViews(Lines));
 }
 
 std::string_view FileExtension(std::string_view Caption)

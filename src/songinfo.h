@@ -27,6 +27,10 @@ std::vector<std::string> CutInfoLines(const std::vector<std::string> &Lines);
 // goes into LevelAuthor, each name once, joined by ", ".
 TSongInfo ParseInfoDat(const std::vector<std::string> &Lines);
 
+// The same values straight from the file's bytes: ParseInfoDat(ReadTextLines(Bytes)) without a
+// string per line.
+TSongInfo ParseInfoText(std::string_view Bytes);
+
 // "SongAuthor - SongName (Levels).ext" from a row's cells; Caption gives the extension.
 std::string ComposeNewFilename(std::string_view SongAuthor, std::string_view SongName, std::string_view Levels,
                                std::string_view Caption);

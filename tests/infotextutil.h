@@ -2,13 +2,19 @@
 #pragma once
 
 #include "songinfo.h"
+#include "infodat/songinfo_print.h"
 
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
+// Both ways of reading a text must agree; every test that parses checks that too.
 inline TSongInfo Parse(std::string_view Bytes)
 {
-    return ParseInfoDat(ReadTextLines(Bytes));
+    const TSongInfo FromLines = ParseInfoDat(ReadTextLines(Bytes));
+    EXPECT_EQ(ParseInfoText(Bytes), FromLines) << "the text read straight from its bytes differs";
+    return FromLines;
 }
 
 // Drops blanks and line breaks outside strings, as editors that write one line do.

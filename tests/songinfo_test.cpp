@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         // tried for the later keys, so the author stays empty here.
         TParseCase{"FirstKeyInOrderDecides", "\"_songAuthorName\": \"A\" \"_songName\"", {"A", "", "", ""}},
         TParseCase{"KeyMayStandAnywhereInTheLine", "xx \"_songName\": \"T\"", {"T", "", "", ""}},
+        TParseCase{"KeyRightAfterOtherQuotes", "\"\"\"_songName\": \"T\"", {"_songName", "", "", ""}},
         TParseCase{"CrLfLines", "{\r\n\"_songName\": \"T\"\r\n\"_songAuthorName\": \"A\"\r\n}", {"T", "A", "", ""}},
         TParseCase{"CrOnlyLines", "{\r\"_songName\": \"T\"\r\"_songAuthorName\": \"A\"\r}", {"T", "A", "", ""}},
         TParseCase{"Utf8BomDropped", "\xEF\xBB\xBF{\"_songName\":\"T\"}", {"T", "", "", ""}}),
