@@ -23,6 +23,7 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -408,7 +409,10 @@ void ReadingFigures(const TOptions &Options, TBenchWindow &Window)
            "libzip+scratch folder", 1.25);
 
     // On the tmpfs the other yardsticks run in the same rounds, between the drops.
-    std::vector<double> Python, Floor, InMemory, Member, Archive;
+    std::vector<std::string> Texts;
+    for (const std::string &Path : Corpus)
+        Texts.push_back(LibzipReadInfo(Path).value_or(std::string()));
+    std::vector<double> Python, Floor, InMemory, Member, Archive, Scratch;
     const auto Others = [&](int) {
         if (!Options.PythonScript.empty()) {
             const std::string Out = RunCapture({Options.Python, Options.PythonScript, Options.Corpus, "2"}, {});
@@ -422,6 +426,10 @@ void ReadingFigures(const TOptions &Options, TBenchWindow &Window)
         InMemory.push_back(PerArchiveUs(Corpus, [](const std::string &p) { return LibzipReadInfo(p).has_value(); }));
         Member.push_back(PerArchiveUs(Corpus, [](const std::string &p) { return ReadInfoMember(p).has_value(); }));
         Archive.push_back(PerArchiveUs(Corpus, [](const std::string &p) { return ReadSongArchive(p).has_value(); }));
+        size_t Next = 0;
+        Scratch.push_back(PerArchiveUs(Corpus, [&](const std::string &) {
+            return ScratchFolderRoundTrip(Texts[Next++], Options.TmpfsTemp + "/").has_value();
+        }));
     };
     const TDropFigures OnTmpfs = MeasureDrop(Window, Corpus, Options.TmpfsTemp + "/", Options.Rounds, Others);
     Figure("drop path, TMPDIR on " + TmpfsType + " (us/archive)", OnTmpfs.Drop, OnTmpfs.Reference, "us",
@@ -437,6 +445,11 @@ void ReadingFigures(const TOptions &Options, TBenchWindow &Window)
     Info("  ReadInfoMember (program's libzip use)", Median(Member), "us/archive");
     Info("  ReadSongArchive (all but the window)", Median(Archive), "us/archive");
     Info("  floor", Median(Floor), "us/archive");
+    Info("  scratch folder alone (info.dat in memory)", Median(Scratch), "us/archive");
+    // What no window or text reading can go below while libzip reads and the scratch folder stays.
+    const double Least = Median(Member) + Median(Scratch);
+    std::printf("%-44s %10.1f us/archive = %.2fx the floor\n", "  least with libzip: ReadInfoMember+scratch", Least,
+                Median(Floor) > 0 ? Least / Median(Floor) : 0.0);
 }
 
 // ---------------------------------------------------------------- 3: a list of many rows
@@ -676,13 +689,11 @@ void MemoryFigure(const TOptions &Options, const char *Self)
 
 // ---------------------------------------------------------------- 5: start-up
 
-double StartupMs(const TOptions &Options, const std::string &Program, const std::string &Argument = {})
+double StartupMs(const TOptions &Options, std::vector<std::string> Argv, const std::string &AlsoPreload = {})
 {
     int64_t Start = 0;
-    std::vector<std::string> Argv{Program};
-    if (!Argument.empty())
-        Argv.push_back(Argument);
-    const std::string Out = RunCapture(Argv, {"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" + Options.Hook}, &Start);
+    const std::string Preload = Options.Hook + (AlsoPreload.empty() ? "" : ":" + AlsoPreload);
+    const std::string Out = RunCapture(Argv, {"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" + Preload}, &Start);
     const double Shown = ValueAfter(Out, "shown_ns");
     return Shown > 0 ? (Shown - static_cast<double>(Start)) / 1e6 : -1;
 }
@@ -693,13 +704,25 @@ void StartupFigure(const TOptions &Options)
         std::printf("start-up: not measured (needs --program, --minimal and --hook)\n");
         return;
     }
-    StartupMs(Options, Options.Program); // load the libraries into the page cache
-    StartupMs(Options, Options.Minimal);
-    std::vector<double> Ours, Minimal, Label;
+    // The same window at the program's size with a line of text, and that with libzip and the
+    // libraries it needs loaded: what any program showing this window pays before its own work.
+    const QSize Size = TTendrixForm().size();
+    const std::vector<std::string> Sized{Options.Minimal, "--label", "--size",
+                                         std::to_string(Size.width()) + "x" + std::to_string(Size.height())};
+    Dl_info Zip {};
+    const std::string Libzip =
+        ::dladdr(reinterpret_cast<void *>(&zip_libzip_version), &Zip) && Zip.dli_fname ? Zip.dli_fname : "";
+
+    StartupMs(Options, {Options.Program}); // load the libraries into the page cache
+    StartupMs(Options, {Options.Minimal});
+    std::vector<double> Ours, Minimal, Label, SizedLabel, SizedZip;
     for (int i = 0; i < 4 * Options.Rounds; ++i) {
-        Ours.push_back(StartupMs(Options, Options.Program));
-        Minimal.push_back(StartupMs(Options, Options.Minimal));
-        Label.push_back(StartupMs(Options, Options.Minimal, "--label"));
+        Ours.push_back(StartupMs(Options, {Options.Program}));
+        Minimal.push_back(StartupMs(Options, {Options.Minimal}));
+        Label.push_back(StartupMs(Options, {Options.Minimal, "--label"}));
+        SizedLabel.push_back(StartupMs(Options, Sized));
+        if (!Libzip.empty())
+            SizedZip.push_back(StartupMs(Options, Sized, Libzip));
     }
     if (*std::min_element(Ours.begin(), Ours.end()) < 0 || *std::min_element(Minimal.begin(), Minimal.end()) < 0) {
         std::printf("start-up: a program did not report its window\n");
@@ -710,6 +733,11 @@ void StartupFigure(const TOptions &Options)
            "minimal Qt Widgets window", 1.3);
     // The empty window never loads a font; one line of text shows what that alone costs.
     Info("  minimal window with one label", Median(Label), "ms");
+    const std::string At = std::to_string(Size.width()) + "x" + std::to_string(Size.height());
+    Info("  the same at " + At, Median(SizedLabel), "ms");
+    if (!SizedZip.empty())
+        std::printf("%-44s %10.1f ms = %.2fx the minimal window\n", "  the same with libzip loaded", Median(SizedZip),
+                    Median(SizedZip) / Median(Minimal));
 }
 
 std::string PythonVersion(const TOptions &Options)

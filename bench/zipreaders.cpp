@@ -101,35 +101,37 @@ std::optional<std::string> LibzipReadInfo(const std::string &ArchivePath)
     return Result;
 }
 
-std::optional<std::string> LibzipWithScratchFolder(const std::string &ArchivePath, const std::string &TempFolder)
+std::optional<std::string> ScratchFolderRoundTrip(const std::string &Text, const std::string &TempFolder)
 {
     std::string Scratch = TempFolder + "bench-XXXXXX";
     if (!::mkdtemp(Scratch.data()))
         return std::nullopt;
     const std::string Copy = Scratch + "/info.dat";
-    std::optional<std::string> Result = LibzipReadInfo(ArchivePath);
-    if (Result) {
-        // Written, read back through the same descriptor until a short read, closed, removed:
-        // the same calls the program makes.
-        const int Fd = ::open(Copy.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        std::string Back;
-        bool Ok = Fd >= 0 && WriteAll(Fd, *Result);
-        char Buf[16384];
-        while (Ok) {
-            const ssize_t n = ::pread(Fd, Buf, sizeof Buf, static_cast<off_t>(Back.size()));
-            Ok = n >= 0;
-            if (n > 0)
-                Back.append(Buf, static_cast<size_t>(n));
-            if (n < static_cast<ssize_t>(sizeof Buf))
-                break;
-        }
-        if (Fd >= 0 && ::close(Fd) != 0)
-            Ok = false;
-        Result = Ok ? std::optional<std::string>(std::move(Back)) : std::nullopt;
-        ::unlink(Copy.c_str());
+    // Written, read back through the same descriptor until a short read, closed, removed: the
+    // same calls the program makes.
+    const int Fd = ::open(Copy.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    std::string Back;
+    bool Ok = Fd >= 0 && WriteAll(Fd, Text);
+    char Buf[16384];
+    while (Ok) {
+        const ssize_t n = ::pread(Fd, Buf, sizeof Buf, static_cast<off_t>(Back.size()));
+        Ok = n >= 0;
+        if (n > 0)
+            Back.append(Buf, static_cast<size_t>(n));
+        if (n < static_cast<ssize_t>(sizeof Buf))
+            break;
     }
+    if (Fd >= 0 && ::close(Fd) != 0)
+        Ok = false;
+    ::unlink(Copy.c_str());
     ::rmdir(Scratch.c_str());
-    return Result;
+    return Ok ? std::optional<std::string>(std::move(Back)) : std::nullopt;
+}
+
+std::optional<std::string> LibzipWithScratchFolder(const std::string &ArchivePath, const std::string &TempFolder)
+{
+    const std::optional<std::string> Text = LibzipReadInfo(ArchivePath);
+    return Text ? ScratchFolderRoundTrip(*Text, TempFolder) : std::nullopt;
 }
 
 std::optional<std::string> FloorReadInfo(const std::string &ArchivePath)

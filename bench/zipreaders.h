@@ -13,6 +13,9 @@ std::optional<std::string> LibzipReadInfo(const std::string &ArchivePath);
 // rmdir.
 std::optional<std::string> LibzipWithScratchFolder(const std::string &ArchivePath, const std::string &TempFolder);
 
+// The scratch-folder dance alone, on text already in memory; gives the text back as read.
+std::optional<std::string> ScratchFolderRoundTrip(const std::string &Text, const std::string &TempFolder);
+
 // What the hardware allows: open, read the archive's last page, read the member's bytes in one
 // go, inflate them with zlib and check the CRC. No general ZIP support beyond that.
 std::optional<std::string> FloorReadInfo(const std::string &ArchivePath);
