@@ -470,14 +470,25 @@ void TTendrixForm::UpdateNameWarnings(QTreeWidgetItem *Item)
     }
     if (Row->Registered) {
         ProposedNames.Remove(Row->NameKey, Row);
-        for (QTreeWidgetItem *Other : ProposedNames.RowsWith(Row->NameKey))
-            ShowNameWarning(Other);
+        ShowLoneRowWarning(Row->NameKey);
     }
     Row->NameKey = std::move(Key);
     Row->Registered = true;
     ProposedNames.Add(Row->NameKey, Row);
-    for (QTreeWidgetItem *Other : ProposedNames.RowsWith(Row->NameKey))
-        ShowNameWarning(Other);
+    // The others under this name change only when this row makes them two: a drop of many
+    // archives that propose the same name must not refresh the whole group for each of them.
+    const std::vector<QTreeWidgetItem *> &Same = ProposedNames.RowsWith(Row->NameKey);
+    if (Same.size() == 2)
+        ShowNameWarning(Same.front() == Row ? Same.back() : Same.front());
+    ShowNameWarning(Row);
+}
+
+void TTendrixForm::ShowLoneRowWarning(const std::string &NameKey)
+{
+    // A row that no longer shares its name loses that warning; two or more keep theirs.
+    const std::vector<QTreeWidgetItem *> &Left = ProposedNames.RowsWith(NameKey);
+    if (Left.size() == 1)
+        ShowNameWarning(Left.front());
 }
 
 void TTendrixForm::ShowNameWarning(QTreeWidgetItem *Item)
@@ -561,13 +572,8 @@ void TTendrixForm::MenuItemToggleCheckboxClick(QObject *)
 
 void TTendrixForm::btnRemoveRowClick(QObject *)
 {
-    if (QTreeWidgetItem *Row = SelectedRow()) {
-        const TSongRow *Song = AsSongRow(Row);
-        const std::string Key = Song ? Song->NameKey : std::string();
+    if (QTreeWidgetItem *Row = SelectedRow())
         DeleteRow(Row);
-        for (QTreeWidgetItem *Other : ProposedNames.RowsWith(Key))
-            ShowNameWarning(Other);
-    }
     SetButtons();
     SetTextFields();
 }
@@ -578,7 +584,11 @@ void TTendrixForm::DeleteRow(QTreeWidgetItem *Row)
     // leaves no selection behind.
     if (lsFiles->currentItem() == Row)
         lsFiles->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    const TSongRow *Song = AsSongRow(Row);
+    const std::string Key = Song && Song->Registered ? Song->NameKey : std::string();
     delete Row;
+    if (!Key.empty())
+        ShowLoneRowWarning(Key);
 }
 
 void TTendrixForm::MenuItemRemoveRowClick(QObject *Sender)

@@ -115,6 +115,7 @@ private:
     void SetButtons();
 
     void DeleteRow(QTreeWidgetItem *Row);
+    void ShowLoneRowWarning(const std::string &NameKey);
     void ConnectSignals();
     void SetUpColumns();
     void PlaceOnScreen();

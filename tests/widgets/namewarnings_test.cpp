@@ -79,6 +79,44 @@ private slots:
         QVERIFY(!Warned(Form, 0));
     }
 
+    void rowsSharingANameStayWarnedUntilOneIsLeft()
+    {
+        TScriptedForm Form;
+        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""}),
+                                              MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", ""}),
+                                              MakeSongArchive(*Files, "c.zip", {"Song", "Band", "", ""}),
+                                              MakeSongArchive(*Files, "d.zip", {"Other", "Band", "", ""})});
+        QVERIFY(Warned(Form, 0) && Warned(Form, 1) && Warned(Form, 2));
+        QVERIFY(!Warned(Form, 3));
+
+        Form->show();
+        Row(Form, 2)->setSelected(true);
+        Retype(Form->edSongName, "Other"); // three become two, and d gains a partner
+        QVERIFY(Warned(Form, 0) && Warned(Form, 1));
+        QVERIFY(Warned(Form, 2) && Warned(Form, 3));
+
+        Form->lsFiles->setCurrentItem(Row(Form, 1)); // replaces the selection
+        Form->btnRemoveRowClick(Form->btnRemoveRow); // two become one
+        QVERIFY(!Warned(Form, 0));
+        QCOMPARE(Why(Form, 0), "");
+        QVERIFY(Warned(Form, 1) && Warned(Form, 2));
+    }
+
+    void rowLeftAloneByARenameKeepsOnlyTheWarningThatStillHolds()
+    {
+        TScriptedForm Form;
+        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""}),
+                                              MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", ""})});
+        Row(Form, 0)->setCheckState(colFilename, Qt::Checked);
+        Row(Form, 1)->setCheckState(colFilename, Qt::Checked);
+        Form.Answer = QMessageBox::Yes;
+        Form->btnRenameFilesClick(Form->btnRenameFiles); // a gets the name, b finds it taken
+        QCOMPARE(Form->lsFiles->topLevelItemCount(), 1);
+        QCOMPARE(Row(Form, 0)->text(colFilename), "b.zip");
+        QVERIFY(Why(Form, 0).contains("A file with this name already exists in the folder."));
+        QVERIFY(!Why(Form, 0).contains("Another row"));
+    }
+
     void swapFollowsTheWarnings()
     {
         TScriptedForm Form;
