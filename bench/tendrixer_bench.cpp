@@ -551,7 +551,13 @@ TRowCosts RowCosts(const TOptions &Options, const std::vector<std::string> &Rows
                 Settle();
             }));
         }
-        Clear.push_back(TimeUs([&] { Window.Clear(); }));
+        // A clear of 1,000 rows takes about a millisecond: one sample per round is at the mercy
+        // of a single interruption, so take three.
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                Window.Drop(Paths);
+            Clear.push_back(TimeUs([&] { Window.Clear(); }));
+        }
 
         const std::string Folder = Options.TmpfsTemp + "/rename-" + std::to_string(Count) + "-" + std::to_string(Round);
         const std::vector<std::string> Copies = LinkedCopies(Rows, static_cast<size_t>(Count), Folder);
