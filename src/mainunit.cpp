@@ -165,7 +165,13 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     FormCreate(this);
 }
 
-TTendrixForm::~TTendrixForm() = default;
+TTendrixForm::~TTendrixForm()
+{
+    // The rows belong to the list, which Qt destroys only after our members; they must be gone
+    // before the names they are registered under.
+    ProposedNames.Clear();
+    lsFiles->clear();
+}
 
 void TTendrixForm::SetUpColumns()
 {
@@ -598,6 +604,9 @@ void TTendrixForm::MenuItemRemoveRowClick(QObject *Sender)
 
 void TTendrixForm::btnClearListClick(QObject *)
 {
+    // Every row goes: forgetting the names first spares each row a search through the rows
+    // that share its name, which is quadratic when many propose the same one.
+    ProposedNames.Clear();
     lsFiles->clear();
     SetButtons();
     SetTextFields();
