@@ -3,6 +3,7 @@
 #include "zel_strutils.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 
@@ -125,6 +126,18 @@ constexpr unsigned OldVersionBit = 1u << (2 * RuleCount);
 constexpr unsigned NewVersionBit = OldVersionBit << 1;
 constexpr std::string_view OldVersionKey = "\"_version\"";
 constexpr std::string_view NewVersionKey = "\"version\"";
+static_assert(std::size(Version4KeyRules) == RuleCount, "one bit per rule in each table");
+
+// The letters that follow the opening quote of some key: any other quote is passed over at once.
+constexpr auto KeyLetters = [] {
+    std::array<bool, 256> Table {};
+    for (const TKeyRule &Rule : KeyRules)
+        Table[static_cast<unsigned char>(Rule.Key[1])] = true;
+    for (const TKeyRule &Rule : Version4KeyRules)
+        Table[static_cast<unsigned char>(Rule.Key[1])] = true;
+    Table[static_cast<unsigned char>(OldVersionKey[1])] = Table[static_cast<unsigned char>(NewVersionKey[1])] = true;
+    return Table;
+}();
 
 // Every key starts with a quote, so only the places where a quote stands need a look; one pass
 // per piece instead of a search per key, which matters with thousands of archives in a drop.
@@ -133,7 +146,7 @@ unsigned KeysIn(std::string_view Piece)
     unsigned Found = 0;
     for (size_t Quote = Piece.find('"'); Quote != std::string_view::npos; Quote = Piece.find('"', Quote + 1)) {
         const std::string_view Rest = Piece.substr(Quote);
-        if (Rest.size() < 2 || std::string_view("_tadmv").find(Rest[1]) == std::string_view::npos)
+        if (Rest.size() < 2 || !KeyLetters[static_cast<unsigned char>(Rest[1])])
             continue;
         for (unsigned i = 0; i < RuleCount; ++i) {
             if (Rest.starts_with(KeyRules[i].Key))
