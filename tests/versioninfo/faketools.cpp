@@ -4,43 +4,15 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
-TScratchDir::TScratchDir()
-{
-    std::string Pattern = (fs::temp_directory_path() / "zelvi-XXXXXX").string();
-    if (mkdtemp(Pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    Dir = Pattern;
-}
-
-TScratchDir::~TScratchDir()
-{
-    std::error_code Ignored; // a leftover scratch folder must not fail the test run
-    fs::remove_all(Dir, Ignored);
-}
-
 void WriteFile(const std::string &Path, const std::string &Content)
 {
     fs::create_directories(fs::path(Path).parent_path());
-    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-    Out << Content;
-    if (!Out)
-        throw std::runtime_error("cannot write " + Path);
-}
-
-std::string ReadWholeFile(const std::string &Path)
-{
-    std::ifstream In(Path, std::ios::binary);
-    std::ostringstream Text;
-    Text << In.rdbuf();
-    return Text.str();
+    WriteWholeFile(Path, Content);
 }
 
 namespace {

@@ -2,25 +2,15 @@
 // PATH, a fake file-system root for the system files and a settable sysinfo.
 #pragma once
 
+#include "ziptestutil.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-class TScratchDir {
-public:
-    TScratchDir();
-    ~TScratchDir();
-    TScratchDir(const TScratchDir &) = delete;
-    TScratchDir &operator=(const TScratchDir &) = delete;
-    const std::string &Path() const { return Dir; }
-
-private:
-    std::string Dir;
-};
-
+// WriteWholeFile that first makes the folders the path needs.
 void WriteFile(const std::string &Path, const std::string &Content);
-std::string ReadWholeFile(const std::string &Path);
 
 class FakeSystemTest : public ::testing::Test {
 public:
@@ -45,7 +35,7 @@ protected:
     std::string ProgramPath(const std::string &Name) const { return Bin() + "/" + Name; }
 
 private:
-    TScratchDir Scratch;
+    TTestDir Scratch;
     std::string SavedPath;
     bool HadPath = false;
     std::string Bin() const { return Scratch.Path() + "/bin"; }

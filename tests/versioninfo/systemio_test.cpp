@@ -128,7 +128,7 @@ class ReadJoined : public ::testing::TestWithParam<TJoinCase> {};
 
 TEST_P(ReadJoined, SplitsAtAnyLineBreakAndEndsEveryLine)
 {
-    TScratchDir Dir;
+    TTestDir Dir;
     const std::string Path = Dir.Path() + "/text";
     WriteFile(Path, GetParam().Raw);
     EXPECT_EQ(ReadTextFileJoined(Path), GetParam().Joined);
@@ -146,13 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SystemFile, MissingFileThrows)
 {
-    TScratchDir Dir;
+    TTestDir Dir;
     EXPECT_THROW(ReadTextFileJoined(Dir.Path() + "/absent"), ESystemFileError);
 }
 
 TEST(SystemFile, UnreadableFileThrowsARuntimeErrorNamingIt)
 {
-    TScratchDir Dir; // a folder opens, but cannot be read, even for root
+    TTestDir Dir; // a folder opens, but cannot be read, even for root
     try {
         ReadTextFileJoined(Dir.Path());
         FAIL() << "no error";

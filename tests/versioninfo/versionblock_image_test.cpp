@@ -15,7 +15,7 @@ namespace {
 
 std::vector<std::uint8_t> DumpSection(const std::string &Executable)
 {
-    TScratchDir Dir;
+    TTestDir Dir;
     const std::string Block = Dir.Path() + "/block.bin";
     const std::string Command = std::string("'") + TENDRIXER_OBJCOPY + "' --dump-section tendrixer_version='" + Block +
                                 "' '" + Executable + "' '" + Dir.Path() + "/copy'";
