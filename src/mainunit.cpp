@@ -15,10 +15,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
 
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -27,22 +29,24 @@ struct TColumnSpec {
     int MinimumWidth;
 };
 
-constexpr std::array<TColumnSpec, 7> ColumnSpecs{{
+constexpr std::array<TColumnSpec, 6> ColumnSpecs{{
     {200, 50}, // Filename
     {200, 50}, // New Filename
     {200, 50}, // SongName
     {150, 50}, // SongAuthor
     {100, 50}, // LevelAuthor
     {150, 50}, // Levels
-    {80, 0},   // fullfilenameholder, never shown
 }};
 
-// A program-set text that equals the shown one must not disturb the caret or selection of the
-// box being typed in, and Qt's setText would move the caret to the end.
+// Shows a row's value in its box. A text equal to the shown one is left alone: Qt's setText
+// would move the caret of the box being typed in. The text comes from the row, so it is not
+// written back: an edit box is no place to change a value the user did not type.
 void SetEditText(QLineEdit *Edit, const QString &Text)
 {
-    if (Edit->text() != Text)
-        Edit->setText(Text);
+    if (Edit->text() == Text)
+        return;
+    const QSignalBlocker NoWriteBack(Edit);
+    Edit->setText(Text);
 }
 
 void ToggleCheck(QTreeWidgetItem *Row)
@@ -92,6 +96,10 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     // Drops land on the window wherever they are let go, the list included.
     lsFiles->setAcceptDrops(false);
     lsFiles->viewport()->setAcceptDrops(false);
+    // A value read from a crafted description may be longer than a line edit's default limit,
+    // which would cut it on display and lose the rest with the next keystroke.
+    for (QLineEdit *Edit : {edSongName, edSongAuthor, edLevelAuthor, edLevels})
+        Edit->setMaxLength(std::numeric_limits<int>::max());
 
     SetUpColumns();
     PlaceOnScreen();
@@ -245,13 +253,11 @@ void TTendrixForm::SetButtons()
 
 void TTendrixForm::SetTextFields()
 {
-    // Each text set here may run edChangeEditbox nested inside; re-read the selection per box.
     const std::array<std::pair<QLineEdit *, int>, 4> Boxes{
         {{edSongName, colSongName}, {edSongAuthor, colSongAuthor}, {edLevelAuthor, colLevelAuthor}, {edLevels, colLevels}}};
-    for (const auto &[Edit, Column] : Boxes) {
-        const QTreeWidgetItem *Row = SelectedRow();
+    const QTreeWidgetItem *Row = SelectedRow();
+    for (const auto &[Edit, Column] : Boxes)
         SetEditText(Edit, Row ? Row->text(Column) : QString());
-    }
     edSongName->setEnabled(SelectedRow() != nullptr);
     for (QLineEdit *Edit : {edSongAuthor, edLevelAuthor, edLevels})
         Edit->setEnabled(edSongName->isEnabled());

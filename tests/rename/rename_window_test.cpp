@@ -310,7 +310,6 @@ private slots:
         QFETCH(int, Selected);
         QFETCH(QString, SongNameShown);
         Answer = QMessageBox::Yes;
-        // Selecting a row recomputes its New Filename, so the failure must come from the folder.
         Fill({{"a.zip", {}}, {"b.zip", {}, false}, {"c.zip", {}}, {"d.zip", {}, false}, {"e.zip", {}}});
         WriteWholeFile(PathOf("Artist - C (Easy,Hard).zip").toStdString(), "someone else's file");
         if (Selected >= 0)

@@ -107,6 +107,52 @@ private slots:
         QCOMPARE(RowTexts(Form->lsFiles, 1), Other);
     }
 
+    void valuesLongerThanAnEditBoxsDefaultLimitSurvive_data()
+    {
+        QTest::addColumn<QString>("Box");
+        QTest::addColumn<int>("Column");
+        QTest::newRow("song name") << "edSongName" << int(colSongName);
+        QTest::newRow("song author") << "edSongAuthor" << int(colSongAuthor);
+        QTest::newRow("level author") << "edLevelAuthor" << int(colLevelAuthor);
+        QTest::newRow("levels") << "edLevels" << int(colLevels);
+    }
+
+    // A line edit holds 32,767 characters unless told otherwise; a crafted description may hold
+    // a longer value, which must neither be cut by selecting its row nor by typing after it.
+    void valuesLongerThanAnEditBoxsDefaultLimitSurvive()
+    {
+        QFETCH(QString, Box);
+        QFETCH(int, Column);
+        const std::string Long = std::string(39990, 'v') + "0123456789";
+        TSongInfo Info{"SongA", "AuthA", "MapA", "Easy"};
+        std::string *Field[] = {&Info.SongName, &Info.SongAuthor, &Info.LevelAuthor, &Info.Levels};
+        *Field[Column - colSongName] = Long;
+        TTestDir Own;
+        TScriptedForm Form;
+        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(Own, "a.zip", {"SongB", "AuthB", "", ""}),
+                                              MakeSongArchive(Own, "long.zip", Info)});
+        Form->show();
+        // Not a name the values give: selecting must not even recompute it.
+        Row(Form, 1)->setText(colNewFilename, "kept.zip");
+        const QStringList Before = RowTexts(Form->lsFiles, 1);
+        QCOMPARE(Before[Column], QString::fromStdString(Long));
+
+        Row(Form, 1)->setSelected(true);
+        QCOMPARE(RowTexts(Form->lsFiles, 1), Before);
+        auto *Edit = Form->findChild<QLineEdit *>(Box);
+        QCOMPARE(Edit->text(), Before[Column]);
+        Form->lsFiles->setCurrentItem(Row(Form, 0));
+        Form->lsFiles->setCurrentItem(Row(Form, 1));
+        QCOMPARE(RowTexts(Form->lsFiles, 1), Before);
+
+        Edit->setFocus();
+        Edit->end(false);
+        QTest::keyClick(Edit, 'z');
+        QStringList Typed = Before;
+        Typed[Column] += "z";
+        QCOMPARE(RowTexts(Form->lsFiles, 1).mid(colSongName), Typed.mid(colSongName));
+    }
+
     void clearingLevelsDropsTheBracketedPart()
     {
         TScriptedForm Form;
