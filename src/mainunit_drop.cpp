@@ -87,9 +87,10 @@ void TTendrixForm::FormDropFiles(QObject *, const QStringList &FileNames)
             Progress->setAutoClose(false);
             Progress->setAutoReset(false);
         }
-        if (Progress) {
+        // The label names the archive read next; after the last there is none to name.
+        if (Progress && Done < FileNames.size()) {
             const bool Fresh = Progress->value() < 0;
-            if (Fresh || Done + 1 >= FileNames.size() || Clock.elapsed() - LastUpdateMs >= ProgressEveryMs) {
+            if (Fresh || Done + 1 == FileNames.size() || Clock.elapsed() - LastUpdateMs >= ProgressEveryMs) {
                 Progress->setLabelText(tr("Reading %1 of %2 archives").arg(Done + 1).arg(FileNames.size()));
                 Progress->setValue(Done); // a window-modal dialog handles its events here, Cancel included
                 LastUpdateMs = Clock.elapsed();

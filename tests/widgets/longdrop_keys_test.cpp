@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -73,6 +74,34 @@ private slots:
         QCOMPARE(Labels.last(), "Reading 6 of 6 archives");
         QVERIFY(!ProgressOf(Form)); // gone once the drop is done
         QVERIFY(Form->btnClearList->isEnabled());
+    }
+
+    // The label names the archive being read. The dialog comes after the first archive, so its
+    // count runs from the second to the last and never past it.
+    void progressCountsRightFromFirstToLastUpdate()
+    {
+        TScriptedForm Form;
+        Form->show();
+        Form->ProgressDelayMs = 0;
+        QStringList Labels;
+        const auto Look = [&] {
+            if (QProgressDialog *P = ProgressOf(Form)) {
+                const QString Text = P->findChild<QLabel *>()->text();
+                if (Labels.isEmpty() || Labels.last() != Text)
+                    Labels << Text;
+            }
+        };
+        // Slower than the dialog's pace of updates, so that each archive gets an update of its own.
+        MakeSlow(Form, 120, [&](int) { Look(); });
+        // Sees the label each time the dialog handles its events, the update after the last
+        // archive included.
+        QTimer Watcher;
+        connect(&Watcher, &QTimer::timeout, Look);
+        Watcher.start(0);
+        Form->FormDropFiles(Form.Form.get(), Songs(4));
+        Watcher.stop();
+        QCOMPARE(Labels, (QStringList{"Reading 2 of 4 archives", "Reading 3 of 4 archives", "Reading 4 of 4 archives"}));
+        QCOMPARE(Form->lsFiles->topLevelItemCount(), 4);
     }
 
     void cancelKeepsTheRowsReadSoFar()
