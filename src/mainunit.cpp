@@ -119,15 +119,17 @@ void TTendrixForm::SetUpColumns()
 {
     QHeaderView *Header = lsFiles->header();
     Header->setSectionsClickable(true);
+    // A header click sorts; a header drag must not put the columns in another order.
+    Header->setSectionsMovable(false);
+    Header->setFirstSectionMovable(false);
     Header->setSortIndicatorShown(false);
     for (int Column = 0; Column < static_cast<int>(ColumnSpecs.size()); ++Column)
         Header->resizeSection(Column, ColumnSpecs[Column].Width);
-    lsFiles->setColumnHidden(colFullFilename, true);
 }
 
 void TTendrixForm::KeepColumnMinimum(int Column, int NewSize)
 {
-    if (Column < 0 || Column >= static_cast<int>(ColumnSpecs.size()) || lsFiles->isColumnHidden(Column))
+    if (Column < 0 || Column >= static_cast<int>(ColumnSpecs.size()))
         return;
     if (NewSize < ColumnSpecs[Column].MinimumWidth)
         lsFiles->header()->resizeSection(Column, ColumnSpecs[Column].MinimumWidth);

@@ -35,8 +35,11 @@ enum TSongColumn : int {
     colSongAuthor = 3,
     colLevelAuthor = 4,
     colLevels = 5,
-    colFullFilename = 6,
 };
+
+// The archive's full path as dropped rides on the Filename cell under this role: a hidden
+// column would still be offered to screen readers as a column of its own.
+inline constexpr int FullFilenameRole = Qt::UserRole;
 
 // A modal message with the program's caption; returns the button that closed it. Tests swap it
 // for one that answers without a modal loop.

@@ -116,7 +116,7 @@ void TTendrixForm::GetFileSongTitle(const QString &FileName)
     Row->setText(colSongAuthor, QString::fromStdString(Info->SongAuthor));
     Row->setText(colLevelAuthor, QString::fromStdString(Info->LevelAuthor));
     Row->setText(colLevels, QString::fromStdString(Info->Levels));
-    Row->setText(colFullFilename, FileName);
+    Row->setData(colFilename, FullFilenameRole, FileName);
     Row->setCheckState(colFilename, Qt::Unchecked);
     GenerateNewFilename(Row);
     lsFiles->addTopLevelItem(Row);

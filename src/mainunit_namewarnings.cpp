@@ -11,7 +11,7 @@ void TTendrixForm::UpdateNameWarnings(QTreeWidgetItem *Item)
     TSongRow *Row = AsSongRow(Item);
     if (!Row)
         return;
-    const std::string FullPath = Row->text(colFullFilename).toStdString();
+    const std::string FullPath = Row->data(colFilename, FullFilenameRole).toString().toStdString();
     const std::string Name = Row->text(colNewFilename).toStdString();
     const std::string_view Folder = FolderOf(FullPath);
     std::string Key = ProposedNames.Key(Folder, Name);
@@ -57,7 +57,10 @@ void TTendrixForm::ShowNameWarning(QTreeWidgetItem *Item)
     if (!Warn && Item->icon(colNewFilename).isNull())
         return; // nothing shown and nothing to show: spare the view an update
     Item->setIcon(colNewFilename, Warn ? WarningIcon : QIcon());
-    Item->setToolTip(colNewFilename, Warn ? QString::fromStdString(DescribeNameProblems(Problems)) : QString());
+    const QString Why = Warn ? QString::fromStdString(DescribeNameProblems(Problems)) : QString();
+    Item->setToolTip(colNewFilename, Why);
+    // A screen reader reads no tooltip; it reads the cell's description.
+    Item->setData(colNewFilename, Qt::AccessibleDescriptionRole, Why);
     Item->setData(colNewFilename, Qt::ForegroundRole,
                   Warn ? QVariant(WarningText) : QVariant());
 }
@@ -70,7 +73,7 @@ void TTendrixForm::RecheckNamesOnDisk(int RowCount)
         TSongRow *Row = AsSongRow(lsFiles->topLevelItem(Counter));
         if (!Row)
             continue;
-        const std::string FullPath = Row->text(colFullFilename).toStdString();
+        const std::string FullPath = Row->data(colFilename, FullFilenameRole).toString().toStdString();
         const bool Taken = NameTakenOnDisk(FolderOf(FullPath), Row->text(colNewFilename).toStdString(),
                                            Row->text(colFilename).toStdString());
         if (Taken != Row->TakenOnDisk) {

@@ -88,8 +88,9 @@ class RenameWindowTest : public QObject {
         QStringList Lines;
         for (int i = 0; i < Form->lsFiles->topLevelItemCount(); ++i) {
             QStringList Cells;
-            for (int Column = colFilename; Column <= colFullFilename; ++Column)
+            for (int Column = colFilename; Column <= colLevels; ++Column)
                 Cells << Row(i)->text(Column);
+            Cells << Row(i)->data(colFilename, FullFilenameRole).toString();
             Cells << (Row(i)->checkState(colFilename) == Qt::Checked ? "checked" : "unchecked");
             Cells << (Row(i)->isSelected() ? "selected" : "");
             Lines << Cells.join('|');
@@ -292,7 +293,7 @@ private slots:
                           Question);
         CompareDisk(Disk(), {{"Artist - A (Easy,Hard).zip", Before["a.zip"]}});
         QCOMPARE(FileNameColumn(), QStringList{"a.zip"});
-        QCOMPARE(Row(0)->text(colFullFilename), Path);
+        QCOMPARE(Row(0)->data(colFilename, FullFilenameRole).toString(), Path);
     }
 
     void YesRemovesExactlyTheRenamedRows_data()

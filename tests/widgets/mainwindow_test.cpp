@@ -120,21 +120,18 @@ private slots:
                  (QList<QAction *>{Form->menuitemFlipAuthors, Form->MenuItemRemoveRow, Form->MenuItemToggleCheckbox}));
     }
 
-    void listHasItsSevenColumns()
+    void listHasItsSixColumns()
     {
         TScriptedForm Form;
         QTreeWidget *List = Form->lsFiles;
-        const QStringList Captions{"Filename", "New Filename", "SongName", "SongAuthor",
-                                   "LevelAuthor", "Levels", "fullfilenameholder"};
+        const QStringList Captions{"Filename", "New Filename", "SongName", "SongAuthor", "LevelAuthor", "Levels"};
         const QList<int> Widths{200, 200, 200, 150, 100, 150};
-        QCOMPARE(List->columnCount(), 7);
-        for (int Column = 0; Column < 7; ++Column)
-            QCOMPARE(List->headerItem()->text(Column), Captions[Column]);
+        QCOMPARE(List->columnCount(), 6);
         for (int Column = 0; Column < 6; ++Column) {
+            QCOMPARE(List->headerItem()->text(Column), Captions[Column]);
             QVERIFY(!List->isColumnHidden(Column));
             QCOMPARE(List->columnWidth(Column), Widths[Column]);
         }
-        QVERIFY(List->isColumnHidden(6));
         QCOMPARE(List->selectionMode(), QAbstractItemView::SingleSelection);
         QCOMPARE(List->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(List->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -147,6 +144,36 @@ private slots:
         QCOMPARE(Form->lsFiles->columnWidth(colLevelAuthor), 50);
         Form->lsFiles->header()->resizeSection(colLevelAuthor, 60);
         QCOMPARE(Form->lsFiles->columnWidth(colLevelAuthor), 60);
+    }
+
+    void headerDragsKeepTheColumnOrder_data()
+    {
+        QTest::addColumn<int>("From");
+        QTest::addColumn<int>("To");
+        QTest::newRow("SongName onto Levels") << int(colSongName) << int(colLevels);
+        QTest::newRow("Levels onto Filename") << int(colLevels) << int(colFilename);
+        QTest::newRow("Filename onto SongAuthor") << int(colFilename) << int(colSongAuthor);
+    }
+
+    void headerDragsKeepTheColumnOrder()
+    {
+        QFETCH(int, From);
+        QFETCH(int, To);
+        TScriptedForm Form;
+        Form->show();
+        Form->FormDropFiles(Form.Form.get(), {Song("a.zip"), Song("b.zip", {"Other", "Band", "", ""})});
+        QHeaderView *Header = Form->lsFiles->header();
+        QVERIFY(!Header->sectionsMovable());
+        const auto Centre = [Header](int Column) {
+            return QPoint(Header->sectionViewportPosition(Column) + Header->sectionSize(Column) / 2, Header->height() / 2);
+        };
+        const QPoint Start = Centre(From), End = Centre(To);
+        QTest::mousePress(Header->viewport(), Qt::LeftButton, {}, Start);
+        for (int Step = 1; Step <= 8; ++Step)
+            QTest::mouseMove(Header->viewport(), Start + (End - Start) * Step / 8);
+        QTest::mouseRelease(Header->viewport(), Qt::LeftButton, {}, End);
+        for (int Column = colFilename; Column <= colLevels; ++Column)
+            QCOMPARE(Header->visualIndex(Column), Column);
     }
 
     void editBoxesShareTheWindowWidth_data()
@@ -216,7 +243,8 @@ private slots:
 
         QCOMPARE(Form->lsFiles->topLevelItemCount(), 1);
         QCOMPARE(RowTexts(Form->lsFiles, 0), (QStringList{"3f9a1c.zip", "Artist - Title (Easy,Hard).zip", "Title",
-                                                          "Artist", "Mapper", "Easy,Hard", Archive}));
+                                                          "Artist", "Mapper", "Easy,Hard"}));
+        QCOMPARE(Form->lsFiles->topLevelItem(0)->data(colFilename, FullFilenameRole).toString(), Archive);
         QCOMPARE(Form->lsFiles->topLevelItem(0)->checkState(0), Qt::Unchecked);
         QVERIFY(Form->lsFiles->selectedItems().isEmpty());
         QVERIFY(Form.Messages.empty());

@@ -1,0 +1,147 @@
+// The window as assistive technology sees it, through Qt's own accessibility interfaces (what
+// AT-SPI hands on to a screen reader).
+#include "windowtestutil.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
+#include <QTreeWidget>
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTestDir> Files;
+    TTestDir Temp;
+    std::unique_ptr<TScopedEnv> TempEnv;
+
+    static QAccessibleInterface *Of(QObject *Object)
+    {
+        QAccessibleInterface *Interface = QAccessible::queryAccessibleInterface(Object);
+        if (!Interface)
+            qFatal("no accessible interface for %s", qPrintable(Object->objectName()));
+        return Interface;
+    }
+
+    static QAccessibleInterface *Cell(TScriptedForm &Form, int Row, int Column)
+    {
+        QAccessibleInterface *Cell = Of(Form->lsFiles)->tableInterface()->cellAt(Row, Column);
+        if (!Cell)
+            qFatal("no cell at %d, %d", Row, Column);
+        return Cell;
+    }
+
+    // The view lays out its rows, which its accessible interface counts, once it handles events.
+    static void Drop(TScriptedForm &Form, const QStringList &Paths)
+    {
+        Form->show();
+        Form->FormDropFiles(Form.Form.get(), Paths);
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void initTestCase() { TempEnv = std::make_unique<TScopedEnv>("TEMP", Temp.Path().c_str()); }
+    void init() { Files = std::make_unique<TTestDir>(); }
+
+    void theListIsNamedAndDescribedInPlainWords()
+    {
+        TScriptedForm Form;
+        QAccessibleInterface *List = Of(Form->lsFiles);
+        QCOMPARE(List->text(QAccessible::Name), "Song archives");
+        const QString Description = List->text(QAccessible::Description);
+        QVERIFY2(Description.contains("proposed new name"), qPrintable(Description));
+        QVERIFY2(!Qt::mightBeRichText(Description), qPrintable(Description));
+    }
+
+    // The archive's path is no column: a screen reader must not announce it as a seventh one.
+    void theListOffersItsSixColumnsAndNoPath()
+    {
+        TScriptedForm Form;
+        const QString A = MakeSongArchive(*Files, "a.zip", {"SongA", "AuthA", "MapA", "Easy"});
+        const QString B = MakeSongArchive(*Files, "b.zip", {"SongB", "AuthB", "", ""});
+        Drop(Form, {A, B});
+        QAccessibleInterface *List = Of(Form->lsFiles);
+        QAccessibleTableInterface *Table = List->tableInterface();
+        QVERIFY(Table);
+        QCOMPARE(Table->columnCount(), 6);
+        QCOMPARE(Table->rowCount(), 2);
+
+        QStringList Headers, Texts;
+        for (int Column = 0; Column < Table->columnCount(); ++Column)
+            Headers << Table->columnDescription(Column);
+        QCOMPARE(Headers, (QStringList{"Filename", "New Filename", "SongName", "SongAuthor", "LevelAuthor", "Levels"}));
+        for (int Index = 0; Index < List->childCount(); ++Index) {
+            const QAccessibleInterface *Child = List->child(Index);
+            QVERIFY(Child);
+            Texts << Child->text(QAccessible::Name) << Child->text(QAccessible::Description);
+        }
+        QCOMPARE(List->childCount(), 3 * 6); // a header row and two rows, six cells each
+        QVERIFY(Texts.contains("SongB"));
+        for (const QString &Hidden : {QString("fullfilenameholder"), A, B})
+            QVERIFY2(!Texts.contains(Hidden), qPrintable(Hidden));
+    }
+
+    void everyButtonAndBoxHasAName_data()
+    {
+        QTest::addColumn<QString>("Control");
+        QTest::addColumn<QString>("Name");
+        QTest::newRow("btnClearList") << "btnClearList" << "Clear List";
+        QTest::newRow("btnToggleCheckboxes") << "btnToggleCheckboxes" << "Toggle Checkbox";
+        QTest::newRow("btnRemoveRow") << "btnRemoveRow" << "Remove Row";
+        QTest::newRow("btnFlipAuthors") << "btnFlipAuthors" << "Flip Song/Level Author";
+        QTest::newRow("btnRenameFiles") << "btnRenameFiles" << "Rename Checked Files";
+        QTest::newRow("edSongName") << "edSongName" << "SongName:";
+        QTest::newRow("edSongAuthor") << "edSongAuthor" << "SongAuthor:";
+        QTest::newRow("edLevelAuthor") << "edLevelAuthor" << "LevelAuthor:";
+        QTest::newRow("edLevels") << "edLevels" << "Levels:";
+    }
+
+    void everyButtonAndBoxHasAName()
+    {
+        QFETCH(QString, Control);
+        QFETCH(QString, Name);
+        TScriptedForm Form;
+        auto *Widget = Form->findChild<QWidget *>(Control);
+        QVERIFY(Widget);
+        QCOMPARE(Of(Widget)->text(QAccessible::Name), Name);
+    }
+
+    // Also catches a control added later without a name.
+    void noButtonOrBoxIsNameless()
+    {
+        TScriptedForm Form;
+        QList<QWidget *> Controls;
+        for (QPushButton *Button : Form->findChildren<QPushButton *>())
+            Controls << Button;
+        for (QLineEdit *Edit : Form->findChildren<QLineEdit *>())
+            Controls << Edit;
+        QCOMPARE(Controls.size(), 9);
+        for (QWidget *Control : Controls)
+            QVERIFY2(!Of(Control)->text(QAccessible::Name).trimmed().isEmpty(), qPrintable(Control->objectName()));
+    }
+
+    void aMarkedNameCellDescribesItsReason()
+    {
+        TScriptedForm Form;
+        Drop(Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", "Easy"}),
+                    MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", "Easy"}),
+                    MakeSongArchive(*Files, "c.zip", {"Other", "Band", "", ""})});
+        const QString Reason = Form->lsFiles->topLevelItem(0)->toolTip(colNewFilename);
+        QVERIFY(Reason.contains("Another row of the same folder proposes the same name."));
+        QCOMPARE(Cell(Form, 0, colNewFilename)->text(QAccessible::Description), Reason);
+        QCOMPARE(Cell(Form, 1, colNewFilename)->text(QAccessible::Description), Reason);
+        QCOMPARE(Cell(Form, 2, colNewFilename)->text(QAccessible::Description), "");
+        QCOMPARE(Cell(Form, 0, colSongName)->text(QAccessible::Description), "");
+
+        // The description goes with the mark.
+        Form->lsFiles->topLevelItem(1)->setSelected(true);
+        Form->edLevels->selectAll();
+        QTest::keyClicks(Form->edLevels, "Hard");
+        QCOMPARE(Cell(Form, 0, colNewFilename)->text(QAccessible::Description), "");
+        QCOMPARE(Cell(Form, 1, colNewFilename)->text(QAccessible::Description), "");
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"
