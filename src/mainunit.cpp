@@ -85,7 +85,9 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     popupFilesMenu->addAction(MenuItemToggleCheckbox);
 
     MessageDlg = [this](QMessageBox::Icon Kind, const QString &Text, QMessageBox::StandardButtons Buttons) {
+        // File names are shown as written: "<b>x</b>.zip" must not turn the message into markup.
         QMessageBox Box(Kind, QStringLiteral("TendrixRenamer"), Text, Buttons, this);
+        Box.setTextFormat(Qt::PlainText);
         return static_cast<QMessageBox::StandardButton>(Box.exec());
     };
     SongReader = ReadSongArchive;

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextDocument>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
@@ -306,6 +308,39 @@ private slots:
         QVERIFY2(Form.Messages[0].Text.contains(A), qPrintable(Form.Messages[0].Text));
         QVERIFY2(Form.Messages[0].Text.contains(QString::fromStdString(Missing)), qPrintable(Form.Messages[0].Text));
         QCOMPARE(Form->lsFiles->topLevelItemCount(), 0);
+    }
+
+    void messagesShowFileNamesAsWritten()
+    {
+        TTendrixForm Form; // the window's own message dialog, not a scripted one
+        // "</b>" holds a slash, so the path names a folder "<b>x<" and a file "b>.zip" in it.
+        QVERIFY(mkdir(Files.File("<b>x<").c_str(), 0755) == 0);
+        const QString Archive = Song("<b>x</b>.zip");
+        const std::string Missing = Temp.File("no/such/folder");
+        TScopedEnv Env("TEMP", Missing.c_str());
+        QString Text, LabelText;
+        Qt::TextFormat Format = Qt::AutoText, LabelFormat = Qt::AutoText;
+        QTimer Answerer;
+        connect(&Answerer, &QTimer::timeout, [&] {
+            auto *Box = Form.findChild<QMessageBox *>();
+            if (!Box || !Box->isVisible())
+                return;
+            Text = Box->text();
+            Format = Box->textFormat();
+            const auto *Label = Box->findChild<QLabel *>("qt_msgbox_label");
+            QVERIFY(Label);
+            LabelText = Label->text();
+            LabelFormat = Label->textFormat();
+            Box->button(QMessageBox::Ok)->click();
+        });
+        Answerer.start(10);
+        Form.FormDropFiles(&Form, {Archive});
+        Answerer.stop();
+        QVERIFY2(Text.contains("<b>x</b>.zip"), qPrintable(Text));
+        QVERIFY(Qt::mightBeRichText(Text)); // as Qt's automatic format would take it
+        QCOMPARE(Format, Qt::PlainText);
+        QCOMPARE(LabelFormat, Qt::PlainText);
+        QCOMPARE(LabelText, Text);
     }
 
     void selectingRowsShowsThemWithoutChangingThem()
