@@ -52,6 +52,11 @@ void TTendrixForm::btnRenameFilesClick(QObject *)
     }
 
     const QString Text = QFile::decodeName(QByteArray::fromStdString(RenameReportText(RenameCounter, Failures)));
+    if (RenameCounter == 0) {
+        // Every checked row failed: no row would go, so there is nothing to ask.
+        MessageDlg(QMessageBox::Warning, Text, QMessageBox::Ok);
+        return;
+    }
     if (MessageDlg(QMessageBox::Question, Text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     // Failed rows stay, still checked, so they can be corrected and tried again. Rows are only

@@ -146,7 +146,8 @@ std::string RenameReportText(int RenamedCount, const std::vector<TRenameFailure>
         Text += "\n" + Failures[Index].FileName + " was not renamed: " + Failures[Index].Reason;
     if (Failures.size() > Listed)
         Text += "\nand " + std::to_string(Failures.size() - Listed) + " more";
-    Text += "\n\nWould you like to clear the selected files from the list?\n"
-            "(eg. remove the checked files from the lists)";
+    if (RenamedCount > 0) // with none renamed, no row would go
+        Text += "\n\nWould you like to clear the selected files from the list?\n"
+                "(eg. remove the checked files from the lists)";
     return Text;
 }

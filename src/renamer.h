@@ -67,5 +67,6 @@ std::vector<TRenameOutcome> RenameAll(const std::vector<TRenameRequest> &Request
 //   "<n> Files have been renamed.\n\nWould you like to clear the selected files from the list?\n"
 //   "(eg. remove the checked files from the lists)"
 // and each failure adds "\n<file name> was not renamed: <reason>" right after the first sentence
-// (at most MaxListedFailures of them, then "\nand <k> more"), before the two line breaks.
+// (at most MaxListedFailures of them, then "\nand <k> more"), before the two line breaks. With
+// nothing renamed there is nothing to clear: the text ends after the failures, with no question.
 std::string RenameReportText(int RenamedCount, const std::vector<TRenameFailure> &Failures);

@@ -195,18 +195,6 @@ private slots:
                                     << "1 Files have been renamed.\n"
                                        "a.zip was not renamed: a file with that name already exists" +
                                            Question;
-        QTest::newRow("every row failed")
-            << TRowSpecs{{"a.zip", "AC/DC - Song.zip"},
-                         {"b.zip", "B.zip"},
-                         {"c.zip", QString::fromUtf8("c\0.zip", 6)},
-                         {"d.zip", QString(296, 'x') + ".zip"}}
-            << QStringList{} << QStringList{"b.zip"}
-            << "0 Files have been renamed.\n"
-               "a.zip was not renamed: the new name is not allowed\n"
-               "b.zip was not renamed: the file is no longer there\n"
-               "c.zip was not renamed: the new name is not allowed\n"
-               "d.zip was not renamed: the new name is too long" +
-                   Question;
 
         TRowSpecs Twelve{{"ok.zip", "OK.zip"}};
         QString Lines;
@@ -349,14 +337,42 @@ private slots:
         QVERIFY(!Form->edSongName->isEnabled());
     }
 
-    void YesWhenEveryRowFailedKeepsThemAll()
+    void EveryCheckedRowFailedOnlyReports_data()
     {
-        Answer = QMessageBox::Yes;
-        Fill({{"a.zip", "a/b.zip"}, {"b.zip", "b/c.zip"}});
+        QTest::addColumn<TRowSpecs>("Rows");
+        QTest::addColumn<QStringList>("RemovedAfterDrop");
+        QTest::addColumn<QString>("Text");
+        QTest::newRow("every row failed")
+            << TRowSpecs{{"a.zip", "AC/DC - Song.zip"},
+                         {"b.zip", "B.zip"},
+                         {"c.zip", QString::fromUtf8("c\0.zip", 6)},
+                         {"d.zip", QString(296, 'x') + ".zip"}}
+            << QStringList{"b.zip"}
+            << "0 Files have been renamed.\n"
+               "a.zip was not renamed: the new name is not allowed\n"
+               "b.zip was not renamed: the file is no longer there\n"
+               "c.zip was not renamed: the new name is not allowed\n"
+               "d.zip was not renamed: the new name is too long";
+        QTest::newRow("the one checked row failed, others unchecked")
+            << TRowSpecs{{"a.zip", "a/b.zip"}, {"b.zip", "B.zip", false}} << QStringList{}
+            << "0 Files have been renamed.\na.zip was not renamed: the new name is not allowed";
+    }
+
+    void EveryCheckedRowFailedOnlyReports()
+    {
+        QFETCH(TRowSpecs, Rows);
+        QFETCH(QStringList, RemovedAfterDrop);
+        QFETCH(QString, Text);
+        Answer = QMessageBox::Yes; // must not be taken for leave to clear rows
+        Fill(Rows);
+        for (const QString &Name : RemovedAfterDrop)
+            QVERIFY(std::filesystem::remove(PathOf(Name).toStdString()));
         const QStringList ListBefore = ListState();
         ClickRename();
         QCOMPARE(Shown.size(), 1);
-        QVERIFY(Shown[0].Text.startsWith("0 Files have been renamed.\n"));
+        QCOMPARE(Shown[0].Kind, QMessageBox::Warning);
+        QCOMPARE(Shown[0].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(Shown[0].Text, Text);
         QCOMPARE(ListState(), ListBefore);
     }
 };

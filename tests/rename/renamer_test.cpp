@@ -313,15 +313,14 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     {{"b.zip", ReasonExists}},
                     "2 Files have been renamed.\nb.zip was not renamed: a file with that name already exists" + Tail()},
-        TReportCase{"AllFailed",
+        TReportCase{"AllFailedAsksNothing",
                     0,
                     {{"a.zip", ReasonNotAllowed}, {"b.zip", ReasonTooLong}},
                     "0 Files have been renamed.\na.zip was not renamed: the new name is not allowed"
-                    "\nb.zip was not renamed: the new name is too long" +
-                        Tail()},
+                    "\nb.zip was not renamed: the new name is too long"},
         TReportCase{"TenListedInFull", 3, NumberedFailures(10), "3 Files have been renamed." + NumberedLines(10) + Tail()},
         TReportCase{"ElevenSummedUp", 0, NumberedFailures(11),
-                    "0 Files have been renamed." + NumberedLines(10) + "\nand 1 more" + Tail()},
+                    "0 Files have been renamed." + NumberedLines(10) + "\nand 1 more"},
         TReportCase{"ManySummedUp", 5, NumberedFailures(42),
                     "5 Files have been renamed." + NumberedLines(10) + "\nand 32 more" + Tail()}),
     [](const ::testing::TestParamInfo<TReportCase> &Info) { return std::string(Info.param.Name); });
