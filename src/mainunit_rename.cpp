@@ -30,7 +30,8 @@ void TTendrixForm::btnRenameFilesClick(QObject *)
         if (Row->checkState(colFilename) != Qt::Checked)
             continue;
         Checked.push_back(Row);
-        Requests.push_back({FileSystemBytes(Row->data(colFilename, FullFilenameRole).toString()), FileSystemBytes(Row->text(colNewFilename))});
+        Requests.push_back({FileSystemBytes(Row->data(colFilename, FullFilenameRole).toString()),
+                            FileSystemBytes(Row->text(colNewFilename))});
     }
     if (Requests.empty()) {
         MessageDlg(QMessageBox::Information, QString::fromUtf8(NothingCheckedText), QMessageBox::Ok);
