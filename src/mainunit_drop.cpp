@@ -2,18 +2,23 @@
 #include "mainunit.h"
 #include "mainunit_rows.h"
 
+#include "folderscan.h"
 #include "songarchive.h"
 #include "songinfo.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QTreeWidget>
 #include <QUrl>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -63,9 +68,57 @@ void TTendrixForm::FormDropFiles(QObject *, const QStringList &FileNames)
     // Each update lets the window handle its events and repaint the list, which costs far more
     // than reading an archive; a few updates a second keep the count and Cancel responsive.
     constexpr qint64 ProgressEveryMs = 100;
-    qint64 LastUpdateMs = 0;
-    for (int Index = 0; Index < FileNames.size(); ++Index) {
-        const QString &FileName = FileNames[Index];
+    qint64 LastUpdateMs = -1;
+    // Brings the dialog up once the drop has taken long enough; true when it is due an update,
+    // which the last one always is.
+    auto ProgressDue = [&](int Maximum, bool Final) {
+        if (!Progress && Clock.elapsed() >= ProgressDelayMs) {
+            Progress = std::make_unique<QProgressDialog>(QString(), tr("Cancel"), 0, Maximum, this);
+            Progress->setWindowTitle(QStringLiteral("TendrixRenamer"));
+            Progress->setWindowModality(Qt::WindowModal);
+            Progress->setMinimumDuration(0);
+            Progress->setAutoClose(false);
+            Progress->setAutoReset(false);
+        }
+        return Progress && (LastUpdateMs < 0 || Final || Clock.elapsed() - LastUpdateMs >= ProgressEveryMs);
+    };
+    auto UpdateProgress = [&](const QString &Label, int Value) {
+        const bool Shown = Progress->isVisible();
+        Progress->setLabelText(Label);
+        Progress->setValue(Value); // a window-modal dialog handles its events here, Cancel included
+        if (!Shown)
+            QCoreApplication::processEvents(); // the first call only shows it: paint it now, not next time
+        LastUpdateMs = Clock.elapsed();
+    };
+
+    // Folders are walked before anything is read, so the count shown while reading is the whole
+    // drop's; each step reads one folder or a few thousand of its entries at most.
+    std::vector<std::string> Dropped;
+    Dropped.reserve(static_cast<size_t>(FileNames.size()));
+    for (const QString &FileName : FileNames)
+        Dropped.push_back(QFile::encodeName(FileName).toStdString());
+    TArchiveScan Scan(std::move(Dropped));
+    bool Canceled = false;
+    for (int Steps = 1; !Canceled && Scan.Step(); ++Steps) {
+        if (ProgressDue(0, false))
+            UpdateProgress(tr("Looking for song archives: %1 found").arg(Scan.Files().size()), Steps);
+        Canceled = Progress && Progress->wasCanceled();
+    }
+    // Everything passed over is told once, after the drop, however it ends.
+    const auto ReportPassedOver = [&] {
+        if (!Scan.PassedOver().empty())
+            MessageDlg(QMessageBox::Warning, QFile::decodeName(QByteArray::fromStdString(PassedOverText(Scan.PassedOver()))),
+                       QMessageBox::Ok);
+    };
+
+    const std::vector<std::string> &Files = Scan.Files();
+    const int Count = static_cast<int>(Files.size());
+    if (Progress) {
+        Progress->setRange(0, Count);
+        LastUpdateMs = -1;
+    }
+    for (int Index = 0; !Canceled && Index < Count; ++Index) {
+        const QString FileName = QFile::decodeName(QByteArray::fromStdString(Files[static_cast<size_t>(Index)]));
         try {
             GetFileSongTitle(FileName);
         } catch (const TDropError &Error) {
@@ -76,32 +129,19 @@ void TTendrixForm::FormDropFiles(QObject *, const QStringList &FileNames)
                        tr("Reading the dropped files stopped at \"%1\".\n\n%2")
                            .arg(FileName, QString::fromStdString(Error.what())),
                        QMessageBox::Ok);
+            ReportPassedOver();
             return;
         }
         const int Done = Index + 1;
-        if (!Progress && Done < FileNames.size() && Clock.elapsed() >= ProgressDelayMs) {
-            Progress = std::make_unique<QProgressDialog>(QString(), tr("Cancel"), 0, FileNames.size(), this);
-            Progress->setWindowTitle(QStringLiteral("TendrixRenamer"));
-            Progress->setWindowModality(Qt::WindowModal);
-            Progress->setMinimumDuration(0);
-            Progress->setAutoClose(false);
-            Progress->setAutoReset(false);
-        }
         // The label names the archive read next; after the last there is none to name.
-        if (Progress && Done < FileNames.size()) {
-            const bool Fresh = Progress->value() < 0;
-            if (Fresh || Done + 1 == FileNames.size() || Clock.elapsed() - LastUpdateMs >= ProgressEveryMs) {
-                Progress->setLabelText(tr("Reading %1 of %2 archives").arg(Done + 1).arg(FileNames.size()));
-                Progress->setValue(Done); // a window-modal dialog handles its events here, Cancel included
-                LastUpdateMs = Clock.elapsed();
-            }
-            if (Progress->wasCanceled())
-                break;
-        }
+        if (Done < Count && ProgressDue(Count, Done + 1 == Count))
+            UpdateProgress(tr("Reading %1 of %2 archives").arg(Done + 1).arg(Count), Done);
+        Canceled = Progress && Progress->wasCanceled();
     }
     Progress.reset();
     RecheckNamesOnDisk(RowsBefore);
     SetButtons();
+    ReportPassedOver();
 }
 
 void TTendrixForm::GetFileSongTitle(const QString &FileName)

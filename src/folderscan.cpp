@@ -1,0 +1,181 @@
+#include "folderscan.h"
+
+#include "songarchive.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct TCloseDir {
+    void operator()(DIR *Dir) const { ::closedir(Dir); }
+};
+
+std::string Child(const std::string &Folder, const std::string &Name)
+{
+    return Folder.empty() || Folder.back() != '/' ? Folder + "/" + Name : Folder + Name;
+}
+
+} // namespace
+
+// A folder waiting to be read, named relative to its parent's open descriptor so that nothing
+// on the path above can be swapped for a link meanwhile. The parent stays open while any of its
+// sub-folders waits; the root of a dropped folder has none and is opened by its path.
+struct TArchiveScan::TPending {
+    std::shared_ptr<DIR> Parent;
+    std::string Name;
+    std::string Path;
+};
+
+// The folder being read: its entries so far, sorted and handed out once it is read to the end.
+struct TArchiveScan::TFolder {
+    std::shared_ptr<DIR> Dir;
+    std::string Path;
+    std::vector<std::string> Archives;
+    std::vector<std::string> SubFolders;
+};
+
+bool HasZipExtension(std::string_view Name)
+{
+    return Name.size() >= 4 && EqualsIgnoringAsciiCase(Name.substr(Name.size() - 4), ".zip");
+}
+
+std::string PassedOverReason(int Errno)
+{
+    switch (Errno) {
+    case EACCES:
+    case EPERM:
+        return "no permission to read it";
+    case ENOENT:
+    case ENOTDIR:
+        return "it vanished or changed while it was being looked through";
+    default:
+        return std::strerror(Errno);
+    }
+}
+
+std::string PassedOverText(const std::vector<TPassedOver> &PassedOver)
+{
+    std::string Text = "Some of what was dropped could not be looked through; the song archives in it were not read:";
+    const size_t Listed = std::min(PassedOver.size(), static_cast<size_t>(MaxListedPassedOver));
+    for (size_t Index = 0; Index < Listed; ++Index)
+        Text += "\n" + PassedOver[Index].Path + ": " + PassedOverReason(PassedOver[Index].Errno);
+    if (PassedOver.size() > Listed)
+        Text += "\nand " + std::to_string(PassedOver.size() - Listed) + " more";
+    return Text;
+}
+
+TArchiveScan::TArchiveScan(std::vector<std::string> Dropped) : Dropped_(std::move(Dropped))
+{
+    Files_.reserve(Dropped_.size());
+}
+
+TArchiveScan::~TArchiveScan() = default;
+
+bool TArchiveScan::Step()
+{
+    if (Current_) {
+        ReadSome();
+        return true;
+    }
+    if (!Pending_.empty()) {
+        OpenNext();
+        return true;
+    }
+    if (NextDropped_ < Dropped_.size()) {
+        const std::string &Path = Dropped_[NextDropped_++];
+        struct stat St {};
+        // Anything but a folder is read as dropped, whatever its name; a path that cannot be
+        // looked at is left for the reader, which gives it no row, as for any dropped file.
+        if (::stat(Path.c_str(), &St) == 0 && S_ISDIR(St.st_mode))
+            Pending_.push_back({nullptr, Path, Path});
+        else
+            Files_.push_back(Path);
+        return true;
+    }
+    return false;
+}
+
+void TArchiveScan::PassOver(const std::string &Path, int Errno)
+{
+    if (PassedOverPaths_.insert(Path).second)
+        PassedOver_.push_back({Path, Errno});
+}
+
+void TArchiveScan::OpenNext()
+{
+    TPending Next = std::move(Pending_.back());
+    Pending_.pop_back();
+    constexpr int Flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    const int Fd = Next.Parent ? ::openat(::dirfd(Next.Parent.get()), Next.Name.c_str(), Flags | O_NOFOLLOW)
+                               : ::open(Next.Path.c_str(), Flags);
+    if (Fd < 0) {
+        // A sub-folder swapped for a link since it was listed is a link now, and links to
+        // folders are not followed.
+        if (!(Next.Parent && errno == ELOOP))
+            PassOver(Next.Path, errno);
+        return;
+    }
+    // A folder that can be listed but not searched would list archives that cannot be opened.
+    DIR *Dir = ::faccessat(Fd, ".", X_OK, AT_EACCESS) == 0 ? ::fdopendir(Fd) : nullptr;
+    if (!Dir) {
+        PassOver(Next.Path, errno);
+        ::close(Fd);
+        return;
+    }
+    Current_ = std::make_unique<TFolder>();
+    Current_->Dir.reset(Dir, TCloseDir());
+    Current_->Path = std::move(Next.Path);
+}
+
+void TArchiveScan::ReadSome()
+{
+    TFolder &Folder = *Current_;
+    const int Fd = ::dirfd(Folder.Dir.get());
+    for (size_t Count = 0; Count < EntriesPerStep; ++Count) {
+        errno = 0;
+        const dirent *Entry = ::readdir(Folder.Dir.get());
+        if (!Entry) {
+            // What was listed before a failing read stays listed.
+            if (errno != 0)
+                PassOver(Folder.Path, errno);
+            FinishFolder();
+            return;
+        }
+        const char *Name = Entry->d_name;
+        if (std::strcmp(Name, ".") == 0 || std::strcmp(Name, "..") == 0)
+            continue;
+        unsigned char Type = Entry->d_type;
+        if (Type == DT_UNKNOWN) {
+            // Some file systems do not say what an entry is.
+            struct stat St {};
+            if (::fstatat(Fd, Name, &St, AT_SYMLINK_NOFOLLOW) != 0) {
+                PassOver(Child(Folder.Path, Name), errno);
+                continue;
+            }
+            Type = S_ISDIR(St.st_mode) ? DT_DIR : S_ISREG(St.st_mode) ? DT_REG : S_ISLNK(St.st_mode) ? DT_LNK : DT_UNKNOWN;
+        }
+        if (Type == DT_DIR)
+            Folder.SubFolders.emplace_back(Name);
+        else if ((Type == DT_REG || Type == DT_LNK) && HasZipExtension(Name))
+            Folder.Archives.emplace_back(Name);
+    }
+}
+
+void TArchiveScan::FinishFolder()
+{
+    std::unique_ptr<TFolder> Folder = std::move(Current_);
+    // std::string compares as unsigned bytes: the order does not depend on the locale.
+    std::sort(Folder->Archives.begin(), Folder->Archives.end());
+    std::sort(Folder->SubFolders.begin(), Folder->SubFolders.end());
+    for (const std::string &Name : Folder->Archives)
+        Files_.push_back(Child(Folder->Path, Name));
+    // Pushed last first, so the first in name order is read next.
+    for (auto It = Folder->SubFolders.rbegin(); It != Folder->SubFolders.rend(); ++It)
+        Pending_.push_back({Folder->Dir, *It, Child(Folder->Path, *It)});
+}

@@ -1,0 +1,69 @@
+// Turning a drop's paths into the files to read: a dropped file as it is, a dropped folder as
+// the song archives beneath it. No Qt; paths are bytes as the file system takes them.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+// Whether a file name ends in ".zip", letter case aside.
+bool HasZipExtension(std::string_view Name);
+
+// A folder or entry the walk had to pass over, and why.
+struct TPassedOver {
+    std::string Path;
+    int Errno = 0;
+    bool operator==(const TPassedOver &) const = default;
+};
+
+// Report lines beyond this many are summed up in one "and N more" line.
+inline constexpr int MaxListedPassedOver = 10;
+
+// The plain words for why a folder was passed over.
+std::string PassedOverReason(int Errno);
+
+// The one message a drop gives for everything its walk passed over.
+std::string PassedOverText(const std::vector<TPassedOver> &PassedOver);
+
+// Walks a drop a little at a time, so that a caller can keep a window alive in between.
+// Each dropped folder gives, depth first, the archives of each folder in byte order of their
+// names, then its sub-folders in the same order. Links to folders beneath a dropped folder are
+// not followed, so no loop can arise; a link whose name ends in ".zip" is listed like a file.
+// A dropped link to a folder is walked: the user chose it.
+class TArchiveScan {
+public:
+    explicit TArchiveScan(std::vector<std::string> Dropped);
+    ~TArchiveScan();
+    TArchiveScan(const TArchiveScan &) = delete;
+    TArchiveScan &operator=(const TArchiveScan &) = delete;
+
+    // Does one bounded piece: one dropped path, or at most EntriesPerStep entries of one
+    // folder. False once everything has been listed.
+    bool Step();
+
+    // The files to read so far, in drop order; a folder's archives appear once it is read.
+    const std::vector<std::string> &Files() const { return Files_; }
+    // Folders that could not be read and entries that vanished meanwhile, each path once.
+    const std::vector<TPassedOver> &PassedOver() const { return PassedOver_; }
+
+    static constexpr size_t EntriesPerStep = 2048;
+
+private:
+    struct TFolder;
+    struct TPending;
+    void OpenNext();
+    void ReadSome();
+    void FinishFolder();
+    void PassOver(const std::string &Path, int Errno);
+
+    std::vector<std::string> Dropped_;
+    size_t NextDropped_ = 0;
+    std::vector<TPending> Pending_; // a stack: the next folder to read is at the back
+    std::unique_ptr<TFolder> Current_;
+    std::vector<std::string> Files_;
+    std::vector<TPassedOver> PassedOver_;
+    std::unordered_set<std::string> PassedOverPaths_;
+};
