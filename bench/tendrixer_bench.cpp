@@ -1,6 +1,7 @@
 // Figures for big drops and long lists, each held against a yardstick measured in the same run.
 // Run through tools/bench, which builds the archives and passes the folders; see README.
 #include "cellcollation.h"
+#include "folderscan.h"
 #include "mainunit.h"
 #include "songarchive.h"
 #include "zipreaders.h"
@@ -261,7 +262,7 @@ struct TOptions {
     std::string Program;      // the Tendrixer executable
     std::string Minimal;      // minimal_window
     std::string Hook;         // libshown_hook.so
-    std::string Only;         // comma-separated parts: reading, list (= sort, keystroke, rows), memory, start-up
+    std::string Only;         // comma-separated parts: reading, folder, list (= sort, keystroke, rows), memory, start-up
     int Rounds = 5;
     int ManyRows = 10000;
     int SomeRows = 1000;
@@ -294,7 +295,7 @@ TOptions ParseOptions(int argc, char **argv)
         std::fprintf(stderr,
                      "usage: %s --corpus DIR --rows DIR --disk-temp DIR --tmpfs-temp DIR [--python-script FILE]\n"
                      "          [--program FILE --minimal FILE --hook FILE] [--rounds N] [--many-rows N]\n"
-                     "          [--only reading,list,sort,keystroke,rows,memory,start-up]\n",
+                     "          [--only reading,folder,list,sort,keystroke,rows,memory,start-up]\n",
                      argv[0]);
         std::exit(2);
     }
@@ -450,6 +451,55 @@ void ReadingFigures(const TOptions &Options, TBenchWindow &Window)
     const double Least = Median(Member) + Median(Scratch);
     std::printf("%-44s %10.1f us/archive = %.2fx the floor\n", "  least with libzip: ReadInfoMember+scratch", Least,
                 Median(Floor) > 0 ? Least / Median(Floor) : 0.0);
+}
+
+// ---------------------------------------------------------------- a dropped folder
+
+// The corpus folder dropped whole against its archives dropped one by one, in the same order;
+// TMPDIR on the tmpfs, where reading costs least and the walk weighs most.
+void FolderFigure(const TOptions &Options, TBenchWindow &Window)
+{
+    const std::vector<std::string> Corpus = ZipFiles(Options.Corpus);
+    UseTempFolder(Options.TmpfsTemp + "/");
+    const QStringList Files = ToQt(Corpus, Corpus.size());
+    const QStringList Folder{QString::fromStdString(Options.Corpus)};
+    const double N = static_cast<double>(Corpus.size());
+    auto DropUs = [&](const QStringList &Dropped) {
+        const double Us = TimeUs([&] { Window.Drop(Dropped); });
+        if (Window.RowCount() != static_cast<int>(Corpus.size()))
+            std::printf("warning: the drop gave %d rows for %zu archives\n", Window.RowCount(), Corpus.size());
+        Window.Clear();
+        return Us / N;
+    };
+    auto WalkUs = [&] {
+        size_t Found = 0;
+        const double Us = TimeUs([&] {
+            TArchiveScan Scan({Options.Corpus});
+            while (Scan.Step()) {
+            }
+            Found = Scan.Files().size();
+        });
+        if (Found != Corpus.size())
+            std::printf("warning: the walk found %zu of %zu archives\n", Found, Corpus.size());
+        return Us / N;
+    };
+    DropUs(Folder); // warm the page cache and every lazy start-up on both sides
+    DropUs(Files);
+    std::vector<double> Folders, Singles, Walks;
+    for (int Round = 0; Round < Options.Rounds; ++Round) {
+        // Alternate who goes first so that neither always follows the other's cache effects.
+        if (Round % 2) {
+            Singles.push_back(DropUs(Files));
+            Folders.push_back(DropUs(Folder));
+        } else {
+            Folders.push_back(DropUs(Folder));
+            Singles.push_back(DropUs(Files));
+        }
+        Walks.push_back(WalkUs());
+    }
+    Figure("drop of a folder of " + std::to_string(Corpus.size()) + " archives (us/archive)", Median(Folders),
+           Median(Singles), "us", "the same files dropped", 1.1);
+    Info("  the walk alone (TArchiveScan)", Median(Walks), "us/archive");
 }
 
 // ---------------------------------------------------------------- 3: a list of many rows
@@ -803,6 +853,10 @@ int main(int argc, char **argv)
     if (Wanted("reading")) {
         TBenchWindow Window;
         ReadingFigures(Options, Window);
+    }
+    if (Wanted("folder")) {
+        TBenchWindow Window;
+        FolderFigure(Options, Window);
     }
     if (Wanted("sort") || Wanted("keystroke") || Wanted("rows"))
         ListFigures(Options, Wanted);
