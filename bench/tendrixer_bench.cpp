@@ -262,7 +262,7 @@ struct TOptions {
     std::string Program;      // the Tendrixer executable
     std::string Minimal;      // minimal_window
     std::string Hook;         // libshown_hook.so
-    std::string Only;         // comma-separated parts: reading, folder, list (= sort, keystroke, rows), memory, start-up
+    std::string Only;         // comma-separated: reading, folder, list (= sort, keystroke, rows), memory, start-up
     int Rounds = 5;
     int ManyRows = 10000;
     int SomeRows = 1000;

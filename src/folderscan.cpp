@@ -158,7 +158,10 @@ void TArchiveScan::ReadSome()
                 PassOver(Child(Folder.Path, Name), errno);
                 continue;
             }
-            Type = S_ISDIR(St.st_mode) ? DT_DIR : S_ISREG(St.st_mode) ? DT_REG : S_ISLNK(St.st_mode) ? DT_LNK : DT_UNKNOWN;
+            Type = S_ISDIR(St.st_mode)   ? DT_DIR
+                   : S_ISREG(St.st_mode) ? DT_REG
+                   : S_ISLNK(St.st_mode) ? DT_LNK
+                                         : DT_UNKNOWN;
         }
         if (Type == DT_DIR)
             Folder.SubFolders.emplace_back(Name);

@@ -107,7 +107,8 @@ void TTendrixForm::FormDropFiles(QObject *, const QStringList &FileNames)
     // Everything passed over is told once, after the drop, however it ends.
     const auto ReportPassedOver = [&] {
         if (!Scan.PassedOver().empty())
-            MessageDlg(QMessageBox::Warning, QFile::decodeName(QByteArray::fromStdString(PassedOverText(Scan.PassedOver()))),
+            MessageDlg(QMessageBox::Warning,
+                       QFile::decodeName(QByteArray::fromStdString(PassedOverText(Scan.PassedOver()))),
                        QMessageBox::Ok);
     };
 

@@ -172,7 +172,8 @@ TEST(FolderScan, BigFolderTakesSeveralSteps)
     for (size_t i = 0; i < Count; ++i)
         WriteWholeFile(Root.File("big/" + std::to_string(100000 + i) + ".zip"), "");
     int StepsBeforeFirst = 0;
-    const TWalk Result = Walk(Root, {"big"}, [&](const TArchiveScan &Scan) { StepsBeforeFirst += Scan.Files().empty(); });
+    const TWalk Result =
+        Walk(Root, {"big"}, [&](const TArchiveScan &Scan) { StepsBeforeFirst += Scan.Files().empty(); });
     EXPECT_GE(StepsBeforeFirst, 4); // the dropped path, the opening, two full reads
     ASSERT_EQ(Result.Files.size(), Count);
     EXPECT_EQ(Result.Files.front(), "big/100000.zip");

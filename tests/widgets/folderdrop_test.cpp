@@ -22,8 +22,14 @@ class FolderDropTest : public QObject {
     {
         return MakeSongArchive(Dir, Name, {Title, "Band", "", ""});
     }
-    static void Folder(const TTestDir &Dir, const std::string &Name) { QVERIFY(::mkdir(Dir.File(Name).c_str(), 0755) == 0); }
-    static QString PathOf(const TTestDir &Dir, const std::string &Name) { return QString::fromStdString(Dir.File(Name)); }
+    static void Folder(const TTestDir &Dir, const std::string &Name)
+    {
+        QVERIFY(::mkdir(Dir.File(Name).c_str(), 0755) == 0);
+    }
+    static QString PathOf(const TTestDir &Dir, const std::string &Name)
+    {
+        return QString::fromStdString(Dir.File(Name));
+    }
     static QProgressDialog *ProgressOf(TScriptedForm &Form) { return Form->findChild<QProgressDialog *>(); }
 
 private slots:
