@@ -61,7 +61,10 @@ private slots:
         QCOMPARE(ColumnTexts(Form->lsFiles, colSongName), (QStringList{"E", "A", "D", "B", "C", "F"}));
         QCOMPARE(ColumnTexts(Form->lsFiles, colFilename),
                  (QStringList{"e.beatmap", "3f9a1c.zip", "link.zip", "b.ZIP", "c.zip", "f.zip"}));
-        QCOMPARE(ColumnTexts(Form->lsFiles, colFullFilename),
+        QStringList Paths;
+        for (int Row = 0; Row < Form->lsFiles->topLevelItemCount(); ++Row)
+            Paths << Form->lsFiles->topLevelItem(Row)->data(colFilename, FullFilenameRole).toString();
+        QCOMPARE(Paths,
                  (QStringList{Direct, PathOf(Files, "songs/3f9a1c.zip"), PathOf(Files, "songs/link.zip"),
                               PathOf(Files, "songs/Extra/b.ZIP"), PathOf(Files, "songs/Extra/Deeper/c.zip"), Last}));
         QCOMPARE(Form->lsFiles->topLevelItem(3)->text(colNewFilename), "Band - B.ZIP");

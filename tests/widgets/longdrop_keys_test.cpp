@@ -76,8 +76,9 @@ private slots:
         QVERIFY(Form->btnClearList->isEnabled());
     }
 
-    // The label names the archive being read. The dialog comes after the first archive, so its
-    // count runs from the second to the last and never past it.
+    // The label names the archive being read. The reading count comes after the first archive,
+    // so it runs from the second to the last and never past it. (With no delay the dialog is
+    // already up while the dropped paths are looked through; that label is not counted here.)
     void progressCountsRightFromFirstToLastUpdate()
     {
         TScriptedForm Form;
@@ -87,7 +88,7 @@ private slots:
         const auto Look = [&] {
             if (QProgressDialog *P = ProgressOf(Form)) {
                 const QString Text = P->findChild<QLabel *>()->text();
-                if (Labels.isEmpty() || Labels.last() != Text)
+                if (Text.startsWith("Reading") && (Labels.isEmpty() || Labels.last() != Text))
                     Labels << Text;
             }
         };
