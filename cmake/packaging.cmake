@@ -37,7 +37,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 window and proposes a name like \"SongAuthor - SongName (Easy,Hard).zip\". The values
 can be corrected before renaming; only checked archives are renamed, each in its own
 folder, an existing file is never replaced and the archives' contents never change.")
-# Whatever Qt and libzip this was linked against decides the dependencies, not a hand-kept list.
+# Whatever Qt, libzip and libcrypto this was linked against decides the dependencies, not a hand-kept list.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 include(CPack)

@@ -114,6 +114,7 @@ TTendrixForm::~TTendrixForm()
     // The rows belong to the list, which Qt destroys only after our members; they must be gone
     // before the names they are registered under.
     ProposedNames.Clear();
+    SameMaps.Clear();
     lsFiles->clear();
 }
 
@@ -362,6 +363,7 @@ void TTendrixForm::btnClearListClick(QObject *)
     // Every row goes: forgetting the names first spares each row a search through the rows
     // that share its name, which is quadratic when many propose the same one.
     ProposedNames.Clear();
+    SameMaps.Clear();
     lsFiles->clear();
     SetButtons();
     SetTextFields();

@@ -129,9 +129,15 @@ private:
     void ShowNameWarning(QTreeWidgetItem *Row);
     // The first RowCount rows (all when negative); rows a drop adds were checked as they came.
     void RecheckNamesOnDisk(int RowCount = -1);
+    // Whether a row is the same map as the others proposing its name, or a different one.
+    void FileUnderMap(QTreeWidgetItem *Row);
+    unsigned ClashProblems(QTreeWidgetItem *Row, QString &SameMapAs);
+    void ShowJoinedMap(QTreeWidgetItem *Row);
 
     std::unique_ptr<Ui::TTendrixForm> ui;
     TProposedNames<QTreeWidgetItem *> ProposedNames;
+    // Rows that share a proposed name, filed by name and map hash (mainunit_namewarnings.cpp).
+    TProposedNames<QTreeWidgetItem *> SameMaps;
     QIcon WarningIcon;
     QColor WarningText;
     int SortColumn = colFilename;

@@ -2,10 +2,20 @@
 #pragma once
 
 #include "mainunit.h"
+#include "maphash.h"
 
 #include <QTreeWidgetItem>
 
+#include <memory>
+#include <optional>
 #include <string>
+
+// A row's map hash, read when the row first shares its proposed name with another.
+struct TRowMap {
+    std::optional<TMapHash> Hash; // none: the archive's map files could not all be read
+    std::string Key;              // where the row is filed in the window's SameMaps
+    TProposedNames<QTreeWidgetItem *> *Index = nullptr;
+};
 
 class TSongRow : public QTreeWidgetItem {
 public:
@@ -14,6 +24,8 @@ public:
     {
         if (Registered)
             Names->Remove(NameKey, this);
+        if (Map)
+            Map->Index->Remove(Map->Key, this);
     }
     TSongRow(const TSongRow &) = delete;
     TSongRow &operator=(const TSongRow &) = delete;
@@ -24,6 +36,7 @@ public:
     bool Registered = false;
     bool TakenOnDisk = false;
     int SortSlot = -1;
+    std::unique_ptr<TRowMap> Map; // only rows that have clashed pay for it
 
     // The order of a header click (mainunit_sort.cpp).
     bool operator<(const QTreeWidgetItem &Other) const override;

@@ -21,9 +21,11 @@ bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string
     return ::lstat(Path.c_str(), &St) == 0;
 }
 
-std::string DescribeNameProblems(unsigned Problems)
+std::string DescribeNameProblems(unsigned Problems, std::string_view SameMapAs)
 {
     static constexpr std::pair<TNameProblem, const char *> Texts[] = {
+        {npSameMap, "The same map as %: a duplicate download."},
+        {npOtherMap, "A different map with the same name: change a value to tell them apart."},
         {npSameAsOtherRow, "Another row of the same folder proposes the same name."},
         {npTakenOnDisk, "A file with this name already exists in the folder."},
         {npHasSlash, "The name contains \"/\", which a file name cannot hold."},
@@ -35,7 +37,13 @@ std::string DescribeNameProblems(unsigned Problems)
             continue;
         if (!Text.empty())
             Text += '\n';
-        Text += Sentence;
+        const std::string_view Words = Sentence;
+        const size_t Slot = Words.find('%');
+        if (Slot == std::string_view::npos) {
+            Text += Words;
+        } else {
+            Text.append(Words.substr(0, Slot)).append(SameMapAs).append(Words.substr(Slot + 1));
+        }
     }
     return Text;
 }

@@ -12,6 +12,8 @@ enum TNameProblem : unsigned {
     npTakenOnDisk = 1 << 1,    // a file of that name is already in the folder
     npHasSlash = 1 << 2,       // would point outside the archive's folder
     npTooLong = 1 << 3,        // more bytes than a file name may hold
+    npSameMap = 1 << 4,        // another row proposing it is the same map: a duplicate download
+    npOtherMap = 1 << 5,       // another row proposing it is a different map
 };
 
 // Longest file name, in bytes, that Linux file systems accept.
@@ -24,8 +26,9 @@ unsigned IntrinsicNameProblems(std::string_view Name);
 // it is the archive itself (OwnName).
 bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string_view OwnName);
 
-// One plain sentence per problem, joined by line breaks.
-std::string DescribeNameProblems(unsigned Problems);
+// One plain sentence per problem, joined by line breaks; SameMapAs names the other download of
+// the same map.
+std::string DescribeNameProblems(unsigned Problems, std::string_view SameMapAs = {});
 
 // The folder part of a path, without the last "/".
 std::string_view FolderOf(std::string_view Path);

@@ -222,6 +222,32 @@ bool IsLinkEntry(zip_t *Za, zip_int64_t Index)
            OpSys == ZIP_OPSYS_UNIX && S_ISLNK(Attributes >> 16);
 }
 
+// Opens a regular file as a ZIP archive, read-only; nullptr when it is none.
+zip_t *OpenArchive(const std::string &ArchivePath)
+{
+    // O_NONBLOCK: a dropped named pipe without a writer must not hang the window.
+    TFd Fd(::open(ArchivePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (Fd.get() < 0)
+        return nullptr;
+    struct stat St {};
+    if (::fstat(Fd.get(), &St) != 0 || !S_ISREG(St.st_mode))
+        return nullptr;
+
+    zip_error_t Error;
+    zip_error_init(&Error);
+    zip_source_t *Source = TPreadSource::Create(Fd.get(), St, &Error);
+    if (!Source) {
+        zip_error_fini(&Error);
+        return nullptr;
+    }
+    Fd.release(); // the source owns the descriptor now
+    zip_t *Za = zip_open_from_source(Source, ZIP_RDONLY, &Error);
+    zip_error_fini(&Error);
+    if (!Za)
+        zip_source_free(Source);
+    return Za;
+}
+
 // Only the archive's top level counts: names are compared whole, never with ZIP_FL_NODIR.
 zip_int64_t LocateInfoMember(zip_t *Za)
 {
@@ -240,6 +266,53 @@ zip_int64_t LocateInfoMember(zip_t *Za)
             CaseVariant = i;
     }
     return CaseVariant;
+}
+
+// A top-level member by the name a description gives it: exact first, else ignoring ASCII case
+// (map sites and Windows folders match names so). -1 when there is none.
+zip_int64_t LocateNamedMember(zip_t *Za, const std::string &Name)
+{
+    if (Name.empty() || Name.find('/') != std::string::npos || Name.find('\\') != std::string::npos)
+        return -1;
+    const zip_int64_t Exact = zip_name_locate(Za, Name.c_str(), 0);
+    if (Exact >= 0)
+        return IsLinkEntry(Za, Exact) ? -1 : Exact;
+    const zip_int64_t Count = zip_get_num_entries(Za, 0);
+    for (zip_int64_t i = 0; i < Count; ++i) {
+        const char *Entry = zip_get_name(Za, static_cast<zip_uint64_t>(i), 0);
+        if (Entry && EqualsIgnoringAsciiCase(Entry, Name) && !IsLinkEntry(Za, i))
+            return i;
+    }
+    return -1;
+}
+
+// Every byte of one member, in pieces, to Sink; false when it is damaged or above Limit.
+bool StreamMember(zip_t *Za, zip_int64_t Index, uint64_t Limit, const std::function<void(std::string_view)> &Sink)
+{
+    zip_stat_t Stat;
+    zip_stat_init(&Stat);
+    if (zip_stat_index(Za, static_cast<zip_uint64_t>(Index), 0, &Stat) != 0)
+        return false;
+    if ((Stat.valid & ZIP_STAT_SIZE) && Stat.size > Limit)
+        return false;
+    TZipFile Member(zip_fopen_index(Za, static_cast<zip_uint64_t>(Index), 0));
+    if (!Member.get())
+        return false;
+    uint64_t Done = 0;
+    char Buf[65536];
+    for (;;) {
+        const zip_int64_t n = zip_fread(Member.get(), Buf, sizeof Buf);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        Done += static_cast<uint64_t>(n);
+        if (Done > Limit)
+            return false;
+        Sink(std::string_view(Buf, static_cast<size_t>(n)));
+    }
+    // As for the description: a deflated member whose size disagrees with its header is damaged.
+    return !(Stat.valid & ZIP_STAT_SIZE) || Done == Stat.size;
 }
 
 // Removes the scratch folder with whatever is in it, on every way out.
@@ -373,29 +446,10 @@ std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, bool *
 {
     if (Missing)
         *Missing = false;
-    // O_NONBLOCK: a dropped named pipe without a writer must not hang the window.
-    TFd Fd(::open(ArchivePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (Fd.get() < 0)
+    TZipArchive Archive(OpenArchive(ArchivePath));
+    zip_t *Za = Archive.get();
+    if (!Za)
         return std::nullopt;
-    struct stat St {};
-    if (::fstat(Fd.get(), &St) != 0 || !S_ISREG(St.st_mode))
-        return std::nullopt;
-
-    zip_error_t Error;
-    zip_error_init(&Error);
-    zip_source_t *Source = TPreadSource::Create(Fd.get(), St, &Error);
-    if (!Source) {
-        zip_error_fini(&Error);
-        return std::nullopt;
-    }
-    Fd.release(); // the source owns the descriptor now
-    zip_t *Za = zip_open_from_source(Source, ZIP_RDONLY, &Error);
-    zip_error_fini(&Error);
-    if (!Za) {
-        zip_source_free(Source);
-        return std::nullopt;
-    }
-    TZipArchive Archive(Za);
 
     const zip_int64_t Index = LocateInfoMember(Za);
     if (Index < 0) {
@@ -433,6 +487,53 @@ std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, bool *
     if ((Stat.valid & ZIP_STAT_SIZE) && Data.size() != Stat.size)
         return std::nullopt;
     return Data;
+}
+
+bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
+                             const std::function<std::optional<std::vector<std::string>>(std::string_view Info)> &NamesFor,
+                             const std::function<void(std::string_view Bytes)> &Sink)
+{
+    TZipArchive Archive(OpenArchive(ArchivePath));
+    zip_t *Za = Archive.get();
+    if (!Za)
+        return false;
+    const zip_int64_t InfoIndex = LocateInfoMember(Za);
+    std::string Info;
+    if (InfoIndex < 0 || !StreamMember(Za, InfoIndex, MaxInfoFileSize, [&](std::string_view Piece) { Info += Piece; }))
+        return false;
+    Sink(Info);
+    const std::optional<std::vector<std::string>> Names = NamesFor(Info);
+    if (!Names)
+        return false;
+    // Version-4 maps name one lightshow file for many difficulties: a member named again later
+    // is kept in memory rather than inflated again.
+    std::vector<std::pair<std::string, std::string>> Kept;
+    for (size_t i = 0; i < Names->size(); ++i) {
+        const std::string &Name = (*Names)[i];
+        const auto Known = std::find_if(Kept.begin(), Kept.end(), [&](const auto &K) { return K.first == Name; });
+        if (Known != Kept.end()) {
+            Sink(Known->second);
+            continue;
+        }
+        const zip_int64_t Index = LocateNamedMember(Za, Name);
+        if (Index < 0)
+            return false;
+        const bool Again = std::find(Names->begin() + static_cast<std::ptrdiff_t>(i) + 1, Names->end(), Name) != Names->end();
+        std::string *Keep = Again ? &Kept.emplace_back(Name, std::string()).second : nullptr;
+        const bool Read = StreamMember(Za, Index, MaxNamedMemberSize, [&](std::string_view Piece) {
+            // A big one is inflated again instead: memory stays bounded whatever the archive.
+            if (Keep && Keep->size() + Piece.size() > MaxInfoFileSize) {
+                Kept.pop_back();
+                Keep = nullptr;
+            }
+            if (Keep)
+                Keep->append(Piece);
+            Sink(Piece);
+        });
+        if (!Read)
+            return false;
+    }
+    return true;
 }
 
 std::optional<TSongInfo> ReadSongArchive(const std::string &FileName)

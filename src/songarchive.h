@@ -4,9 +4,12 @@
 #include "songinfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 inline constexpr const char *InfoFileName = "info.dat";
 
@@ -32,6 +35,19 @@ std::string TempFolder();
 // regular, readable ZIP archive, the member is missing, damaged, unsupported or too large;
 // Missing (if given) tells the missing member apart from the other failures.
 std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, bool *Missing = nullptr);
+
+// A member that a description names is treated as damaged above this size: real difficulty files
+// stay far below, and a crafted archive must not keep the window inflating for minutes.
+inline constexpr uint64_t MaxNamedMemberSize = 256u * 1024u * 1024u;
+
+// The description member's bytes (the one ReadInfoMember reads) go to Sink, then the bytes of
+// each top-level member that NamesFor lists from them, in that order; a name listed twice goes
+// twice. A listed name is looked up exactly, else ignoring ASCII case. false, with Sink perhaps
+// partly fed, when ReadInfoMember would give nullopt, NamesFor gives nullopt, or a listed member
+// is missing, a link, below the top level, damaged or larger than MaxNamedMemberSize.
+bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
+                             const std::function<std::optional<std::vector<std::string>>(std::string_view Info)> &NamesFor,
+                             const std::function<void(std::string_view Bytes)> &Sink);
 
 // Reads one dropped file. nullopt: not a song archive (no row, no message). Throws TDropError
 // for the failures above. Leaves nothing behind in the temporary folder on any path.

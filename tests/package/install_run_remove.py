@@ -89,7 +89,7 @@ def check_control(deb):
     print(fields, flush=True)
     depends = next((line.split(":", 1)[1] for line in fields.splitlines() if line.startswith("Depends:")), "")
     # dpkg-shlibdeps derives these from the linked libraries; a hand-kept list would not follow a rebuild.
-    for library_package in ("libqt6widgets6", "libzip", "libc6"):
+    for library_package in ("libqt6widgets6", "libzip", "libssl", "libc6"):
         if library_package not in depends:
             sys.exit(f"the package does not depend on {library_package}*; Depends: {depends.strip()!r}")
 

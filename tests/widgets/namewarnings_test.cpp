@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <map>
+
 class NameWarningsTest : public QObject {
     Q_OBJECT
 
@@ -30,6 +32,46 @@ class NameWarningsTest : public QObject {
     {
         return {Form->btnClearList->isEnabled(), Form->btnToggleCheckboxes->isEnabled(), Form->btnRemoveRow->isEnabled(),
                 Form->btnFlipAuthors->isEnabled(), Form->btnRenameFiles->isEnabled()};
+    }
+
+    // Archives of one song whose difficulty file differs by Map; a letter seen before in the
+    // same call copies that archive's bytes (the same download under another name), and "!"
+    // makes an archive whose difficulty file is damaged.
+    QStringList MapArchives(const QString &Maps)
+    {
+        QStringList Paths;
+        std::map<QChar, std::string> Made;
+        for (int i = 0; i < Maps.size(); ++i) {
+            const std::string Path = Files->File(std::string(1, char('a' + i)) + ".zip");
+            const QChar Map = Maps[i];
+            if (Made.count(Map)) {
+                WriteWholeFile(Path, ReadWholeFile(Made[Map]));
+            } else {
+                const std::string Notes = "{\"_notes\":[\"" + QString(Map).toStdString() + "\"]}";
+                WriteZip(Path, {{"Info.dat", MapInfo}, {"Easy.dat", Notes, true}});
+                if (Map == '!') {
+                    std::string Bytes = ReadWholeFile(Path);
+                    Bytes[Bytes.find(Notes) + 2] ^= 0x20;
+                    WriteWholeFile(Path, Bytes);
+                }
+                Made[Map] = Path;
+            }
+            Paths << QString::fromStdString(Path);
+        }
+        return Paths;
+    }
+    static constexpr const char *MapInfo =
+        R"({"_version":"2.0.0","_songName":"Song","_songAuthorName":"Band","_levelAuthorName":"M",)"
+        R"("_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_difficulty":"Easy","_beatmapFilename":"Easy.dat"}]}]})";
+    static QString SameMap(const char *As) { return QString("The same map as %1: a duplicate download.").arg(As); }
+    static inline const QString OtherMap = "A different map with the same name: change a value to tell them apart.";
+    static inline const QString Plain = "Another row of the same folder proposes the same name.";
+    static QStringList Tips(TScriptedForm &Form)
+    {
+        QStringList Texts;
+        for (int i = 0; i < Form->lsFiles->topLevelItemCount(); ++i)
+            Texts << Why(Form, i);
+        return Texts;
     }
 
 private slots:
@@ -176,6 +218,74 @@ private slots:
         Form->edSongName->setText("fine");
         QVERIFY(!Warned(Form, 0));
         QCOMPARE(Why(Form, 0), "");
+    }
+
+    void clashingRowsTellDuplicatesFromNamesakes_data()
+    {
+        QTest::addColumn<QString>("Maps");
+        QTest::addColumn<QStringList>("Expected");
+        QTest::newRow("the same archive under two names") << "AA" << QStringList{SameMap("b.zip"), SameMap("a.zip")};
+        QTest::newRow("two maps with one name") << "AB" << QStringList{OtherMap, OtherMap};
+        QTest::newRow("a damaged difficulty file") << "A!" << QStringList{Plain, Plain};
+        QTest::newRow("three downloads of one map")
+            << "AAA" << QStringList{SameMap("b.zip"), SameMap("a.zip"), SameMap("a.zip")};
+        // The duplicate can go, and the namesake still needs another name.
+        QTest::newRow("a duplicate pair and a namesake")
+            << "ABA" << QStringList{SameMap("c.zip") + "\n" + OtherMap, OtherMap, SameMap("a.zip") + "\n" + OtherMap};
+        QTest::newRow("a duplicate pair and a map that cannot be told")
+            << "AA!" << QStringList{SameMap("b.zip") + "\n" + Plain, SameMap("a.zip") + "\n" + Plain, Plain};
+        QTest::newRow("three maps with one name") << "ABC" << QStringList{OtherMap, OtherMap, OtherMap};
+    }
+
+    void clashingRowsTellDuplicatesFromNamesakes()
+    {
+        QFETCH(QString, Maps);
+        QFETCH(QStringList, Expected);
+        TScriptedForm Form;
+        Form->FormDropFiles(Form.Form.get(), MapArchives(Maps));
+        QCOMPARE(Tips(Form), Expected);
+        for (int i = 0; i < Maps.size(); ++i)
+            QVERIFY(Warned(Form, i));
+    }
+
+    void mapWarningsFollowRemovalsAndEdits()
+    {
+        TScriptedForm Form;
+        Form->FormDropFiles(Form.Form.get(), MapArchives("AAB"));
+        Form->show();
+        Form->lsFiles->setCurrentItem(Row(Form, 2));
+        Form->btnRemoveRowClick(Form->btnRemoveRow); // the namesake goes
+        QCOMPARE(Tips(Form), (QStringList{SameMap("b.zip"), SameMap("a.zip")}));
+
+        Form->lsFiles->setCurrentItem(Row(Form, 1));
+        Retype(Form->edSongName, "Song 2");
+        QCOMPARE(Tips(Form), (QStringList{"", ""}));
+        Retype(Form->edSongName, "Song");
+        QCOMPARE(Tips(Form), (QStringList{SameMap("b.zip"), SameMap("a.zip")}));
+
+        Form->FormDropFiles(Form.Form.get(), {MapArchives("AAB")[2]}); // c.zip, a namesake, comes back
+        QCOMPARE(Tips(Form), (QStringList{SameMap("b.zip") + "\n" + OtherMap, SameMap("a.zip") + "\n" + OtherMap, OtherMap}));
+    }
+
+    void mapIsReadWhenTheRowFirstClashesAndKeptAfter()
+    {
+        TScriptedForm Form;
+        const QStringList Paths = MapArchives("AB");
+        Form->FormDropFiles(Form.Form.get(), {Paths[0]});
+        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(*Files, "b.zip", {"Other", "Band", "", "Easy"})});
+        QCOMPARE(Tips(Form), (QStringList{"", ""}));
+        // No clash yet, so nothing of b.zip beyond its description has been read: the map it
+        // holds when the names first meet is the one that counts.
+        WriteWholeFile(Paths[1].toStdString(), ReadWholeFile(Paths[0].toStdString()));
+        Form->show();
+        Form->lsFiles->setCurrentItem(Row(Form, 1));
+        Retype(Form->edSongName, "Song");
+        QCOMPARE(Tips(Form), (QStringList{SameMap("b.zip"), SameMap("a.zip")}));
+        // Read once: a later change on the disk does not flip the verdict back and forth.
+        MapArchives("AB");
+        Retype(Form->edSongName, "Other");
+        Retype(Form->edSongName, "Song");
+        QCOMPARE(Tips(Form), (QStringList{SameMap("b.zip"), SameMap("a.zip")}));
     }
 
     void warningsChangeNoEnabledState()

@@ -1,0 +1,185 @@
+#include "maphash.h"
+#include "ziptestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+// ---------------------------------------------------------------- which files a description names
+
+struct TNamesCase {
+    const char *Name;
+    std::string Info;
+    std::optional<std::vector<std::string>> Expected;
+};
+
+class NamesCases : public ::testing::TestWithParam<TNamesCase> {};
+
+TEST_P(NamesCases, ListsTheFilesInHashingOrder)
+{
+    EXPECT_EQ(MapHashMembers(GetParam().Info), GetParam().Expected);
+}
+
+using TNames = std::vector<std::string>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NamesCases,
+    ::testing::Values(
+        TNamesCase{"OldSetBySet",
+                   R"({"_version":"2.0.0","_difficultyBeatmapSets":[)"
+                   R"({"_beatmapCharacteristicName":"OneSaber","_difficultyBeatmaps":[{"_beatmapFilename":"X.dat"}]},)"
+                   R"({"_difficultyBeatmaps":[{"_difficulty":"Easy","_beatmapFilename":"E.dat"},{"_beatmapFilename":"H.dat"}]}]})",
+                   TNames{"X.dat", "E.dat", "H.dat"}},
+        TNamesCase{"OldRepeatedNameHashedTwice",
+                   R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"A.dat"},)"
+                   R"({"_beatmapFilename":"A.dat"}]}]})",
+                   TNames{"A.dat", "A.dat"}},
+        // MMA2 keeps a "version" 4.x of its own inside "_customData".
+        TNamesCase{"OldWithEditorVersion",
+                   R"({"_version":"2.0.0","_customData":{"_editors":{"MMA2":{"version":"4.8.4"}}},)"
+                   R"("_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"E.dat"}]}]})",
+                   TNames{"E.dat"}},
+        TNamesCase{"Version4AudioThenBeatmapAndLightshow",
+                   R"({"version":"4.0.0","audio":{"songFilename":"s.ogg","audioDataFilename":"AudioData.dat"},)"
+                   R"("difficultyBeatmaps":[{"lightshowDataFilename":"L.dat","beatmapDataFilename":"E.dat"},)"
+                   R"({"beatmapDataFilename":"H.dat","lightshowDataFilename":"L.dat"},{"beatmapDataFilename":"X.dat"}]})",
+                   TNames{"AudioData.dat", "E.dat", "L.dat", "H.dat", "L.dat", "X.dat"}},
+        TNamesCase{"EscapesAndByteOrderMark",
+                   "\xEF\xBB\xBF" R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"Caf\u00e9 \"1\"\/x.dat"}]}]})",
+                   TNames{"Caf\xC3\xA9 \"1\"/x.dat"}},
+        TNamesCase{"NoDifficultyList", R"({"_songName":"S"})", TNames{}},
+        TNamesCase{"DifficultyWithoutFile",
+                   R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"E.dat"},{"_difficulty":"Hard"}]}]})",
+                   std::nullopt},
+        TNamesCase{"Version4WithoutBeatmapFile", R"({"version":"4.0.1","difficultyBeatmaps":[{"lightshowDataFilename":"L.dat"}]})",
+                   std::nullopt},
+        TNamesCase{"FileNameNotText", R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":5}]}]})",
+                   std::nullopt},
+        TNamesCase{"Cut", R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"E.dat"})", std::nullopt},
+        TNamesCase{"NotJson", "_songName = S", std::nullopt},
+        TNamesCase{"TooDeep", [] {
+                       std::string Deep;
+                       for (int i = 0; i < 100; ++i)
+                           Deep += R"({"a":)";
+                       return Deep + "1" + std::string(100, '}');
+                   }(), std::nullopt}),
+    [](const auto &Info) { return Info.param.Name; });
+
+// ---------------------------------------------------------------- the hash of an archive
+
+// SHA-1 by the system's own tool, over the bytes the test lays end to end itself.
+std::string Sha1sum(const TTestDir &Dir, const std::string &Bytes)
+{
+    const std::string Path = Dir.File("concatenated");
+    WriteWholeFile(Path, Bytes);
+    FILE *Pipe = ::popen(("sha1sum '" + Path + "'").c_str(), "r");
+    if (!Pipe)
+        return "no sha1sum";
+    char Out[41] = {};
+    const size_t n = std::fread(Out, 1, 40, Pipe);
+    ::pclose(Pipe);
+    return std::string(Out, n);
+}
+
+const std::string EasyBytes = R"({"_version":"2.2.0","_notes":[{"_time":1,"_lineIndex":0}]})";
+const std::string HardBytes = R"({"_version":"2.2.0","_notes":[{"_time":1,"_lineIndex":3},{"_time":2}]})";
+const std::string LightBytes = R"({"version":"4.0.0","basicEvents":[]})";
+const std::string AudioBytes = R"({"version":"4.0.0","bpmData":[]})";
+
+const std::string OldInfo = R"({"_version":"2.0.0","_songName":"S","_difficultyBeatmapSets":[{"_difficultyBeatmaps":[)"
+                            R"({"_beatmapFilename":"Hard.dat"},{"_beatmapFilename":"easy.dat"},{"_beatmapFilename":"Hard.dat"}]}]})";
+const std::string NewInfo = R"({"version":"4.0.0","audio":{"audioDataFilename":"AudioData.dat"},"difficultyBeatmaps":[)"
+                            R"({"beatmapDataFilename":"Easy.dat","lightshowDataFilename":"Lights.dat"},)"
+                            R"({"beatmapDataFilename":"Hard.dat","lightshowDataFilename":"Lights.dat"}]})";
+
+struct THashCase {
+    const char *Name;
+    std::vector<TZipMember> Members;
+    std::string HashedBytes; // what the map hash covers, laid end to end
+};
+
+class HashCases : public ::testing::TestWithParam<THashCase> {
+protected:
+    TTestDir Files;
+};
+
+TEST_P(HashCases, EqualsSha1OfTheNamedFilesEndToEnd)
+{
+    const std::string Path = Files.File("map.zip");
+    WriteZip(Path, GetParam().Members);
+    const std::optional<TMapHash> Hash = ComputeMapHash(Path);
+    ASSERT_TRUE(Hash.has_value());
+    EXPECT_EQ(MapHashText(*Hash), Sha1sum(Files, GetParam().HashedBytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HashCases,
+    ::testing::Values(
+        // The name "easy.dat" finds "Easy.dat"; a repeated name is hashed again; other members
+        // (cover, song) are not hashed at all.
+        THashCase{"OldFormat",
+                  {{"cover.jpg", std::string(300, 'c')}, {"Easy.dat", EasyBytes}, {"Info.dat", OldInfo},
+                   {"Hard.dat", HardBytes, true}, {"song.egg", std::string(900, 's')}},
+                  OldInfo + HardBytes + EasyBytes + HardBytes},
+        THashCase{"Version4",
+                  {{"Lights.dat", LightBytes}, {"Hard.dat", HardBytes}, {"info.dat", NewInfo}, {"Easy.dat", EasyBytes},
+                   {"AudioData.dat", AudioBytes, true}},
+                  NewInfo + AudioBytes + EasyBytes + LightBytes + HardBytes + LightBytes},
+        THashCase{"NoDifficulties", {{"info.dat", R"({"_songName":"S"})"}}, R"({"_songName":"S"})"}),
+    [](const auto &Info) { return Info.param.Name; });
+
+// An archive whose named files cannot all be read has no hash, whatever else it holds.
+struct TNoHashCase {
+    const char *Name;
+    std::vector<TZipMember> Members;
+    std::string Damage; // bytes of a stored member whose first byte is flipped in the file
+};
+
+class NoHashCases : public ::testing::TestWithParam<TNoHashCase> {
+protected:
+    TTestDir Files;
+};
+
+TEST_P(NoHashCases, GivesNoHash)
+{
+    const std::string Path = Files.File("map.zip");
+    WriteZip(Path, GetParam().Members);
+    if (!GetParam().Damage.empty()) {
+        std::string Bytes = ReadWholeFile(Path);
+        const size_t At = Bytes.find(GetParam().Damage);
+        ASSERT_NE(At, std::string::npos);
+        Bytes[At] ^= 0x20;
+        WriteWholeFile(Path, Bytes);
+    }
+    EXPECT_EQ(ComputeMapHash(Path), std::nullopt);
+}
+
+const std::string TwoFiles = R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[)"
+                             R"({"_beatmapFilename":"Easy.dat"},{"_beatmapFilename":"Hard.dat"}]}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NoHashCases,
+    ::testing::Values(
+        TNoHashCase{"MissingFile", {{"info.dat", TwoFiles}, {"Easy.dat", EasyBytes}}, ""},
+        TNoHashCase{"DamagedFile", {{"info.dat", TwoFiles}, {"Easy.dat", EasyBytes}, {"Hard.dat", HardBytes, true}}, HardBytes},
+        TNoHashCase{"DamagedInfo", {{"info.dat", TwoFiles, true}, {"Easy.dat", EasyBytes}, {"Hard.dat", HardBytes}}, TwoFiles},
+        TNoHashCase{"FileOnlyInSubFolder",
+                    {{"info.dat", TwoFiles}, {"Easy.dat", EasyBytes}, {"maps/", ""}, {"maps/Hard.dat", HardBytes}}, ""},
+        TNoHashCase{"NameOutsideTopLevel",
+                    {{"info.dat", R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"maps/Hard.dat"}]}]})"},
+                     {"maps/", ""}, {"maps/Hard.dat", HardBytes}}, ""},
+        TNoHashCase{"NoInfo", {{"Easy.dat", EasyBytes}}, ""},
+        TNoHashCase{"InfoNotJson", {{"info.dat", "_songName = S"}}, ""}),
+    [](const auto &Info) { return Info.param.Name; });
+
+TEST(MapHash, NoArchiveNoHash)
+{
+    TTestDir Files;
+    WriteWholeFile(Files.File("a.zip"), "not a zip archive");
+    EXPECT_EQ(ComputeMapHash(Files.File("a.zip")), std::nullopt);
+    EXPECT_EQ(ComputeMapHash(Files.File("gone.zip")), std::nullopt);
+}
+
+} // namespace
