@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -180,6 +182,32 @@ TEST(MapHash, NoArchiveNoHash)
     WriteWholeFile(Files.File("a.zip"), "not a zip archive");
     EXPECT_EQ(ComputeMapHash(Files.File("a.zip")), std::nullopt);
     EXPECT_EQ(ComputeMapHash(Files.File("gone.zip")), std::nullopt);
+}
+
+// Description files written by real map editors, when a folder of them is given: each names its
+// files in a shape that is read, every file that its text mentions.
+TEST(MapHash, RealDescriptionsNameTheirFiles)
+{
+    const char *Folder = std::getenv("TENDRIXER_REAL_CORPUS");
+    if (!Folder || !*Folder || !std::filesystem::is_directory(Folder))
+        GTEST_SKIP() << "TENDRIXER_REAL_CORPUS does not name a folder";
+    int Files = 0;
+    for (const auto &Entry : std::filesystem::directory_iterator(Folder)) {
+        if (Entry.path().extension() != ".dat")
+            continue;
+        ++Files;
+        const std::string Text = ReadWholeFile(Entry.path().string());
+        size_t Mentioned = 0;
+        for (const std::string Key : {"\"_beatmapFilename\"", "\"beatmapDataFilename\"", "\"lightshowDataFilename\"",
+                                      "\"audioDataFilename\""}) {
+            for (size_t At = Text.find(Key); At != std::string::npos; At = Text.find(Key, At + 1))
+                ++Mentioned;
+        }
+        const std::optional<std::vector<std::string>> Names = MapHashMembers(Text);
+        ASSERT_TRUE(Names.has_value()) << Entry.path();
+        EXPECT_EQ(Names->size(), Mentioned) << Entry.path();
+    }
+    EXPECT_GT(Files, 0);
 }
 
 } // namespace
