@@ -3,6 +3,7 @@
 #include "cellcollation.h"
 #include "folderscan.h"
 #include "mainunit.h"
+#include "maphash.h"
 #include "songarchive.h"
 #include "songinfo.h"
 #include "zipreaders.h"
@@ -720,6 +721,14 @@ bool WriteNamesake(const std::string &From, const std::string &To)
     return zip_close(Za) == 0;
 }
 
+std::vector<std::string> ToStd(const QStringList &Paths)
+{
+    std::vector<std::string> Out;
+    for (const QString &Path : Paths)
+        Out.push_back(Path.toStdString());
+    return Out;
+}
+
 // Each song archive twice in one folder, under "N.zip" and "N (1).zip": every other pair is
 // the same download twice (hard links), the rest two maps with one name. The same files are
 // also dropped from two folders, where nothing clashes, as the yardstick.
@@ -795,6 +804,10 @@ void ClashFigure(const TOptions &Options, const std::vector<std::string> &Corpus
     std::printf("%-44s %10.0f B     vs %-26s %10.0f B     = %5.2fx\n", "  bytes read per archive", Median(ClashBytes),
                 "the same, no clash", Median(PlainBytes),
                 Median(PlainBytes) > 0 ? Median(ClashBytes) / Median(PlainBytes) : 0.0);
+    std::vector<double> HashUs;
+    for (int Round = 0; Round < Options.Rounds; ++Round)
+        HashUs.push_back(PerArchiveUs(ToStd(Clashing), [](const std::string &p) { return ComputeMapHash(p).has_value(); }));
+    Info("  map hash alone, per archive", Median(HashUs), "us");
     Info("  archive size, on average", ArchiveBytes / N, "B");
     std::fflush(stdout);
     Window.Clear();
