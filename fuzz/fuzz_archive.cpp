@@ -1,6 +1,7 @@
-// Any bytes dropped as a file: the reader must not crash or leak, must agree with a direct read
+// Any bytes dropped as a file: the reader and the map hash must not crash or leak, must agree with a direct read
 // of the member, and must leave its private temporary folder empty every time.
 #include "fuzzcheck.h"
+#include "maphash.h"
 #include "songarchive.h"
 
 #include <cstdint>
@@ -82,5 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
         FUZZ_CHECK(Member->size() <= MaxInfoFileSize);
         FUZZ_CHECK(*Info == ParseInfoDat(ReadTextLines(*Member)));
     }
+    // The map hash starts from the same description, and reads nothing the folder would keep.
+    FUZZ_CHECK(!ComputeMapHash(Dropped) || Member);
+    FUZZ_CHECK(EntryCount(Root) == 2);
     return 0;
 }

@@ -67,7 +67,11 @@ void TTendrixForm::FileUnderMap(QTreeWidgetItem *Item)
         // Read from the archive as it was dropped, once per row: only rows that clash pay.
         Row->Map = std::make_unique<TRowMap>();
         Row->Map->Index = &SameMaps;
-        Row->Map->Hash = ComputeMapHash(Row->data(colFilename, FullFilenameRole).toString().toStdString());
+        try {
+            Row->Map->Hash = ComputeMapHash(Row->data(colFilename, FullFilenameRole).toString().toStdString());
+        } catch (const std::exception &) {
+            // Out of memory and the like: the map cannot be told, which the plain warning says.
+        }
     }
     std::string_view Hash;
     if (Row->Map->Hash)

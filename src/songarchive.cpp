@@ -506,12 +506,16 @@ bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
     if (!Names)
         return false;
     // Version-4 maps name one lightshow file for many difficulties: a member named again later
-    // is kept in memory rather than inflated again.
+    // is kept in memory rather than inflated again, up to a bound whatever the archive.
     std::vector<std::pair<std::string, std::string>> Kept;
+    uint64_t KeptBytes = 0, Passed = 0;
     for (size_t i = 0; i < Names->size(); ++i) {
         const std::string &Name = (*Names)[i];
         const auto Known = std::find_if(Kept.begin(), Kept.end(), [&](const auto &K) { return K.first == Name; });
         if (Known != Kept.end()) {
+            Passed += Known->second.size();
+            if (Passed > MaxNamedMembersSize)
+                return false;
             Sink(Known->second);
             continue;
         }
@@ -520,14 +524,17 @@ bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
             return false;
         const bool Again = std::find(Names->begin() + static_cast<std::ptrdiff_t>(i) + 1, Names->end(), Name) != Names->end();
         std::string *Keep = Again ? &Kept.emplace_back(Name, std::string()).second : nullptr;
-        const bool Read = StreamMember(Za, Index, MaxNamedMemberSize, [&](std::string_view Piece) {
-            // A big one is inflated again instead: memory stays bounded whatever the archive.
-            if (Keep && Keep->size() + Piece.size() > MaxInfoFileSize) {
+        const bool Read = StreamMember(Za, Index, MaxNamedMembersSize - Passed, [&](std::string_view Piece) {
+            if (Keep && KeptBytes + Piece.size() > MaxInfoFileSize) {
+                KeptBytes -= Keep->size();
                 Kept.pop_back();
                 Keep = nullptr;
             }
-            if (Keep)
+            if (Keep) {
                 Keep->append(Piece);
+                KeptBytes += Piece.size();
+            }
+            Passed += Piece.size();
             Sink(Piece);
         });
         if (!Read)

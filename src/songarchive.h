@@ -36,15 +36,16 @@ std::string TempFolder();
 // Missing (if given) tells the missing member apart from the other failures.
 std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, bool *Missing = nullptr);
 
-// A member that a description names is treated as damaged above this size: real difficulty files
-// stay far below, and a crafted archive must not keep the window inflating for minutes.
-inline constexpr uint64_t MaxNamedMemberSize = 256u * 1024u * 1024u;
+// The members that a description names are treated as damaged when together they unpack to more
+// than this: real maps stay far below, and a crafted archive must not keep the window inflating
+// for minutes.
+inline constexpr uint64_t MaxNamedMembersSize = 256u * 1024u * 1024u;
 
 // The description member's bytes (the one ReadInfoMember reads) go to Sink, then the bytes of
 // each top-level member that NamesFor lists from them, in that order; a name listed twice goes
 // twice. A listed name is looked up exactly, else ignoring ASCII case. false, with Sink perhaps
 // partly fed, when ReadInfoMember would give nullopt, NamesFor gives nullopt, or a listed member
-// is missing, a link, below the top level, damaged or larger than MaxNamedMemberSize.
+// is missing, a link, below the top level or damaged, or they exceed MaxNamedMembersSize.
 bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
                              const std::function<std::optional<std::vector<std::string>>(std::string_view Info)> &NamesFor,
                              const std::function<void(std::string_view Bytes)> &Sink);
