@@ -283,9 +283,11 @@ void TTendrixForm::GenerateNewFilename(QTreeWidgetItem *SelectedItem)
 {
     if (!SelectedItem)
         return;
+    const TSongRow *Row = AsSongRow(SelectedItem);
     const std::string Name = ComposeNewFilename(
         SelectedItem->text(colSongAuthor).toStdString(), SelectedItem->text(colSongName).toStdString(),
-        SelectedItem->text(colLevels).toStdString(), SelectedItem->text(colFilename).toStdString());
+        SelectedItem->text(colLevels).toStdString(), SelectedItem->text(colFilename).toStdString(),
+        Row ? Row->NameMax : MaxFileNameBytes);
     SelectedItem->setText(colNewFilename, QString::fromStdString(Name));
     UpdateNameWarnings(SelectedItem);
 }

@@ -10,10 +10,12 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 class QAction;
 class QLabel;
@@ -133,11 +135,14 @@ private:
     void FileUnderMap(QTreeWidgetItem *Row);
     unsigned ClashProblems(QTreeWidgetItem *Row, QString &SameMapAs);
     void ShowJoinedMap(QTreeWidgetItem *Row);
+    // FolderNameMax of a row's folder, asked of the system once per folder.
+    uint16_t NameMaxOf(const std::string &Folder);
 
     std::unique_ptr<Ui::TTendrixForm> ui;
     TProposedNames<QTreeWidgetItem *> ProposedNames;
     // Rows that share a proposed name, filed by name and map hash (mainunit_namewarnings.cpp).
     TProposedNames<QTreeWidgetItem *> SameMaps;
+    std::unordered_map<std::string, uint16_t> FolderNameMaxes;
     QIcon WarningIcon;
     QColor WarningText;
     int SortColumn = colFilename;

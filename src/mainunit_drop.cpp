@@ -147,10 +147,12 @@ void TTendrixForm::FormDropFiles(QObject *, const QStringList &FileNames)
 
 void TTendrixForm::GetFileSongTitle(const QString &FileName)
 {
-    const std::optional<TSongInfo> Info = SongReader(FileName.toStdString());
+    const std::string Path = FileName.toStdString();
+    const std::optional<TSongInfo> Info = SongReader(Path);
     if (!Info)
         return;
     auto *Row = new TSongRow(ProposedNames);
+    Row->NameMax = NameMaxOf(std::string(FolderOf(Path)));
     Row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
     Row->setText(colFilename, FileNamePart(FileName));
     Row->setText(colSongName, QString::fromStdString(Info->SongName));

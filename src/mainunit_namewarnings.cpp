@@ -7,6 +7,9 @@
 
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cstdint>
+
 void TTendrixForm::UpdateNameWarnings(QTreeWidgetItem *Item)
 {
     TSongRow *Row = AsSongRow(Item);
@@ -146,7 +149,7 @@ void TTendrixForm::ShowNameWarning(QTreeWidgetItem *Item)
     const TSongRow *Row = AsSongRow(Item);
     if (!Row)
         return;
-    unsigned Problems = IntrinsicNameProblems(Row->text(colNewFilename).toStdString());
+    unsigned Problems = IntrinsicNameProblems(Row->text(colNewFilename).toStdString(), Row->NameMax);
     if (Row->TakenOnDisk)
         Problems |= npTakenOnDisk;
     QString SameMapAs;
@@ -156,7 +159,7 @@ void TTendrixForm::ShowNameWarning(QTreeWidgetItem *Item)
     if (!Warn && Item->icon(colNewFilename).isNull())
         return; // nothing shown and nothing to show: spare the view an update
     const QString Why =
-        Warn ? QString::fromStdString(DescribeNameProblems(Problems, SameMapAs.toStdString())) : QString();
+        Warn ? QString::fromStdString(DescribeNameProblems(Problems, SameMapAs.toStdString(), Row->NameMax)) : QString();
     if (Warn && Why == Item->toolTip(colNewFilename))
         return; // a refresh of a group leaves the rows whose words stay as they are
     Item->setIcon(colNewFilename, Warn ? WarningIcon : QIcon());
@@ -183,4 +186,15 @@ void TTendrixForm::RecheckNamesOnDisk(int RowCount)
             ShowNameWarning(Row);
         }
     }
+}
+
+uint16_t TTendrixForm::NameMaxOf(const std::string &Folder)
+{
+    // Every row of a drop asks, and most share a folder: one system call per folder.
+    const auto Known = FolderNameMaxes.find(Folder);
+    if (Known != FolderNameMaxes.end())
+        return Known->second;
+    const auto Max = static_cast<uint16_t>(std::min<size_t>(FolderNameMax(Folder), UINT16_MAX));
+    FolderNameMaxes.emplace(Folder, Max);
+    return Max;
 }

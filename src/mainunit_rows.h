@@ -6,6 +6,7 @@
 
 #include <QTreeWidgetItem>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,8 @@ public:
     std::string NameKey;
     bool Registered = false;
     bool TakenOnDisk = false;
+    // The longest name its folder takes (FolderNameMax), asked once per folder.
+    uint16_t NameMax = MaxFileNameBytes;
     int SortSlot = -1;
     std::unique_ptr<TRowMap> Map; // only rows that have clashed pay for it
 

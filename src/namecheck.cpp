@@ -1,15 +1,19 @@
 #include "namecheck.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
-unsigned IntrinsicNameProblems(std::string_view Name)
+size_t FolderNameMax(const std::string &Folder)
 {
-    unsigned Problems = npNone;
-    if (Name.find('/') != std::string_view::npos)
-        Problems |= npHasSlash;
-    if (Name.size() > MaxFileNameBytes)
-        Problems |= npTooLong;
-    return Problems;
+    const long Max = ::pathconf(Folder.empty() ? "." : Folder.c_str(), _PC_NAME_MAX);
+    return Max > 0 ? static_cast<size_t>(Max) : MaxFileNameBytes;
+}
+
+unsigned IntrinsicNameProblems(std::string_view Name, size_t MaxBytes)
+{
+    // A proposed name holds no "/" (the rename pass still refuses one), and it fits unless its
+    // difficulties or extension alone do not.
+    return Name.size() > MaxBytes ? npTooLong : npNone;
 }
 
 bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string_view OwnName)
@@ -21,15 +25,15 @@ bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string
     return ::lstat(Path.c_str(), &St) == 0;
 }
 
-std::string DescribeNameProblems(unsigned Problems, std::string_view SameMapAs)
+std::string DescribeNameProblems(unsigned Problems, std::string_view SameMapAs, size_t MaxBytes)
 {
-    static constexpr std::pair<TNameProblem, const char *> Texts[] = {
+    const std::string TooLong = "The name is longer than " + std::to_string(MaxBytes) + " bytes.";
+    const std::pair<TNameProblem, const char *> Texts[] = {
         {npSameMap, "The same map as %: a duplicate download."},
         {npOtherMap, "A different map with the same name: change a value to tell them apart."},
         {npSameAsOtherRow, "Another row of the same folder proposes the same name."},
         {npTakenOnDisk, "A file with this name already exists in the folder."},
-        {npHasSlash, "The name contains \"/\", which a file name cannot hold."},
-        {npTooLong, "The name is longer than 255 bytes."},
+        {npTooLong, TooLong.c_str()},
     };
     std::string Text;
     for (const auto &[Problem, Sentence] : Texts) {

@@ -1,6 +1,8 @@
 // Which proposed names cannot work, found before anything is renamed. No Qt.
 #pragma once
 
+#include "newname.h"
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,25 +12,26 @@ enum TNameProblem : unsigned {
     npNone = 0,
     npSameAsOtherRow = 1 << 0, // another row of the same folder proposes it too
     npTakenOnDisk = 1 << 1,    // a file of that name is already in the folder
-    npHasSlash = 1 << 2,       // would point outside the archive's folder
-    npTooLong = 1 << 3,        // more bytes than a file name may hold
+    npTooLong = 1 << 3,        // more bytes than a file name may hold in its folder
     npSameMap = 1 << 4,        // another row proposing it is the same map: a duplicate download
     npOtherMap = 1 << 5,       // another row proposing it is a different map
 };
 
-// Longest file name, in bytes, that Linux file systems accept.
-inline constexpr size_t MaxFileNameBytes = 255;
+// The longest file name, in bytes, that Folder takes (pathconf's _PC_NAME_MAX), or
+// MaxFileNameBytes when the system does not say.
+size_t FolderNameMax(const std::string &Folder);
 
-// Problems that the name shows by itself.
-unsigned IntrinsicNameProblems(std::string_view Name);
+// Problems that the name shows by itself, in a folder that takes names of MaxBytes bytes.
+unsigned IntrinsicNameProblems(std::string_view Name, size_t MaxBytes = MaxFileNameBytes);
 
 // Whether Folder/Name already exists (a dangling link counts: it blocks the rename too), unless
 // it is the archive itself (OwnName).
 bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string_view OwnName);
 
 // One plain sentence per problem, joined by line breaks; SameMapAs names the other download of
-// the same map.
-std::string DescribeNameProblems(unsigned Problems, std::string_view SameMapAs = {});
+// the same map, MaxBytes is as above.
+std::string DescribeNameProblems(unsigned Problems, std::string_view SameMapAs = {},
+                                 size_t MaxBytes = MaxFileNameBytes);
 
 // The folder part of a path, without the last "/".
 std::string_view FolderOf(std::string_view Path);

@@ -1,32 +1,15 @@
 #include "songinfo.h"
 
+#include "infojson.h"
 #include "zel_strutils.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 
 namespace {
-
-void AppendUtf8(std::string &Out, uint32_t Cp)
-{
-    if (Cp < 0x80) {
-        Out += static_cast<char>(Cp);
-    } else if (Cp < 0x800) {
-        Out += static_cast<char>(0xC0 | (Cp >> 6));
-        Out += static_cast<char>(0x80 | (Cp & 0x3F));
-    } else if (Cp < 0x10000) {
-        Out += static_cast<char>(0xE0 | (Cp >> 12));
-        Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (Cp & 0x3F));
-    } else {
-        Out += static_cast<char>(0xF0 | (Cp >> 18));
-        Out += static_cast<char>(0x80 | ((Cp >> 12) & 0x3F));
-        Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (Cp & 0x3F));
-    }
-}
 
 // Unpaired surrogates and a dangling odd byte become U+FFFD rather than vanishing.
 std::string Utf16ToUtf8(std::string_view Bytes, bool BigEndian)
@@ -168,15 +151,17 @@ std::string LineValue(std::string_view Line)
 }
 
 // Editors of the older format (MMA2 among them) store their own "version" of 4.x inside
-// "_customData", so a file that carries "_version" is never taken for version 4.
-bool IsVersion4(const std::vector<std::string_view> &Pieces, const std::vector<unsigned> &Keys)
+// "_customData", so a file that carries "_version" is never taken for version 4. ValueAt(i) is
+// the value that the i-th keyed place gives.
+template <typename TValueAt>
+bool IsVersion4(const std::vector<unsigned> &Keys, TValueAt ValueAt)
 {
     bool Found = false;
-    for (size_t i = 0; i < Pieces.size(); ++i) {
+    for (size_t i = 0; i < Keys.size(); ++i) {
         if (Keys[i] & OldVersionBit)
             return false;
         if (!Found && (Keys[i] & NewVersionBit))
-            Found = LineValue(Pieces[i]).starts_with('4');
+            Found = std::string_view(ValueAt(i)).starts_with('4');
     }
     return Found;
 }
@@ -246,33 +231,41 @@ std::vector<std::string_view> CutInfoViews(const TLines &Lines)
     return Pieces;
 }
 
-TSongInfo ParsePieces(const std::vector<std::string_view> &Pieces)
+// A difficulty named again (another characteristic has it too) is not listed again.
+void AddLevel(TSongInfo &Info, std::vector<std::string> &Seen, std::string Name)
+{
+    if (std::find(Seen.begin(), Seen.end(), Name) != Seen.end())
+        return;
+    if (!Info.Levels.empty())
+        Info.Levels += ',';
+    Info.Levels += Name;
+    Seen.push_back(std::move(Name));
+}
+
+// The key rules over places that hold keys (pieces of the text, or JSON members), in order:
+// Keys[i] says which keys place i holds, ValueAt(i) is its value, and FirstMapperAt(i, Next) the
+// first name of its mapper list, which may use up places: Next is the one to look at after i.
+template <typename TValueAt, typename TFirstMapperAt>
+TSongInfo ApplyKeyRules(const std::vector<unsigned> &Keys, TValueAt ValueAt, TFirstMapperAt FirstMapperAt)
 {
     TSongInfo Info;
-    std::vector<unsigned> Keys;
-    Keys.reserve(Pieces.size());
-    for (const std::string_view Piece : Pieces)
-        Keys.push_back(KeysIn(Piece));
-    const bool Version4 = IsVersion4(Pieces, Keys);
-    std::vector<std::string> Mappers;
-    for (size_t Next = 0; Next < Pieces.size();) {
+    const bool Version4 = IsVersion4(Keys, ValueAt);
+    std::vector<std::string> Mappers, Levels;
+    for (size_t Next = 0; Next < Keys.size();) {
         const size_t At = Next++;
-        const std::string_view Line = Pieces[At];
         const TKeyRule *Rule = FindKey(Keys[At], Version4);
         if (!Rule)
             continue;
         std::string &Field = Info.*Rule->Field;
         switch (Rule->Effect) {
         case TKeyEffect::Replace:
-            Field = LineValue(Line);
+            Field = ValueAt(At);
             break;
         case TKeyEffect::Append:
-            if (!Field.empty())
-                Field += ',';
-            Field += LineValue(Line);
+            AddLevel(Info, Levels, ValueAt(At));
             break;
         case TKeyEffect::AddMapper: {
-            std::string Name = FirstMapper(Pieces, At, Next);
+            std::string Name = FirstMapperAt(At, Next);
             if (Name.empty())
                 break;
             if (std::find(Mappers.begin(), Mappers.end(), Name) == Mappers.end())
@@ -283,6 +276,62 @@ TSongInfo ParsePieces(const std::vector<std::string_view> &Pieces)
         }
     }
     return Info;
+}
+
+TSongInfo ParsePieces(const std::vector<std::string_view> &Pieces)
+{
+    std::vector<unsigned> Keys;
+    Keys.reserve(Pieces.size());
+    for (const std::string_view Piece : Pieces)
+        Keys.push_back(KeysIn(Piece));
+    return ApplyKeyRules(
+        Keys, [&](size_t i) { return LineValue(Pieces[i]); },
+        [&](size_t i, size_t &Next) { return FirstMapper(Pieces, i, Next); });
+}
+
+// The bits KeysIn gives for a piece that holds this key alone: a member's key counts only
+// when it is the whole key, not when it merely contains one.
+unsigned KeyBitsOf(std::string_view Name)
+{
+    if (Name.empty() || !KeyLetters[static_cast<unsigned char>(Name[0])])
+        return 0;
+    const auto Is = [&](std::string_view Quoted) { return Quoted.substr(1, Quoted.size() - 2) == Name; };
+    for (unsigned i = 0; i < RuleCount; ++i) {
+        if (Is(KeyRules[i].Key))
+            return 1u << i;
+        if (Is(Version4KeyRules[i].Key))
+            return 1u << (RuleCount + i);
+    }
+    return Is(OldVersionKey) ? OldVersionBit : Is(NewVersionKey) ? NewVersionBit : 0;
+}
+
+// The values of a text that is JSON; nullopt for any other text, which the pieces then read.
+std::optional<TSongInfo> ParseJson(std::string_view Text)
+{
+    std::vector<TJsonMember> Members;
+    if (!ReadJsonMembers(Text, KeyBitsOf, Members))
+        return std::nullopt;
+    std::vector<unsigned> Keys;
+    Keys.reserve(Members.size());
+    for (const TJsonMember &Member : Members)
+        Keys.push_back(Member.Tag);
+    static const std::string None;
+    // A value is a string; a mapper list gives its first name, and a lone string counts as one.
+    return ApplyKeyRules(
+        Keys, [&](size_t i) -> const std::string & { return Members[i].Kind == TJsonMember::Text ? Members[i].Value : None; },
+        [&](size_t i, size_t &) { return Members[i].Kind == TJsonMember::Other ? std::string() : Members[i].Value; });
+}
+
+std::string JoinedLines(const std::vector<std::string> &Lines)
+{
+    std::string Text;
+    size_t Size = 0;
+    for (const std::string &Line : Lines)
+        Size += Line.size() + 1;
+    Text.reserve(Size);
+    for (const std::string &Line : Lines)
+        Text.append(Line).push_back('\n');
+    return Text;
 }
 
 } // namespace
@@ -303,33 +352,20 @@ std::vector<std::string> CutInfoLines(const std::vector<std::string> &Lines)
 
 TSongInfo ParseInfoDat(const std::vector<std::string> &Lines)
 {
+    // Line breaks are blanks to JSON and never inside one of its strings: joined by any break,
+    // the lines are JSON exactly when the text they came from is.
+    if (std::optional<TSongInfo> Info = ParseJson(JoinedLines(Lines)))
+        return std::move(*Info);
     return ParsePieces(CutInfoViews(Lines));
 }
 
 TSongInfo ParseInfoText(std::string_view Bytes)
 {
     std::string Storage;
+    const std::string_view Text = Decode(Bytes, Storage);
+    if (std::optional<TSongInfo> Info = ParseJson(Text))
+        return std::move(*Info);
     std::vector<std::string_view> Lines;
-    SplitInto(Decode(Bytes, Storage), Lines, IsLineBreak);
+    SplitInto(Text, Lines, IsLineBreak);
     return ParsePieces(CutInfoViews(Lines));
-}
-
-std::string_view FileExtension(std::string_view Caption)
-{
-    const size_t Dot = Caption.rfind('.');
-    if (Dot == std::string_view::npos || Dot == 0)
-        return {};
-    return Caption.substr(Dot);
-}
-
-std::string ComposeNewFilename(std::string_view SongAuthor, std::string_view SongName, std::string_view Levels,
-                               std::string_view Caption)
-{
-    std::string Name;
-    Name.reserve(SongAuthor.size() + SongName.size() + Levels.size() + 16);
-    Name.append(SongAuthor).append(" - ").append(SongName);
-    if (!Levels.empty())
-        Name.append(" (").append(Levels).append(")");
-    Name.append(FileExtension(Caption));
-    return Name;
 }

@@ -1,5 +1,7 @@
-// Reading the song description text and composing a proposed file name. No Qt, no I/O.
+// Reading the song description text. No Qt, no I/O.
 #pragma once
+
+#include "newname.h" // the name these values propose
 
 #include <string>
 #include <string_view>
@@ -9,7 +11,7 @@ struct TSongInfo {
     std::string SongName;
     std::string SongAuthor;
     std::string LevelAuthor;
-    std::string Levels; // difficulty names in file order, joined by ","
+    std::string Levels; // difficulty names in order of first appearance, each once, joined by ","
     bool operator==(const TSongInfo &) const = default;
 };
 
@@ -21,7 +23,12 @@ std::vector<std::string> ReadTextLines(std::string_view Bytes);
 // Pieces between line breaks, commas and opening braces, in order, untrimmed.
 std::vector<std::string> CutInfoLines(const std::vector<std::string> &Lines);
 
-// The four values picked out of the description file's lines. A file of format version 4
+// The four values picked out of the description file's lines. Text that is JSON is read as JSON:
+// the keys below count as keys of its objects at any depth, and a value is the whole string that
+// follows the key, its escapes decoded (DecodeJsonString). Any other text is read by pieces
+// (CutInfoLines): in a piece that holds a key, the value is what stands between its third and
+// fourth double quote. Either way a key found again replaces the value; a difficulty adds its
+// name unless it is listed already. A file of format version 4
 // (a "version" key whose value starts with "4", and no "_version" key) is also read by its
 // own keys: "title", "author", "difficulty", and "mappers", whose first name per difficulty
 // goes into LevelAuthor, each name once, joined by ", ".
@@ -30,10 +37,3 @@ TSongInfo ParseInfoDat(const std::vector<std::string> &Lines);
 // The same values straight from the file's bytes: ParseInfoDat(ReadTextLines(Bytes)) without a
 // string per line.
 TSongInfo ParseInfoText(std::string_view Bytes);
-
-// "SongAuthor - SongName (Levels).ext" from a row's cells; Caption gives the extension.
-std::string ComposeNewFilename(std::string_view SongAuthor, std::string_view SongName, std::string_view Levels,
-                               std::string_view Caption);
-
-// The extension of a file name, dot included; empty without a dot or when the only dot leads.
-std::string_view FileExtension(std::string_view Caption);

@@ -87,7 +87,8 @@ const char *const ChroMapperV4 = R"({
 )";
 
 // Laid out as the game's own editor writes it. Difficulty names repeat across
-// characteristics; mapper names repeat across difficulties, and two differ in case only.
+// characteristics (each is listed once); mapper names repeat across difficulties, and two differ
+// in case only.
 const char *const OfficialEditorV4 = R"({
     "version": "4.0.0",
     "song": {
@@ -291,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFileCase{"ChroMapper", ChroMapperV4, {"Neon Tide", "Ana Lune", "Kestrel, Wren", "Hard,Expert"}},
         TFileCase{"SeveralCharacteristics",
                   OfficialEditorV4,
-                  {"Glass Orbit", "Vessel Nine", "Jack, Rook, jack", "Easy,Expert,Expert,Expert,ExpertPlus"}},
+                  {"Glass Orbit", "Vessel Nine", "Jack, Rook, jack", "Easy,Expert,ExpertPlus"}},
         TFileCase{"NoMappers", NoMappersV4, {"Quiet Room", "Fern", "", "Normal,Hard"}},
         TFileCase{"OldFormatReadAsBefore", OldFormatWithNewKeyNames, {"Old Song", "Old Artist", "Old Mapper", "Hard"}}),
     [](const ::testing::TestParamInfo<TFileCase> &Info) { return std::string(Info.param.Name); });
@@ -328,14 +329,27 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"version\": \"4.0.0\"\n"
                    "\"_songAuthorName\": \"A\" \"title\"\n",
                    {"", "A", "", ""}},
-        TParseCase{"CommaCutsAuthor", R"({"version":"4.0.0","song":{"title":"T","author":"Ivy, Oak and Ash"}})",
-                   {"T", "", "", ""}},
-        // A name cut by its comma is no name: it adds nothing, not even a separator.
-        TParseCase{"CommaCutsMapperCompact",
+        TParseCase{"CommaStaysInAuthor", R"({"version":"4.0.0","song":{"title":"T","author":"Ivy, Oak and Ash"}})",
+                   {"T", "Ivy, Oak and Ash", "", ""}},
+        TParseCase{"CommaStaysInMapper",
                    R"({"version":"4.0.0","difficultyBeatmaps":[{"beatmapAuthors":{"mappers":["Kyle"]}},)"
-                   R"({"beatmapAuthors":{"mappers":["Liam, Riz"]}}]})",
-                   {"", "", "Kyle", ""}},
-        TParseCase{"CommaCutsMapperOnePerLine",
+                   R"({"beatmapAuthors":{"mappers":["Liam, Riz","Moth"]}}]})",
+                   {"", "", "Kyle, Liam, Riz", ""}},
+        TParseCase{"EscapedMapperDecoded",
+                   R"({"version":"4.0.0","difficultyBeatmaps":[{"beatmapAuthors":{"mappers":["Ph\u00f8enix"]}}]})",
+                   {"", "", "Ph\xC3\xB8" "enix", ""}},
+        // Only a list's first element counts, and only when it is a name.
+        TParseCase{"MapperListStartingWithNoName",
+                   R"({"version":"4.0.0","difficultyBeatmaps":[{"beatmapAuthors":{"mappers":[["Kyle"],"Moth"]}},)"
+                   R"({"beatmapAuthors":{"mappers":[{"name":"Liam"}]}},{"beatmapAuthors":{"mappers":[]}}]})",
+                   {"", "", "", ""}},
+        TParseCase{"DifficultyOnceAcrossCharacteristics",
+                   R"({"version":"4.0.0","difficultyBeatmaps":[{"characteristic":"Standard","difficulty":"Expert"},)"
+                   R"({"characteristic":"Lawless","difficulty":"Expert"},{"characteristic":"Lawless","difficulty":"Easy"}]})",
+                   {"", "", "", "Expert,Easy"}},
+        // Not JSON: read by pieces, where a comma ends a name, and a name cut by its comma is no
+        // name: it adds nothing, not even a separator.
+        TParseCase{"CommaCutsMapperWhereTextIsNoJson",
                    "\"version\": \"4.0.0\",\n\"mappers\": [\n  \"Liam, Riz\",\n  \"Kyle\"\n],\n"
                    "\"mappers\": [\n  \"Kyle\"\n]\n",
                    {"", "", "Kyle", ""}},

@@ -194,9 +194,9 @@ private slots:
 
     void intrinsicProblems_data()
     {
-        QTest::addColumn<QString>("SongName");
+        // Song name and author give way to fit the folder; the difficulties never do.
+        QTest::addColumn<QString>("Levels");
         QTest::addColumn<QString>("Reason");
-        QTest::newRow("slash") << "AC/DC" << "The name contains \"/\", which a file name cannot hold.";
         QTest::newRow("too long") << QString(260, 'x') << "The name is longer than 255 bytes.";
         // 126 two-byte letters make 252 bytes of name: fine as characters, too long as bytes.
         QTest::newRow("too long in bytes") << QString(126, QChar(0xE9)) << "The name is longer than 255 bytes.";
@@ -204,18 +204,18 @@ private slots:
 
     void intrinsicProblems()
     {
-        QFETCH(QString, SongName);
+        QFETCH(QString, Levels);
         QFETCH(QString, Reason);
         TScriptedForm Form;
         Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(*Files, "a.zip", {"ok", "Band", "", ""})});
         Form->show();
         Row(Form, 0)->setSelected(true);
         const auto Before = Buttons(Form);
-        Form->edSongName->setText(SongName);
+        Form->edLevels->setText(Levels);
         QVERIFY(Warned(Form, 0));
         QCOMPARE(Why(Form, 0), Reason);
         QVERIFY(Buttons(Form) == Before);
-        Form->edSongName->setText("fine");
+        Form->edLevels->setText("Easy");
         QVERIFY(!Warned(Form, 0));
         QCOMPARE(Why(Form, 0), "");
     }
@@ -286,6 +286,34 @@ private slots:
         Retype(Form->edSongName, "Other");
         Retype(Form->edSongName, "Song");
         QCOMPARE(Tips(Form), (QStringList{SameMap("b.zip"), SameMap("a.zip")}));
+    }
+
+    void proposedNameWorksEverywhereWhileCellsKeepTheirValues()
+    {
+        TScriptedForm Form;
+        const QString Long(300, QChar(0x7B11)); // 900 bytes
+        Form->FormDropFiles(Form.Form.get(),
+                            {MakeSongArchive(*Files, "a.zip", {"Why? ", "AC/DC", "", "Hard"}),
+                             MakeSongArchive(*Files, "b.zip", {Long.toStdString(), "Band", "", "Easy"})});
+        QCOMPARE(Row(Form, 0)->text(colNewFilename), "ACDC - Why (Hard).zip");
+        QCOMPARE(Row(Form, 0)->text(colSongAuthor), "AC/DC");
+        QCOMPARE(Row(Form, 0)->text(colSongName), "Why? ");
+        QVERIFY(!Warned(Form, 0));
+
+        const QString Cut = Row(Form, 1)->text(colNewFilename);
+        QCOMPARE(Cut, "Band - " + QString(78, QChar(0x7B11)) + QChar(0x2026) + " (Easy).zip");
+        QCOMPARE(Cut.toUtf8().size(), 255);
+        QCOMPARE(Row(Form, 1)->text(colSongName), Long);
+        QVERIFY(!Warned(Form, 1));
+
+        // Typing follows the same rules.
+        Form->show();
+        Row(Form, 0)->setSelected(true);
+        Form->edSongName->setText("  Back:In  Black.. ");
+        QCOMPARE(Row(Form, 0)->text(colNewFilename), "ACDC - BackIn Black.. (Hard).zip");
+        Form->edLevels->setText("");
+        QCOMPARE(Row(Form, 0)->text(colNewFilename), "ACDC - BackIn Black.zip");
+        QCOMPARE(Row(Form, 0)->text(colSongName), "  Back:In  Black.. ");
     }
 
     void warningsChangeNoEnabledState()

@@ -1,0 +1,27 @@
+// The proposed file name of a song archive, composed from its row's values. No Qt, no I/O.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The longest file name, in bytes, on the usual Linux file systems; folders may allow other
+// lengths (see FolderNameMax in namecheck.h).
+inline constexpr size_t MaxFileNameBytes = 255;
+
+// "SongAuthor - SongName (Levels).ext", a name that works as a file or folder name on Linux,
+// Windows and the Quest alike: each value is taken through NameSafeValue; the stem (all before
+// the extension) never ends in a space or a dot; the extension is Caption's own, less the
+// characters NameSafeValue leaves out and any trailing dots or spaces. A name longer than MaxBytes has its song name cut at a
+// character boundary and ended in "…", then, if that is not enough, the song author too. The
+// difficulties and the extension are never cut, so a long enough Levels or extension still
+// gives a name longer than MaxBytes.
+std::string ComposeNewFilename(std::string_view SongAuthor, std::string_view SongName, std::string_view Levels,
+                               std::string_view Caption, size_t MaxBytes = MaxFileNameBytes);
+
+// A value as a name may hold it: without \ / : * ? " < > | and control characters, trimmed,
+// each run of white space (space, tab, line breaks) one space.
+std::string NameSafeValue(std::string_view Value);
+
+// The extension of a file name, dot included; empty without a dot or when the only dot leads.
+std::string_view FileExtension(std::string_view Caption);
