@@ -30,6 +30,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <spawn.h>
@@ -266,7 +267,9 @@ struct TOptions {
     std::string Program;      // the Tendrixer executable
     std::string Minimal;      // minimal_window
     std::string Hook;         // libshown_hook.so
-    std::string Only;         // comma-separated: reading, folder, list (= sort, keystroke, rows), clashes, memory, start-up
+    std::string RealCorpus;   // real info.dat files (*.dat) for the text figure
+    std::string Only;         // comma-separated: text, reading, folder, list (= sort, keystroke, rows), clashes, memory,
+                              // start-up
     int Rounds = 5;
     int ManyRows = 10000;
     int SomeRows = 1000;
@@ -282,7 +285,10 @@ TOptions ParseOptions(int argc, char **argv)
         {"--python", &Options.Python},       {"--python-script", &Options.PythonScript},
         {"--program", &Options.Program},     {"--minimal", &Options.Minimal},
         {"--hook", &Options.Hook},           {"--only", &Options.Only},
+        {"--real-corpus", &Options.RealCorpus},
     };
+    if (const char *Real = std::getenv("TENDRIXER_REAL_CORPUS"))
+        Options.RealCorpus = Real;
     const std::map<std::string, int *> Numbers{{"--rounds", &Options.Rounds}, {"--many-rows", &Options.ManyRows}};
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string Key = argv[i];
@@ -299,7 +305,8 @@ TOptions ParseOptions(int argc, char **argv)
         std::fprintf(stderr,
                      "usage: %s --corpus DIR --rows DIR --disk-temp DIR --tmpfs-temp DIR [--python-script FILE]\n"
                      "          [--program FILE --minimal FILE --hook FILE] [--rounds N] [--many-rows N]\n"
-                     "          [--only reading,folder,list,sort,keystroke,rows,clashes,memory,start-up]\n",
+                     "          [--real-corpus DIR]\n"
+                     "          [--only text,reading,folder,list,sort,keystroke,rows,clashes,memory,start-up]\n",
                      argv[0]);
         std::exit(2);
     }
@@ -342,6 +349,58 @@ struct TBenchWindow {
     QMessageBox::StandardButton Answer = QMessageBox::Yes;
     int Dialogs = 0;
 };
+
+// ---------------------------------------------------------------- 0: the text of real files
+
+// The program's text reader over real description files, in memory: the part of a drop that
+// depends on what the editors wrote.
+void TextFigure(const TOptions &Options)
+{
+    std::vector<std::string> Texts;
+    if (!Options.RealCorpus.empty()) {
+        std::vector<std::string> Paths;
+        if (DIR *Dir = ::opendir(Options.RealCorpus.c_str())) {
+            while (const dirent *Entry = ::readdir(Dir)) {
+                const std::string Name = Entry->d_name;
+                if (Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".dat") == 0)
+                    Paths.push_back(Options.RealCorpus + "/" + Name);
+            }
+            ::closedir(Dir);
+        }
+        std::sort(Paths.begin(), Paths.end());
+        for (const std::string &Path : Paths) {
+            std::ifstream In(Path, std::ios::binary);
+            Texts.emplace_back(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+        }
+    }
+    if (Texts.empty()) {
+        std::printf("reading real info.dat files: not measured (set TENDRIXER_REAL_CORPUS or --real-corpus)\n");
+        return;
+    }
+    size_t Bytes = 0;
+    for (const std::string &Text : Texts)
+        Bytes += Text.size();
+    constexpr int Passes = 1000;
+    size_t Sink = 0;
+    const auto Pass = [&] {
+        for (const std::string &Text : Texts)
+            Sink += ParseInfoText(Text).Levels.size();
+    };
+    Pass();
+    std::vector<double> PerFile;
+    for (int Round = 0; Round < Options.Rounds; ++Round)
+        PerFile.push_back(TimeUs([&] {
+                              for (int i = 0; i < Passes; ++i)
+                                  Pass();
+                          }) /
+                          (Passes * static_cast<double>(Texts.size())));
+    if (Sink == 0)
+        std::printf("warning: the real files gave no difficulties\n");
+    char What[96];
+    std::snprintf(What, sizeof What, "reading a real info.dat, %zu files of %.1f KB (us)", Texts.size(),
+                  static_cast<double>(Bytes) / static_cast<double>(Texts.size()) / 1000.0);
+    Figure(What, Median(PerFile), 10, "us", "budget", 1.0);
+}
 
 // ---------------------------------------------------------------- 1 and 2: reading a drop
 
@@ -1003,6 +1062,8 @@ int main(int argc, char **argv)
         return Options.Only.empty() || Parts.find(std::string(",") + Part + ",") != std::string::npos ||
                (InList && Parts.find(",list,") != std::string::npos);
     };
+    if (Wanted("text"))
+        TextFigure(Options);
     if (Wanted("reading")) {
         TBenchWindow Window;
         ReadingFigures(Options, Window);

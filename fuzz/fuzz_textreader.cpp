@@ -1,7 +1,10 @@
 // The description-file reader on any bytes, with or without a byte-order mark: lines never hold
 // a line break, pieces never hold a cut character, nothing is lost or invented on the way, and
-// the four values are quote-free slices of the text, the same whether read from lines or bytes.
+// the four values are the same whether read from lines or bytes. Text that is no JSON gives
+// quote-free slices of the text; JSON gives values that come back unchanged when written into
+// JSON again. The proposed name holds nothing a platform refuses and fits unless it cannot.
 #include "fuzzcheck.h"
+#include "infojson.h"
 #include "songinfo.h"
 
 #include <cstdint>
@@ -48,6 +51,43 @@ bool IsUtf8(std::string_view s)
     return true;
 }
 
+// Value as a JSON string, escaping only what must be: the reader takes other bytes as they are.
+std::string JsonString(std::string_view Value)
+{
+    std::string Out = "\"";
+    for (const char c : Value) {
+        if (c == '"' || c == '\\')
+            Out += '\\';
+        Out += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c);
+    }
+    return Out + '"';
+}
+
+std::string JoinedByLf(const std::vector<std::string> &Lines)
+{
+    std::string Out;
+    for (const std::string &Line : Lines)
+        Out += Line + '\n';
+    return Out;
+}
+
+constexpr std::string_view Ellipsis = "\xE2\x80\xA6";
+
+void CheckName(const TSongInfo &Info, size_t MaxBytes, bool Utf8)
+{
+    const std::string Name = ComposeNewFilename(Info.SongAuthor, Info.SongName, Info.Levels, "song.zip", MaxBytes);
+    FUZZ_CHECK(Name.ends_with(".zip"));
+    for (const char c : Name)
+        FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F &&
+                   std::string_view("\\/:*?\"<>|").find(c) == std::string_view::npos);
+    const std::string_view Stem = std::string_view(Name).substr(0, Name.size() - 4);
+    FUZZ_CHECK(!Stem.ends_with(' ') && !Stem.ends_with('.'));
+    // Too long only when both values are down to "…" or nothing and the difficulties still do not fit.
+    FUZZ_CHECK(Name.size() <= MaxBytes || Name.starts_with(std::string(Ellipsis) + " - ") || Name.starts_with(" - "));
+    if (Utf8)
+        FUZZ_CHECK(IsUtf8(Name));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
@@ -74,16 +114,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 
     const TSongInfo Info = ParseInfoDat(Lines);
     FUZZ_CHECK(ParseInfoText(Bytes) == Info);
+    std::vector<TJsonMember> Members;
+    const bool Json = ReadJsonMembers(JoinedByLf(Lines), [](std::string_view) { return 1u; }, Members);
     const size_t TextSize = Joined(Lines).size();
-    for (const std::string *Value : {&Info.SongName, &Info.SongAuthor})
-        FUZZ_CHECK(HoldsNone(*Value, "\"\r\n,{") && Value->size() <= TextSize);
-    for (const std::string *Value : {&Info.LevelAuthor, &Info.Levels})
-        FUZZ_CHECK(HoldsNone(*Value, "\"\r\n{"));
-    if (Utf16)
+    if (Json) {
+        const std::string Again = "{\"_songName\":" + JsonString(Info.SongName) +
+                                  ",\"_songAuthorName\":" + JsonString(Info.SongAuthor) +
+                                  ",\"_levelAuthorName\":" + JsonString(Info.LevelAuthor) +
+                                  ",\"_difficulty\":" + JsonString(Info.Levels) + "}";
+        FUZZ_CHECK(ParseInfoText(Again) == Info);
+    } else {
+        for (const std::string *Value : {&Info.SongName, &Info.SongAuthor})
+            FUZZ_CHECK(HoldsNone(*Value, "\"\r\n,{") && Value->size() <= TextSize);
+        for (const std::string *Value : {&Info.LevelAuthor, &Info.Levels})
+            FUZZ_CHECK(HoldsNone(*Value, "\"\r\n{"));
+    }
+    const bool Utf8 = Utf16 || IsUtf8(Joined(Lines));
+    if (Utf8)
         for (const std::string *Value : {&Info.SongName, &Info.SongAuthor, &Info.LevelAuthor, &Info.Levels})
             FUZZ_CHECK(IsUtf8(*Value));
 
-    const std::string Name = ComposeNewFilename(Info.SongAuthor, Info.SongName, Info.Levels, "song.zip");
-    FUZZ_CHECK(Name.starts_with(Info.SongAuthor + " - " + Info.SongName) && Name.ends_with(".zip"));
+    CheckName(Info, MaxFileNameBytes, Utf8);
+    CheckName(Info, 24 + Size % 64, Utf8);
     return 0;
 }

@@ -2,6 +2,10 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Bytes that end the plain run of a string: its closing quote, an escape, a line break.
@@ -10,6 +14,50 @@ constexpr auto StringStops = [] {
     Table['"'] = Table['\\'] = Table['\r'] = Table['\n'] = true;
     return Table;
 }();
+
+// The first of Bytes that ends a string's plain run, or End. Strings and indentation are most of
+// a description file, so sixteen bytes are looked at a time where the processor can.
+inline const char *StringStop(const char *p, const char *End)
+{
+#if defined(__SSE2__)
+    const __m128i Quote = _mm_set1_epi8('"'), Backslash = _mm_set1_epi8('\\');
+    const __m128i Lf = _mm_set1_epi8('\n'), Cr = _mm_set1_epi8('\r');
+    for (; End - p >= 16; p += 16) {
+        const __m128i Chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i Stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Chunk, Quote), _mm_cmpeq_epi8(Chunk, Backslash)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(Chunk, Lf), _mm_cmpeq_epi8(Chunk, Cr)));
+        if (const int Mask = _mm_movemask_epi8(Stops))
+            return p + __builtin_ctz(static_cast<unsigned>(Mask));
+    }
+#endif
+    while (p < End && !StringStops[static_cast<unsigned char>(*p)])
+        ++p;
+    return p;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// Past white space: line breaks and indentation, by spaces or tabs.
+inline const char *PastBlanks(const char *p, const char *End)
+{
+#if defined(__SSE2__)
+    const __m128i Space = _mm_set1_epi8(' '), Tab = _mm_set1_epi8('\t');
+    const __m128i Lf = _mm_set1_epi8('\n'), Cr = _mm_set1_epi8('\r');
+    for (; End - p >= 16; p += 16) {
+        const __m128i Chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i Blanks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Chunk, Space), _mm_cmpeq_epi8(Chunk, Tab)),
+                                            _mm_or_si128(_mm_cmpeq_epi8(Chunk, Lf), _mm_cmpeq_epi8(Chunk, Cr)));
+        if (const unsigned Others = ~static_cast<unsigned>(_mm_movemask_epi8(Blanks)) & 0xFFFF)
+            return p + __builtin_ctz(Others);
+    }
+#endif
+    while (p < End && IsBlank(*p))
+        ++p;
+    return p;
+}
 
 bool IsDigit(char c)
 {
@@ -57,6 +105,8 @@ public:
     TScanner(std::string_view Text, TJsonKeyTagger Tagger, std::vector<TJsonMember> &Members)
         : p(Text.data()), End(Text.data() + Text.size()), Tagger(Tagger), Members(Members)
     {
+        Open.reserve(32);
+        Members.reserve(32);
     }
 
     bool Run();
@@ -65,8 +115,9 @@ private:
     // False at the end of the text.
     bool SkipBlanks()
     {
-        while (p < End && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
-            ++p;
+        // Minified text has no blanks at all: spare it the wide look.
+        if (p < End && IsBlank(*p))
+            p = PastBlanks(p + 1, End);
         return p < End;
     }
 
@@ -76,8 +127,7 @@ private:
         const char *Start = ++p;
         Escaped = false;
         for (;;) {
-            while (p < End && !StringStops[static_cast<unsigned char>(*p)])
-                ++p;
+            p = StringStop(p, End);
             if (p == End)
                 return false;
             if (*p == '"') {
@@ -166,7 +216,7 @@ private:
     const char *End;
     TJsonKeyTagger Tagger;
     std::vector<TJsonMember> &Members;
-    std::string Open; // the containers around p, innermost last: '{' or '['
+    std::vector<char> Open; // the containers around p, innermost last: '{' or '['
     bool Pending = false;
     bool InList = false;
 };

@@ -232,14 +232,14 @@ std::vector<std::string_view> CutInfoViews(const TLines &Lines)
 }
 
 // A difficulty named again (another characteristic has it too) is not listed again.
-void AddLevel(TSongInfo &Info, std::vector<std::string> &Seen, std::string Name)
+void AddLevel(TSongInfo &Info, std::vector<std::string> &Seen, std::string_view Name)
 {
     if (std::find(Seen.begin(), Seen.end(), Name) != Seen.end())
         return;
     if (!Info.Levels.empty())
         Info.Levels += ',';
     Info.Levels += Name;
-    Seen.push_back(std::move(Name));
+    Seen.emplace_back(Name);
 }
 
 // The key rules over places that hold keys (pieces of the text, or JSON members), in order:
@@ -262,7 +262,7 @@ TSongInfo ApplyKeyRules(const std::vector<unsigned> &Keys, TValueAt ValueAt, TFi
             Field = ValueAt(At);
             break;
         case TKeyEffect::Append:
-            AddLevel(Info, Levels, ValueAt(At));
+            AddLevel(Info, Levels, std::string_view(ValueAt(At)));
             break;
         case TKeyEffect::AddMapper: {
             std::string Name = FirstMapperAt(At, Next);
@@ -289,20 +289,49 @@ TSongInfo ParsePieces(const std::vector<std::string_view> &Pieces)
         [&](size_t i, size_t &Next) { return FirstMapper(Pieces, i, Next); });
 }
 
-// The bits KeysIn gives for a piece that holds this key alone: a member's key counts only
-// when it is the whole key, not when it merely contains one.
+// Each key without its quotes, with the bits KeysIn gives for a piece that holds it alone.
+struct TKeyName {
+    std::string_view Name;
+    unsigned Bits;
+};
+constexpr auto KeyNames = [] {
+    std::array<TKeyName, 2 * RuleCount + 2> Names {};
+    const auto Bare = [](std::string_view Quoted) { return Quoted.substr(1, Quoted.size() - 2); };
+    for (unsigned i = 0; i < RuleCount; ++i) {
+        Names[i] = {Bare(KeyRules[i].Key), 1u << i};
+        Names[RuleCount + i] = {Bare(Version4KeyRules[i].Key), 1u << (RuleCount + i)};
+    }
+    Names[2 * RuleCount] = {Bare(OldVersionKey), OldVersionBit};
+    Names[2 * RuleCount + 1] = {Bare(NewVersionKey), NewVersionBit};
+    return Names;
+}();
+
+// The keys of each length, as places in KeyNames (-1 for none): most keys of a file are passed
+// over by their length alone, and the others meet one or two candidates.
+constexpr size_t MaxKeyNameSize = 31;
+constexpr auto KeysBySize = [] {
+    std::array<std::array<int8_t, 3>, MaxKeyNameSize + 1> Table {};
+    for (auto &Row : Table)
+        Row.fill(-1);
+    for (size_t i = 0; i < KeyNames.size(); ++i) {
+        auto &Row = Table[KeyNames[i].Name.size()];
+        *std::find(Row.begin(), Row.end(), -1) = static_cast<int8_t>(i);
+    }
+    return Table;
+}();
+
+// A member's key counts only when it is the whole key, not when it merely contains one.
 unsigned KeyBitsOf(std::string_view Name)
 {
-    if (Name.empty() || !KeyLetters[static_cast<unsigned char>(Name[0])])
+    if (Name.size() > MaxKeyNameSize)
         return 0;
-    const auto Is = [&](std::string_view Quoted) { return Quoted.substr(1, Quoted.size() - 2) == Name; };
-    for (unsigned i = 0; i < RuleCount; ++i) {
-        if (Is(KeyRules[i].Key))
-            return 1u << i;
-        if (Is(Version4KeyRules[i].Key))
-            return 1u << (RuleCount + i);
+    for (const int8_t i : KeysBySize[Name.size()]) {
+        if (i < 0)
+            return 0;
+        if (KeyNames[static_cast<size_t>(i)].Name == Name)
+            return KeyNames[static_cast<size_t>(i)].Bits;
     }
-    return Is(OldVersionKey) ? OldVersionBit : Is(NewVersionKey) ? NewVersionBit : 0;
+    return 0;
 }
 
 // The values of a text that is JSON; nullopt for any other text, which the pieces then read.
