@@ -387,19 +387,31 @@ void TextFigure(const TOptions &Options)
             Sink += ParseInfoText(Text).Levels.size();
     };
     Pass();
-    std::vector<double> PerFile;
-    for (int Round = 0; Round < Options.Rounds; ++Round)
-        PerFile.push_back(TimeUs([&] {
-                              for (int i = 0; i < Passes; ++i)
-                                  Pass();
-                          }) /
-                          (Passes * static_cast<double>(Texts.size())));
+    // The reader neither waits nor sleeps: its processor time is its time on an idle machine,
+    // and it stays so when other programs share the processor. The time on the clock is shown too.
+    const auto CpuNs = [] {
+        timespec Now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+        return static_cast<int64_t>(Now.tv_sec) * 1000000000LL + Now.tv_nsec;
+    };
+    const double Files = Passes * static_cast<double>(Texts.size());
+    std::vector<double> PerFile, WallPerFile;
+    for (int Round = 0; Round < Options.Rounds; ++Round) {
+        const int64_t Start = CpuNs();
+        WallPerFile.push_back(TimeUs([&] {
+                                  for (int i = 0; i < Passes; ++i)
+                                      Pass();
+                              }) /
+                              Files);
+        PerFile.push_back(static_cast<double>(CpuNs() - Start) / 1000.0 / Files);
+    }
     if (Sink == 0)
         std::printf("warning: the real files gave no difficulties\n");
     char What[96];
-    std::snprintf(What, sizeof What, "reading a real info.dat, %zu files of %.1f KB (us)", Texts.size(),
+    std::snprintf(What, sizeof What, "reading a real info.dat, %zu files of %.1f KB (us CPU)", Texts.size(),
                   static_cast<double>(Bytes) / static_cast<double>(Texts.size()) / 1000.0);
     Figure(What, Median(PerFile), 10, "us", "budget", 1.0);
+    Info("  the same on the clock", Median(WallPerFile), "us/file");
 }
 
 // ---------------------------------------------------------------- 1 and 2: reading a drop
