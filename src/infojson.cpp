@@ -15,7 +15,7 @@ constexpr auto StringStops = [] {
     return Table;
 }();
 
-// The first of Bytes that ends a string's plain run, or End. Strings and indentation are most of
+// The first byte from p on that ends a string's plain run, or End. Strings and indentation are most of
 // a description file, so sixteen bytes are looked at a time where the processor can.
 inline const char *StringStop(const char *p, const char *End)
 {

@@ -346,9 +346,13 @@ std::optional<TSongInfo> ParseJson(std::string_view Text)
         Keys.push_back(Member.Tag);
     static const std::string None;
     // A value is a string; a mapper list gives its first name, and a lone string counts as one.
-    return ApplyKeyRules(
-        Keys, [&](size_t i) -> const std::string & { return Members[i].Kind == TJsonMember::Text ? Members[i].Value : None; },
-        [&](size_t i, size_t &) { return Members[i].Kind == TJsonMember::Other ? std::string() : Members[i].Value; });
+    const auto ValueAt = [&](size_t i) -> const std::string & {
+        return Members[i].Kind == TJsonMember::Text ? Members[i].Value : None;
+    };
+    const auto FirstMapperAt = [&](size_t i, size_t &) {
+        return Members[i].Kind == TJsonMember::Other ? std::string() : Members[i].Value;
+    };
+    return ApplyKeyRules(Keys, ValueAt, FirstMapperAt);
 }
 
 std::string JoinedLines(const std::vector<std::string> &Lines)

@@ -345,7 +345,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"", "", "", ""}},
         TParseCase{"DifficultyOnceAcrossCharacteristics",
                    R"({"version":"4.0.0","difficultyBeatmaps":[{"characteristic":"Standard","difficulty":"Expert"},)"
-                   R"({"characteristic":"Lawless","difficulty":"Expert"},{"characteristic":"Lawless","difficulty":"Easy"}]})",
+                   R"({"characteristic":"Lawless","difficulty":"Expert"},)"
+                   R"({"characteristic":"Lawless","difficulty":"Easy"}]})",
                    {"", "", "", "Expert,Easy"}},
         // Not JSON: read by pieces, where a comma ends a name, and a name cut by its comma is no
         // name: it adds nothing, not even a separator.
