@@ -328,8 +328,10 @@ unsigned KeyBitsOf(std::string_view Name)
     for (const int8_t i : KeysBySize[Name.size()]) {
         if (i < 0)
             return 0;
-        if (KeyNames[static_cast<size_t>(i)].Name == Name)
-            return KeyNames[static_cast<size_t>(i)].Bits;
+        const TKeyName &Key = KeyNames[static_cast<size_t>(i)];
+        // Keys of one length mostly differ at their ends already: no call to compare them.
+        if (Key.Name.back() == Name.back() && Key.Name[1] == Name[1] && Key.Name == Name)
+            return Key.Bits;
     }
     return 0;
 }
