@@ -158,8 +158,9 @@ void TTendrixForm::ShowNameWarning(QTreeWidgetItem *Item)
     const bool Warn = Problems != npNone;
     if (!Warn && Item->icon(colNewFilename).isNull())
         return; // nothing shown and nothing to show: spare the view an update
-    const QString Why =
-        Warn ? QString::fromStdString(DescribeNameProblems(Problems, SameMapAs.toStdString(), Row->NameMax)) : QString();
+    const QString Why = Warn ? QString::fromStdString(
+                                   DescribeNameProblems(Problems, SameMapAs.toStdString(), Row->NameMax))
+                             : QString();
     if (Warn && Why == Item->toolTip(colNewFilename))
         return; // a refresh of a group leaves the rows whose words stay as they are
     Item->setIcon(colNewFilename, Warn ? WarningIcon : QIcon());
