@@ -7,11 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -121,31 +119,23 @@ private:
     }
 
     // libzip reads the archive's last 64 KiB, then a few bytes of the member's local header,
-    // then the member's data. The last two mostly lie in the block read before, or in one
-    // block read ahead, so each archive costs one or two preads instead of three.
+    // then the member's data in pieces. The big read goes straight into libzip's buffer; the
+    // small ones that follow mostly lie in one block read ahead, so the member costs one pread.
     zip_int64_t Read(void *Data, zip_uint64_t Length)
     {
-        constexpr zip_uint64_t ReadAhead = 16 * 1024;
-        constexpr zip_uint64_t Largest = 64 * 1024 + 64;
         if (Offset_ >= Size_ || Length == 0)
             return 0;
         Length = std::min(Length, Size_ - Offset_);
         auto *Out = static_cast<char *>(Data);
         const bool Cached = Offset_ >= BlockStart_ && Offset_ + Length <= BlockStart_ + BlockSize_;
-        if (!Cached && Length > Largest) {
+        if (!Cached && Length >= sizeof Block_) {
             const zip_int64_t n = ReadAt(Out, Length, Offset_);
             if (n > 0)
                 Offset_ += static_cast<zip_uint64_t>(n);
             return n;
         }
         if (!Cached) {
-            const size_t Want = static_cast<size_t>(std::min(std::max(Length, ReadAhead), Size_ - Offset_));
-            if (Want > BlockCapacity_) {
-                // Not zero-filled: pread overwrites what is used.
-                Block_ = std::make_unique_for_overwrite<char[]>(Want);
-                BlockCapacity_ = Want;
-            }
-            const zip_int64_t n = ReadAt(Block_.get(), Want, Offset_);
+            const zip_int64_t n = ReadAt(Block_, std::min<zip_uint64_t>(sizeof Block_, Size_ - Offset_), Offset_);
             if (n < 0) {
                 BlockSize_ = 0;
                 return -1;
@@ -154,7 +144,7 @@ private:
             BlockStart_ = Offset_;
         }
         const zip_uint64_t Available = std::min(Length, BlockStart_ + BlockSize_ - Offset_);
-        std::memcpy(Out, Block_.get() + (Offset_ - BlockStart_), static_cast<size_t>(Available));
+        std::memcpy(Out, Block_ + (Offset_ - BlockStart_), static_cast<size_t>(Available));
         Offset_ += Available;
         return static_cast<zip_int64_t>(Available);
     }
@@ -206,10 +196,9 @@ private:
     zip_uint64_t Size_;
     time_t MTime_;
     zip_uint64_t Offset_ = 0;
-    std::unique_ptr<char[]> Block_;
     size_t BlockSize_ = 0;
-    size_t BlockCapacity_ = 0;
     zip_uint64_t BlockStart_ = 0;
+    char Block_[16 * 1024]; // not zero-filled: pread overwrites what is used
     zip_error_t Error_;
 };
 
@@ -222,8 +211,9 @@ bool IsLinkEntry(zip_t *Za, zip_int64_t Index)
            OpSys == ZIP_OPSYS_UNIX && S_ISLNK(Attributes >> 16);
 }
 
-// Opens a regular file as a ZIP archive, read-only; nullptr when it is none.
-zip_t *OpenArchive(const std::string &ArchivePath)
+// Opens a regular file as a ZIP archive, read-only; nullptr when it is none. Identity (if given)
+// gets the file as soon as it is known to be a regular one.
+zip_t *OpenArchive(const std::string &ArchivePath, TFileIdentity *Identity = nullptr)
 {
     // O_NONBLOCK: a dropped named pipe without a writer must not hang the window.
     TFd Fd(::open(ArchivePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -232,6 +222,8 @@ zip_t *OpenArchive(const std::string &ArchivePath)
     struct stat St {};
     if (::fstat(Fd.get(), &St) != 0 || !S_ISREG(St.st_mode))
         return nullptr;
+    if (Identity)
+        *Identity = IdentityOf(St);
 
     zip_error_t Error;
     zip_error_init(&Error);
@@ -390,23 +382,28 @@ int WriteScratchCopy(const std::string &Path, std::string_view Data)
 }
 
 // Read back through the descriptor that wrote it: opening it again by name costs two more
-// system calls per archive. A regular file reads short only at its end.
-std::string ReadScratchCopy(int Fd, const std::string &Path)
+// system calls per archive. The bytes replace Buffer's (what was written) in its own storage,
+// which gets one byte more so that a single pread that comes back short shows the end; a
+// regular file reads short only at its end.
+std::string ReadScratchCopy(int Fd, const std::string &Path, std::string Buffer)
 {
-    std::string Data;
-    char Buf[16384];
+    size_t Used = 0;
+    Buffer.resize(Buffer.size() + 1);
     for (;;) {
-        const ssize_t n = ::pread(Fd, Buf, sizeof Buf, static_cast<off_t>(Data.size()));
+        if (Used == Buffer.size())
+            Buffer.resize(Buffer.size() * 2);
+        const ssize_t n = ::pread(Fd, Buffer.data() + Used, Buffer.size() - Used, static_cast<off_t>(Used));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             throw TDropError("The extracted copy " + Path + " could not be read: " + ErrnoText(errno));
         }
-        Data.append(Buf, static_cast<size_t>(n));
-        if (static_cast<size_t>(n) < sizeof Buf)
+        Used += static_cast<size_t>(n);
+        if (n == 0 || Used < Buffer.size())
             break;
     }
-    return Data;
+    Buffer.resize(Used);
+    return Buffer;
 }
 
 } // namespace
@@ -442,11 +439,11 @@ std::string TempFolder()
     return Folder;
 }
 
-std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, bool *Missing)
+std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, bool *Missing, TFileIdentity *Identity)
 {
     if (Missing)
         *Missing = false;
-    TZipArchive Archive(OpenArchive(ArchivePath));
+    TZipArchive Archive(OpenArchive(ArchivePath, Identity));
     zip_t *Za = Archive.get();
     if (!Za)
         return std::nullopt;
@@ -467,25 +464,29 @@ std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, bool *
     TZipFile Member(zip_fopen_index(Za, static_cast<zip_uint64_t>(Index), 0));
     if (!Member.get())
         return std::nullopt;
-    std::string Data;
-    if (Stat.valid & ZIP_STAT_SIZE)
-        Data.reserve(static_cast<size_t>(Stat.size));
-    char Buf[16384];
+    // Inflated straight into the result, with room for one byte more than declared: a read
+    // that fills it shows a member longer than its header says.
+    const bool SizeKnown = Stat.valid & ZIP_STAT_SIZE;
+    std::string Data(SizeKnown ? static_cast<size_t>(Stat.size) + 1 : 16384, '\0');
+    size_t Used = 0;
     for (;;) {
-        const zip_int64_t n = zip_fread(Member.get(), Buf, sizeof Buf);
+        if (Used == Data.size())
+            Data.resize(std::min<size_t>(Data.size() * 2, MaxInfoFileSize + 1));
+        const zip_int64_t n = zip_fread(Member.get(), Data.data() + Used, Data.size() - Used);
         if (n < 0)
             return std::nullopt;
         if (n == 0)
             break;
+        Used += static_cast<size_t>(n);
         // The declared size may lie; the bytes actually inflated are what count.
-        if (Data.size() + static_cast<uint64_t>(n) > MaxInfoFileSize)
+        if (Used > MaxInfoFileSize)
             return std::nullopt;
-        Data.append(Buf, static_cast<size_t>(n));
     }
     // libzip checks the size of stored members only; a deflated one that disagrees with its
     // header is just as damaged.
-    if ((Stat.valid & ZIP_STAT_SIZE) && Data.size() != Stat.size)
+    if (SizeKnown && Used != Stat.size)
         return std::nullopt;
+    Data.resize(Used);
     return Data;
 }
 
@@ -543,7 +544,7 @@ bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
     return true;
 }
 
-std::optional<TSongInfo> ReadSongArchive(const std::string &FileName)
+std::optional<TSongInfo> ReadSongArchive(const std::string &FileName, TFileIdentity *Identity)
 {
     const std::string Temp = TempFolder();
     const std::string Pattern = Temp + "tendrixer-XXXXXX";
@@ -560,16 +561,15 @@ std::optional<TSongInfo> ReadSongArchive(const std::string &FileName)
     const std::string CopyPath = Scratch.Path() + "/" + InfoFileName;
 
     TFd Copy;
-    {
-        const std::optional<std::string> Member = ReadInfoMember(FileName);
-        if (!Member)
-            return std::nullopt;
-        Copy.reset(WriteScratchCopy(CopyPath, *Member));
-        if (Copy.get() < 0)
-            return std::nullopt; // disk full and the like: a failed extraction
-    }
+    std::optional<std::string> Member = ReadInfoMember(FileName, nullptr, Identity);
+    if (!Member)
+        return std::nullopt;
+    Copy.reset(WriteScratchCopy(CopyPath, *Member));
+    if (Copy.get() < 0)
+        return std::nullopt; // disk full and the like: a failed extraction
 
-    const std::string Bytes = ReadScratchCopy(Copy.get(), CopyPath);
+    // The copy's bytes replace the member's in the same storage.
+    const std::string Bytes = ReadScratchCopy(Copy.get(), CopyPath, std::move(*Member));
     // A write the file system refuses only when the copy is closed is a failed extraction too.
     if (::close(Copy.release()) != 0)
         return std::nullopt;

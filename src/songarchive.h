@@ -1,6 +1,7 @@
 // Turning one dropped file into song values: libzip, a private scratch folder, no Qt.
 #pragma once
 
+#include "fileidentity.h"
 #include "songinfo.h"
 
 #include <cstdint>
@@ -33,8 +34,10 @@ std::string TempFolder();
 // The top-level description member's bytes: the exact "info.dat" when present, else the first
 // top-level member whose name equals it ignoring ASCII case. nullopt when the file is not a
 // regular, readable ZIP archive, the member is missing, damaged, unsupported or too large;
-// Missing (if given) tells the missing member apart from the other failures.
-std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, bool *Missing = nullptr);
+// Missing (if given) tells the missing member apart from the other failures; Identity (if
+// given) gets the file that was opened, as soon as it is known to be a regular file.
+std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, bool *Missing = nullptr,
+                                          TFileIdentity *Identity = nullptr);
 
 // The members that a description names are treated as damaged when together they unpack to more
 // than this: real maps stay far below, and a crafted archive must not keep the window inflating
@@ -51,5 +54,6 @@ bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
                              const std::function<void(std::string_view Bytes)> &Sink);
 
 // Reads one dropped file. nullopt: not a song archive (no row, no message). Throws TDropError
-// for the failures above. Leaves nothing behind in the temporary folder on any path.
-std::optional<TSongInfo> ReadSongArchive(const std::string &FileName);
+// for the failures above. Leaves nothing behind in the temporary folder on any path. Identity
+// as for ReadInfoMember.
+std::optional<TSongInfo> ReadSongArchive(const std::string &FileName, TFileIdentity *Identity = nullptr);
