@@ -48,9 +48,9 @@ inline constexpr int FullFilenameRole = Qt::UserRole;
 using TMessageDialog =
     std::function<QMessageBox::StandardButton(QMessageBox::Icon Kind, const QString &Text, QMessageBox::StandardButtons)>;
 
-// Reads one dropped file into song values; nullopt when it is no song archive. Tests swap in a
-// slow or scripted one.
-using TSongReader = std::function<std::optional<TSongInfo>(const std::string &FileName)>;
+// Reads one dropped file into song values; nullopt when it is no song archive. Identity gets the
+// file it read, when it can tell. Tests swap in a slow or scripted one.
+using TSongReader = std::function<std::optional<TSongInfo>(const std::string &FileName, TFileIdentity *Identity)>;
 
 class TTendrixForm : public QWidget {
     Q_OBJECT

@@ -148,11 +148,14 @@ void TTendrixForm::FormDropFiles(QObject *, const QStringList &FileNames)
 void TTendrixForm::GetFileSongTitle(const QString &FileName)
 {
     const std::string Path = FileName.toStdString();
-    const std::optional<TSongInfo> Info = SongReader(Path);
+    TFileIdentity Identity;
+    const std::optional<TSongInfo> Info = SongReader(Path, &Identity);
     if (!Info)
         return;
     auto *Row = new TSongRow(ProposedNames);
     Row->NameMax = NameMaxOf(std::string(FolderOf(Path)));
+    if (Identity.Inode != 0) // left as it was by a reader that cannot tell; no file has inode 0
+        Row->Identity = Identity;
     Row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
     Row->setText(colFilename, FileNamePart(FileName));
     Row->setText(colSongName, QString::fromStdString(Info->SongName));

@@ -19,7 +19,7 @@ void TTendrixForm::UpdateNameWarnings(QTreeWidgetItem *Item)
     const std::string Name = Row->text(colNewFilename).toStdString();
     const std::string_view Folder = FolderOf(FullPath);
     std::string Key = ProposedNames.Key(Folder, Name);
-    Row->TakenOnDisk = NameTakenOnDisk(Folder, Name, Row->text(colFilename).toStdString());
+    Row->TakenOnDisk = NameTakenOnDisk(Folder, Name, Row->text(colFilename).toStdString(), Row->Identity);
     if (Row->Registered && Key == Row->NameKey) {
         ShowNameWarning(Row);
         return;
@@ -181,7 +181,7 @@ void TTendrixForm::RecheckNamesOnDisk(int RowCount)
             continue;
         const std::string FullPath = Row->data(colFilename, FullFilenameRole).toString().toStdString();
         const bool Taken = NameTakenOnDisk(FolderOf(FullPath), Row->text(colNewFilename).toStdString(),
-                                           Row->text(colFilename).toStdString());
+                                           Row->text(colFilename).toStdString(), Row->Identity);
         if (Taken != Row->TakenOnDisk) {
             Row->TakenOnDisk = Taken;
             ShowNameWarning(Row);

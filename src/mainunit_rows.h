@@ -38,6 +38,8 @@ public:
     bool TakenOnDisk = false;
     // The longest name its folder takes (FolderNameMax), asked once per folder.
     uint16_t NameMax = MaxFileNameBytes;
+    // The archive's file as the drop read it: still this row's own file under another name.
+    std::optional<TFileIdentity> Identity;
     int SortSlot = -1;
     std::unique_ptr<TRowMap> Map; // only rows that have clashed pay for it
 

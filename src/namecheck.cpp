@@ -16,13 +16,42 @@ unsigned IntrinsicNameProblems(std::string_view Name, size_t MaxBytes)
     return Name.size() > MaxBytes ? npTooLong : npNone;
 }
 
-bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string_view OwnName)
+namespace {
+
+// The file a path leads to, links followed, as the archive's reader saw it through its open.
+std::optional<TFileIdentity> FileAt(const std::string &Path)
+{
+    struct stat St {};
+    if (::stat(Path.c_str(), &St) != 0)
+        return std::nullopt;
+    return IdentityOf(St);
+}
+
+} // namespace
+
+bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string_view OwnName,
+                     const std::optional<TFileIdentity> &Own)
 {
     if (Name == OwnName || Name.empty() || Name.find('/') != std::string_view::npos)
         return false;
-    const std::string Path = std::string(Folder) + "/" + std::string(Name);
+    std::string Path;
+    Path.reserve(Folder.size() + Name.size() + 1);
+    Path.append(Folder).append("/").append(Name);
     struct stat St {};
-    return ::lstat(Path.c_str(), &St) == 0;
+    if (::lstat(Path.c_str(), &St) != 0)
+        return false;
+    if (!Own)
+        return true;
+    const std::optional<TFileIdentity> There = S_ISLNK(St.st_mode) ? FileAt(Path) : IdentityOf(St);
+    if (There != Own)
+        return true;
+    // The archive itself under the new name. While its dropped name still leads to it too, the
+    // new name is a second link that a rename cannot replace; once that name is gone (the
+    // archive was renamed) the row proposes the name its archive already carries.
+    std::string OwnPath;
+    OwnPath.reserve(Folder.size() + OwnName.size() + 1);
+    OwnPath.append(Folder).append("/").append(OwnName);
+    return FileAt(OwnPath) == Own;
 }
 
 std::string DescribeNameProblems(unsigned Problems, std::string_view SameMapAs, size_t MaxBytes)

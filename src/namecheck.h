@@ -1,8 +1,10 @@
 // Which proposed names cannot work, found before anything is renamed. No Qt.
 #pragma once
 
+#include "fileidentity.h"
 #include "newname.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,8 +27,10 @@ size_t FolderNameMax(const std::string &Folder);
 unsigned IntrinsicNameProblems(std::string_view Name, size_t MaxBytes = MaxFileNameBytes);
 
 // Whether Folder/Name already exists (a dangling link counts: it blocks the rename too), unless
-// it is the archive itself (OwnName).
-bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string_view OwnName);
+// it is the row's own archive: its dropped name OwnName, or the file Own as the drop saw it once
+// that file no longer carries OwnName (renamed). Without Own only the name tells.
+bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string_view OwnName,
+                     const std::optional<TFileIdentity> &Own = std::nullopt);
 
 // One plain sentence per problem, joined by line breaks; SameMapAs names the other download of
 // the same map, MaxBytes is as above.

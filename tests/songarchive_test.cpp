@@ -134,6 +134,22 @@ TEST_F(SongArchive, DescriptionAboveTheSizeLimitIsDamaged)
     EXPECT_EQ(Read(Zip("over.zip", {{"info.dat", AtLimit + " "}})), std::nullopt);
 }
 
+// The row's archive is known by the file it read, which a later rename of the path keeps.
+TEST_F(SongArchive, TellsWhichFileItRead)
+{
+    const std::string Archive = Zip("a.zip", {{"info.dat", SongJson}});
+    const std::string Link = Files.File("link.zip");
+    ASSERT_EQ(symlink("a.zip", Link.c_str()), 0);
+    struct stat St {};
+    ASSERT_EQ(stat(Archive.c_str(), &St), 0);
+    const TFileIdentity File = IdentityOf(St);
+    for (const std::string &Path : {Archive, Link}) {
+        TFileIdentity Seen;
+        EXPECT_EQ(ReadSongArchive(Path, &Seen), SongValues);
+        EXPECT_EQ(Seen, File) << Path;
+    }
+}
+
 TEST_F(SongArchive, MissingTemporaryFolderIsCreated)
 {
     const std::string Sub = Temp.File("made-for-us");

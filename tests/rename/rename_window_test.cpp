@@ -250,6 +250,63 @@ private slots:
         QVERIFY(Form->btnRemoveRow->isEnabled());
     }
 
+    // Which rows say that a file of their proposed name is already in the folder.
+    QList<bool> SayTaken() const
+    {
+        QList<bool> Taken;
+        for (int i = 0; i < Form->lsFiles->topLevelItemCount(); ++i)
+            Taken << Row(i)->toolTip(colNewFilename).contains("A file with this name already exists");
+        return Taken;
+    }
+
+    void RenamedRowsAreNoClashWithThemselves_data()
+    {
+        QTest::addColumn<QString>("Then");
+        QTest::addColumn<QList<bool>>("Taken");
+        const QList<bool> OnlyC{false, false, true, false};
+        QTest::newRow("right after the rename") << "" << OnlyC;
+        QTest::newRow("after a later drop") << "drop" << (OnlyC + QList<bool>{false});
+        QTest::newRow("after editing the name away and back") << "edit" << OnlyC;
+        // The new row's archive carries its proposed name already; the two rows share it.
+        QTest::newRow("renamed archive dropped again") << "drop renamed" << (OnlyC + QList<bool>{false});
+        QTest::newRow("renamed archive replaced by a newer file")
+            << "replace" << QList<bool>{true, false, true, false, false};
+    }
+
+    void RenamedRowsAreNoClashWithThemselves()
+    {
+        QFETCH(QString, Then);
+        QFETCH(QList<bool>, Taken);
+        Fill({{"a.zip", {}}, {"b.zip", {}}, {"c.zip", {}}, {"d.zip", {}, false}});
+        WriteWholeFile(PathOf("Artist - C (Easy,Hard).zip").toStdString(), "someone else's file");
+        ClickRename(); // answered No: every row stays, with the path it was dropped with
+        ExpectOneQuestion("2 Files have been renamed.\n"
+                          "c.zip was not renamed: a file with that name already exists" +
+                          Question);
+        QCOMPARE(Row(0)->text(colFullFilename), PathOf("a.zip"));
+        if (Then == "drop") {
+            Form->FormDropFiles(Form.get(), {Archive("e.zip")});
+        } else if (Then == "drop renamed") {
+            Form->FormDropFiles(Form.get(), {PathOf("Artist - A (Easy,Hard).zip")});
+            QCOMPARE(Row(4)->text(colNewFilename), Row(0)->text(colNewFilename));
+            QVERIFY(Row(4)->toolTip(colNewFilename).contains("Another row"));
+        } else if (Then == "edit") {
+            Form->show();
+            Row(0)->setSelected(true);
+            Form->edSongName->setText("Other");
+            QCOMPARE(Row(0)->text(colNewFilename), "Artist - Other (Easy,Hard).zip");
+            Form->edSongName->setText("A");
+        } else if (Then == "replace") {
+            const std::string Renamed = PathOf("Artist - A (Easy,Hard).zip").toStdString();
+            QVERIFY(std::filesystem::remove(Renamed));
+            WriteWholeFile(Renamed, "a newer file of that name");
+            Form->FormDropFiles(Form.get(), {Archive("e.zip")}); // a drop re-checks the rows on disk
+        }
+        QCOMPARE(SayTaken(), Taken);
+        if (!Taken[0] && Then.isEmpty())
+            QCOMPARE(Row(0)->toolTip(colNewFilename), "");
+    }
+
     void SameSongTwiceKeepsBothArchives()
     {
         Answer = QMessageBox::Yes;

@@ -32,11 +32,11 @@ class LongDropAndKeysTest : public QObject {
     static void MakeSlow(TScriptedForm &Form, int DelayMs, std::function<void(int Read)> During = {})
     {
         auto Count = std::make_shared<int>(0);
-        Form->SongReader = [DelayMs, During, Count](const std::string &FileName) {
+        Form->SongReader = [DelayMs, During, Count](const std::string &FileName, TFileIdentity *Identity) {
             QThread::msleep(static_cast<unsigned long>(DelayMs));
             if (During)
                 During(++*Count);
-            return ReadSongArchive(FileName);
+            return ReadSongArchive(FileName, Identity);
         };
     }
 
