@@ -503,8 +503,9 @@ void ReadingFigures(const TOptions &Options, TBenchWindow &Window)
         Member.push_back(PerArchiveUs(Corpus, [](const std::string &p) { return ReadInfoMember(p).has_value(); }));
         Archive.push_back(PerArchiveUs(Corpus, [](const std::string &p) { return ReadSongArchive(p).has_value(); }));
         size_t Next = 0;
+        const std::string TmpfsTemp = Options.TmpfsTemp + "/";
         Scratch.push_back(PerArchiveUs(Corpus, [&](const std::string &) {
-            return ScratchFolderRoundTrip(Texts[Next++], Options.TmpfsTemp + "/").has_value();
+            return ScratchFolderRoundTrip(Texts[Next++], TmpfsTemp);
         }));
     };
     const TDropFigures OnTmpfs = MeasureDrop(Window, Corpus, Options.TmpfsTemp + "/", Options.Rounds, Others);
@@ -517,6 +518,9 @@ void ReadingFigures(const TOptions &Options, TBenchWindow &Window)
         std::printf("drop path vs Python zipfile: not measured (no --python-script)\n");
     Figure("drop path, TMPDIR on " + TmpfsType + " (us/archive)", OnTmpfs.Drop, Median(Floor), "us",
            "floor: read tail+member,inflate", 3.0);
+    // What a reader that keeps the scratch folder could come down to at the least.
+    Figure("drop path, TMPDIR on " + TmpfsType + " (us/archive)", OnTmpfs.Drop, Median(Floor) + Median(Scratch), "us",
+           "floor + scratch folder alone", 2.0);
     Info("  libzip, info.dat into memory", Median(InMemory), "us/archive");
     Info("  ReadInfoMember (program's libzip use)", Median(Member), "us/archive");
     Info("  ReadSongArchive (all but the window)", Median(Archive), "us/archive");

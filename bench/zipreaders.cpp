@@ -91,9 +91,12 @@ std::optional<std::string> LibzipReadInfo(const std::string &ArchivePath)
     zip_stat_init(&St);
     if (Index >= 0 && zip_stat_index(Za, static_cast<zip_uint64_t>(Index), 0, &St) == 0 && (St.valid & ZIP_STAT_SIZE)) {
         if (zip_file_t *Zf = zip_fopen_index(Za, static_cast<zip_uint64_t>(Index), 0)) {
-            std::string Data(St.size, '\0');
-            if (zip_fread(Zf, Data.data(), St.size) == static_cast<zip_int64_t>(St.size))
+            // A byte to spare, as the program keeps for reading its copy back in place.
+            std::string Data(St.size + 1, '\0');
+            if (zip_fread(Zf, Data.data(), St.size) == static_cast<zip_int64_t>(St.size)) {
+                Data.resize(St.size);
                 Result = std::move(Data);
+            }
             zip_fclose(Zf);
         }
     }
@@ -101,37 +104,58 @@ std::optional<std::string> LibzipReadInfo(const std::string &ArchivePath)
     return Result;
 }
 
-std::optional<std::string> ScratchFolderRoundTrip(const std::string &Text, const std::string &TempFolder)
+namespace {
+
+// Into the scratch folder and back, with the program's calls: created and written, read back
+// through the same descriptor into the text's own storage with a byte to spare (one pread that
+// comes back short shows the end), closed, removed.
+bool CopyRoundTrip(const std::string &Scratch, std::string &Text)
 {
-    std::string Scratch = TempFolder + "bench-XXXXXX";
-    if (!::mkdtemp(Scratch.data()))
-        return std::nullopt;
     const std::string Copy = Scratch + "/info.dat";
-    // Written, read back through the same descriptor until a short read, closed, removed: the
-    // same calls the program makes.
     const int Fd = ::open(Copy.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    std::string Back;
     bool Ok = Fd >= 0 && WriteAll(Fd, Text);
-    char Buf[16384];
+    size_t Used = 0;
+    Text.resize(Text.size() + 1);
     while (Ok) {
-        const ssize_t n = ::pread(Fd, Buf, sizeof Buf, static_cast<off_t>(Back.size()));
+        if (Used == Text.size())
+            Text.resize(Text.size() * 2);
+        const ssize_t n = ::pread(Fd, Text.data() + Used, Text.size() - Used, static_cast<off_t>(Used));
         Ok = n >= 0;
         if (n > 0)
-            Back.append(Buf, static_cast<size_t>(n));
-        if (n < static_cast<ssize_t>(sizeof Buf))
+            Used += static_cast<size_t>(n);
+        if (n <= 0 || Used < Text.size())
             break;
     }
+    Text.resize(Used);
     if (Fd >= 0 && ::close(Fd) != 0)
         Ok = false;
     ::unlink(Copy.c_str());
+    return Ok;
+}
+
+} // namespace
+
+bool ScratchFolderRoundTrip(std::string &Text, const std::string &TempFolder)
+{
+    std::string Scratch = TempFolder + "bench-XXXXXX";
+    if (!::mkdtemp(Scratch.data()))
+        return false;
+    const bool Ok = CopyRoundTrip(Scratch, Text);
     ::rmdir(Scratch.c_str());
-    return Ok ? std::optional<std::string>(std::move(Back)) : std::nullopt;
+    return Ok;
 }
 
 std::optional<std::string> LibzipWithScratchFolder(const std::string &ArchivePath, const std::string &TempFolder)
 {
-    const std::optional<std::string> Text = LibzipReadInfo(ArchivePath);
-    return Text ? ScratchFolderRoundTrip(*Text, TempFolder) : std::nullopt;
+    // In the program's order: the scratch folder is made before the archive is opened.
+    std::string Scratch = TempFolder + "bench-XXXXXX";
+    if (!::mkdtemp(Scratch.data()))
+        return std::nullopt;
+    std::optional<std::string> Text = LibzipReadInfo(ArchivePath);
+    if (Text && !CopyRoundTrip(Scratch, *Text))
+        Text.reset();
+    ::rmdir(Scratch.c_str());
+    return Text;
 }
 
 std::optional<std::string> FloorReadInfo(const std::string &ArchivePath)

@@ -8,13 +8,14 @@
 // ignoring case), read it into memory.
 std::optional<std::string> LibzipReadInfo(const std::string &ArchivePath);
 
-// The same plus the scratch-folder dance the program must do, with the program's calls:
-// mkdtemp in TempFolder (ends in "/"), create and write the copy, read it back, close, unlink,
-// rmdir.
+// The same plus the scratch-folder dance the program must do, with the program's calls in its
+// order: mkdtemp in TempFolder (ends in "/"), read the member, create and write the copy, read
+// it back in place, close, unlink, rmdir.
 std::optional<std::string> LibzipWithScratchFolder(const std::string &ArchivePath, const std::string &TempFolder);
 
-// The scratch-folder dance alone, on text already in memory; gives the text back as read.
-std::optional<std::string> ScratchFolderRoundTrip(const std::string &Text, const std::string &TempFolder);
+// The scratch-folder dance alone, on text already in memory, which it replaces by the text as
+// read back; false when a step failed.
+bool ScratchFolderRoundTrip(std::string &Text, const std::string &TempFolder);
 
 // What the hardware allows: open, read the archive's last page, read the member's bytes in one
 // go, inflate them with zlib and check the CRC. No general ZIP support beyond that.
