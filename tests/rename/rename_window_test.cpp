@@ -283,7 +283,7 @@ private slots:
         ExpectOneQuestion("2 Files have been renamed.\n"
                           "c.zip was not renamed: a file with that name already exists" +
                           Question);
-        QCOMPARE(Row(0)->text(colFullFilename), PathOf("a.zip"));
+        QCOMPARE(Row(0)->data(colFilename, FullFilenameRole).toString(), PathOf("a.zip"));
         if (Then == "drop") {
             Form->FormDropFiles(Form.get(), {Archive("e.zip")});
         } else if (Then == "drop renamed") {
