@@ -465,9 +465,11 @@ std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, bool *
     if (!Member.get())
         return std::nullopt;
     // Inflated straight into the result, with room for one byte more than declared: a read
-    // that fills it shows a member longer than its header says.
+    // that fills it shows a member longer than its header says. A declared size is not taken
+    // on trust beyond what real descriptions need; more room comes as the bytes do.
+    constexpr size_t FirstRoom = 64 * 1024;
     const bool SizeKnown = Stat.valid & ZIP_STAT_SIZE;
-    std::string Data(SizeKnown ? static_cast<size_t>(Stat.size) + 1 : 16384, '\0');
+    std::string Data(SizeKnown ? std::min<size_t>(static_cast<size_t>(Stat.size) + 1, FirstRoom) : FirstRoom, '\0');
     size_t Used = 0;
     for (;;) {
         if (Used == Data.size())
