@@ -148,10 +148,10 @@ private slots:
         Form->show();
         Form->ProgressDelayMs = 0;
         int Read = 0;
-        Form->SongReader = [&](const std::string &FileName) {
+        Form->SongReader = [&](const std::string &FileName, TFileIdentity *Identity) {
             if (++Read == 3)
                 ProgressOf(Form)->cancel(); // as if Cancel was pressed while the third was read
-            return ReadSongArchive(FileName);
+            return ReadSongArchive(FileName, Identity);
         };
         Form->FormDropFiles(Form.Form.get(), {PathOf(Files, "many")});
         QCOMPARE(ColumnTexts(Form->lsFiles, colSongName), (QStringList{"Song0", "Song1", "Song2"}));
@@ -172,9 +172,9 @@ private slots:
         Form->show();
         Form->ProgressDelayMs = 0;
         int Read = 0;
-        Form->SongReader = [&](const std::string &FileName) {
+        Form->SongReader = [&](const std::string &FileName, TFileIdentity *Identity) {
             ++Read;
-            return ReadSongArchive(FileName);
+            return ReadSongArchive(FileName, Identity);
         };
         QString Label;
         QTimer::singleShot(0, Form.Form.get(), [&] {
