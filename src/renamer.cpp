@@ -22,11 +22,55 @@ TRenameOutcome Failed(std::string Reason)
     return {false, std::move(Reason)};
 }
 
+std::string FolderPart(const std::string &Path)
+{
+    const size_t Slash = Path.rfind('/');
+    if (Slash == std::string::npos)
+        return ".";
+    return Slash == 0 ? "/" : Path.substr(0, Slash);
+}
+
+// Why a file system refused to make NewPath. FAT and its FUSE drivers refuse a character they
+// cannot store with EINVAL or EPERM; a folder nobody may write gives EACCES or EROFS, and an
+// EPERM from a folder that is writable can only be about the name.
+std::string RefusedNameReason(int Errno, const std::string &NewPath)
+{
+    if (Errno == EINVAL)
+        return ReasonNotAllowedHere;
+    if (Errno == EPERM && ::access(FolderPart(NewPath).c_str(), W_OK) == 0)
+        return ReasonNotAllowedHere;
+    return RenameFailureReason(Errno);
+}
+
 } // namespace
 
 int RenameNoReplaceCall(const char *OldPath, const char *NewPath)
 {
     return ::renameat2(AT_FDCWD, OldPath, AT_FDCWD, NewPath, RENAME_NOREPLACE);
+}
+
+int LinkCall(const char *OldPath, const char *NewPath)
+{
+    return ::linkat(AT_FDCWD, OldPath, AT_FDCWD, NewPath, 0);
+}
+
+int CreateExclusiveCall(const char *Path)
+{
+    const int Fd = ::open(Path, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (Fd < 0)
+        return -1;
+    if (::close(Fd) != 0) {
+        const int Err = errno;
+        ::unlink(Path);
+        errno = Err;
+        return -1;
+    }
+    return 0;
+}
+
+int PlainRenameCall(const char *OldPath, const char *NewPath)
+{
+    return ::rename(OldPath, NewPath);
 }
 
 bool NewNameAllowed(std::string_view NewName)
@@ -66,16 +110,16 @@ std::string RenameFailureReason(int Errno)
     }
 }
 
-TRenameOutcome MoveByLink(const std::string &OldPath, const std::string &NewPath)
+TRenameOutcome MoveByLink(const std::string &OldPath, const std::string &NewPath, const TMoveCalls &Calls)
 {
     // link(2) never replaces an existing name, which is the whole point of this fallback.
-    if (::linkat(AT_FDCWD, OldPath.c_str(), AT_FDCWD, NewPath.c_str(), 0) != 0) {
+    if (Calls.Link(OldPath.c_str(), NewPath.c_str()) != 0) {
         const int Err = errno;
         // Write permission is checked before hard-link support, so EPERM here means the
         // file system (vfat-like) has no hard links rather than a read-only folder.
         if (Err == EPERM || Err == EOPNOTSUPP || Err == ENOSYS)
-            return Failed(ReasonNoSafeRename);
-        return Failed(RenameFailureReason(Err));
+            return MoveOverReservation(OldPath, NewPath, Calls);
+        return Failed(RefusedNameReason(Err, NewPath));
     }
     if (::unlink(OldPath.c_str()) != 0) {
         const int Err = errno;
@@ -87,18 +131,39 @@ TRenameOutcome MoveByLink(const std::string &OldPath, const std::string &NewPath
     return {true, {}};
 }
 
-TRenameOutcome MoveNoReplace(const std::string &OldPath, const std::string &NewPath, TRenameCall Primary)
+TRenameOutcome MoveOverReservation(const std::string &OldPath, const std::string &NewPath, const TMoveCalls &Calls)
 {
-    if (Primary(OldPath.c_str(), NewPath.c_str()) == 0)
+    // The exclusive create succeeds only where no file of that name exists, so the empty file
+    // it leaves is ours; the plain rename can then replace nothing but that reservation.
+    if (Calls.CreateExclusive(NewPath.c_str()) != 0) {
+        const int Err = errno;
+        if (Err == EOPNOTSUPP || Err == ENOSYS)
+            return Failed(ReasonNoSafeRename);
+        return Failed(RefusedNameReason(Err, NewPath));
+    }
+    if (Calls.Rename(OldPath.c_str(), NewPath.c_str()) != 0) {
+        const int Err = errno;
+        const std::string Reason = RefusedNameReason(Err, NewPath);
+        if (::unlink(NewPath.c_str()) != 0)
+            return Failed(Reason + "; an empty file of the new name is left");
+        return Failed(Reason);
+    }
+    return {true, {}};
+}
+
+TRenameOutcome MoveNoReplace(const std::string &OldPath, const std::string &NewPath, const TMoveCalls &Calls)
+{
+    if (Calls.RenameNoReplace(OldPath.c_str(), NewPath.c_str()) == 0)
         return {true, {}};
     const int Err = errno;
-    // EINVAL: the file system does not know RENAME_NOREPLACE; ENOSYS: the kernel lacks renameat2.
+    // EINVAL: the file system does not know RENAME_NOREPLACE (or, on vfat, refuses the name,
+    // which the fallbacks find out); ENOSYS: the kernel lacks renameat2.
     if (Err == EINVAL || Err == ENOSYS)
-        return MoveByLink(OldPath, NewPath);
+        return MoveByLink(OldPath, NewPath, Calls);
     return Failed(RenameFailureReason(Err));
 }
 
-TRenameOutcome RenameArchive(const std::string &OldPath, const std::string &NewName)
+TRenameOutcome RenameArchive(const std::string &OldPath, const std::string &NewName, const TMoveCalls &Calls)
 {
     if (!NewNameAllowed(NewName))
         return Failed(ReasonNotAllowed);
@@ -109,7 +174,7 @@ TRenameOutcome RenameArchive(const std::string &OldPath, const std::string &NewN
             return Failed(RenameFailureReason(errno));
         return {true, {}};
     }
-    return MoveNoReplace(OldPath, NewPathFor(OldPath, NewName));
+    return MoveNoReplace(OldPath, NewPathFor(OldPath, NewName), Calls);
 }
 
 std::vector<TRenameOutcome> RenameAll(const std::vector<TRenameRequest> &Requests)

@@ -29,6 +29,7 @@ inline constexpr const char *ReasonNotWritable = "the folder is not writable";
 inline constexpr const char *ReasonNotAllowed = "the new name is not allowed";
 inline constexpr const char *ReasonRenamedByEarlierRow = "an earlier row has already renamed this file";
 inline constexpr const char *ReasonNoSafeRename = "the file system here cannot rename without risk of replacing a file";
+inline constexpr const char *ReasonNotAllowedHere = "the new name is not allowed here";
 
 inline constexpr const char *NothingCheckedText =
     "You have not checked any files you would like to rename.\n\nPlease check at least one file and try again.";
@@ -36,9 +37,21 @@ inline constexpr const char *NothingCheckedText =
 // Report lines for failed rows beyond this many are summed up in one "and N more" line.
 inline constexpr int MaxListedFailures = 10;
 
-// Like renameat2 with RENAME_NOREPLACE: 0, or -1 with errno set.
+// The system calls a move is made of: 0, or -1 with errno set. Tests swap in ones that fail
+// the way a given file system does.
 using TRenameCall = int (*)(const char *OldPath, const char *NewPath);
-int RenameNoReplaceCall(const char *OldPath, const char *NewPath);
+using TCreateCall = int (*)(const char *Path);
+int RenameNoReplaceCall(const char *OldPath, const char *NewPath); // renameat2, RENAME_NOREPLACE
+int LinkCall(const char *OldPath, const char *NewPath);            // link
+int CreateExclusiveCall(const char *Path);                          // open O_CREAT|O_EXCL, close
+int PlainRenameCall(const char *OldPath, const char *NewPath);      // rename, which replaces
+
+struct TMoveCalls {
+    TRenameCall RenameNoReplace = RenameNoReplaceCall;
+    TRenameCall Link = LinkCall;
+    TCreateCall CreateExclusive = CreateExclusiveCall;
+    TRenameCall Rename = PlainRenameCall;
+};
 
 // False for a name that would leave the folder, be cut short at a NUL, or name no file.
 bool NewNameAllowed(std::string_view NewName);
@@ -50,15 +63,17 @@ std::string NewPathFor(std::string_view OldPath, std::string_view NewName);
 std::string RenameFailureReason(int Errno);
 
 // Moves OldPath to NewPath and never replaces a file at NewPath. File systems that refuse the
-// no-replace flag get link + unlink instead, never a plain rename.
-TRenameOutcome MoveNoReplace(const std::string &OldPath, const std::string &NewPath,
-                             TRenameCall Primary = RenameNoReplaceCall);
+// no-replace flag get link + unlink instead; those without hard links get the new name
+// reserved by an exclusive create, then a plain rename over that reservation.
+TRenameOutcome MoveNoReplace(const std::string &OldPath, const std::string &NewPath, const TMoveCalls &Calls = {});
 
-// The fallback above on its own.
-TRenameOutcome MoveByLink(const std::string &OldPath, const std::string &NewPath);
+// The two fallbacks above on their own.
+TRenameOutcome MoveByLink(const std::string &OldPath, const std::string &NewPath, const TMoveCalls &Calls = {});
+TRenameOutcome MoveOverReservation(const std::string &OldPath, const std::string &NewPath,
+                                   const TMoveCalls &Calls = {});
 
 // One archive: a name equal to the current one is a success with nothing done.
-TRenameOutcome RenameArchive(const std::string &OldPath, const std::string &NewName);
+TRenameOutcome RenameArchive(const std::string &OldPath, const std::string &NewName, const TMoveCalls &Calls = {});
 
 // Every request once, in order, whatever happened to those before; one outcome per request.
 std::vector<TRenameOutcome> RenameAll(const std::vector<TRenameRequest> &Requests);

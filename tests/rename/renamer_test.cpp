@@ -104,17 +104,26 @@ INSTANTIATE_TEST_SUITE_P(
         TArchiveCase{"DotDot", "a.zip", "..", Refused(ReasonNotAllowed), Untouched}),
     [](const ::testing::TestParamInfo<TArchiveCase> &Info) { return std::string(Info.param.Name); });
 
-// Stands in for renameat2 on file systems or kernels that lack the no-replace flag.
+// Stand in for system calls that a file system or kernel refuses.
 template <int Err>
 int Refuse(const char *, const char *)
 {
     errno = Err;
     return -1;
 }
+template <int Err>
+int RefuseCreate(const char *)
+{
+    errno = Err;
+    return -1;
+}
+
+// The calls of a FAT-like file system: neither the no-replace flag nor hard links.
+constexpr TMoveCalls NoFlagNoLinks{.RenameNoReplace = Refuse<EINVAL>, .Link = Refuse<EPERM>};
 
 struct TFallbackCase {
     const char *Name;
-    TRenameCall Primary;
+    TMoveCalls Calls;
     bool TargetExists;
     TRenameOutcome Expected;
     TFiles After;
@@ -131,20 +140,56 @@ TEST_P(FallbackCases, NeverReplacesTheTarget)
 {
     if (!GetParam().TargetExists)
         std::filesystem::remove(Path("b.zip"));
-    EXPECT_EQ(MoveNoReplace(Path("a.zip"), Path("b.zip"), GetParam().Primary), GetParam().Expected);
+    EXPECT_EQ(MoveNoReplace(Path("a.zip"), Path("b.zip"), GetParam().Calls), GetParam().Expected);
     ExpectFiles(GetParam().After);
+}
+
+TMoveCalls With(TMoveCalls Calls, TRenameCall Link)
+{
+    Calls.Link = Link;
+    return Calls;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FallbackCases,
     ::testing::Values(
-        TFallbackCase{"FlagUnsupportedMoves", Refuse<EINVAL>, false, Done, {{"b.zip", First}}},
-        TFallbackCase{"FlagUnsupportedKeepsTarget", Refuse<EINVAL>, true, Refused(ReasonExists), Untouched},
-        TFallbackCase{"NoSyscallMoves", Refuse<ENOSYS>, false, Done, {{"b.zip", First}}},
-        TFallbackCase{"NoSyscallKeepsTarget", Refuse<ENOSYS>, true, Refused(ReasonExists), Untouched},
+        TFallbackCase{"FlagUnsupportedMoves", {.RenameNoReplace = Refuse<EINVAL>}, false, Done, {{"b.zip", First}}},
+        TFallbackCase{"FlagUnsupportedKeepsTarget", {.RenameNoReplace = Refuse<EINVAL>}, true, Refused(ReasonExists),
+                      Untouched},
+        TFallbackCase{"NoSyscallMoves", {.RenameNoReplace = Refuse<ENOSYS>}, false, Done, {{"b.zip", First}}},
+        TFallbackCase{"NoSyscallKeepsTarget", {.RenameNoReplace = Refuse<ENOSYS>}, true, Refused(ReasonExists),
+                      Untouched},
         // Any other refusal is final: falling back would rename what the system refused to.
-        TFallbackCase{"OtherErrorIsFinal", Refuse<EIO>, false, {false, std::strerror(EIO)}, {{"a.zip", First}}},
-        TFallbackCase{"RealCallKeepsTarget", RenameNoReplaceCall, true, Refused(ReasonExists), Untouched}),
+        TFallbackCase{"OtherErrorIsFinal", {.RenameNoReplace = Refuse<EIO>}, false, {false, std::strerror(EIO)},
+                      {{"a.zip", First}}},
+        TFallbackCase{"RealCallKeepsTarget", {}, true, Refused(ReasonExists), Untouched},
+        // Without hard links the new name is reserved, then the archive is renamed over it.
+        TFallbackCase{"NoLinksMoves", NoFlagNoLinks, false, Done, {{"b.zip", First}}},
+        TFallbackCase{"NoLinksKeepsTarget", NoFlagNoLinks, true, Refused(ReasonExists), Untouched},
+        TFallbackCase{"LinksUnsupportedMoves", With(NoFlagNoLinks, Refuse<EOPNOTSUPP>), false, Done, {{"b.zip", First}}},
+        TFallbackCase{"NoLinkSyscallKeepsTarget", With({.RenameNoReplace = Refuse<ENOSYS>}, Refuse<ENOSYS>), true,
+                      Refused(ReasonExists), Untouched},
+        // A failed rename takes the reservation back.
+        TFallbackCase{"RenameOverReservationFails",
+                      {.RenameNoReplace = Refuse<EINVAL>, .Link = Refuse<EPERM>, .Rename = Refuse<EIO>}, false,
+                      {false, std::strerror(EIO)}, {{"a.zip", First}}},
+        TFallbackCase{"RenameOverReservationRefusesTheName",
+                      {.RenameNoReplace = Refuse<EINVAL>, .Link = Refuse<EPERM>, .Rename = Refuse<EINVAL>}, false,
+                      Refused(ReasonNotAllowedHere), {{"a.zip", First}}},
+        // A character the file system cannot store (":" on vfat): EINVAL from the kernel, EPERM
+        // from FUSE drivers; neither is the risk of replacing a file.
+        TFallbackCase{"CreateRefusesTheName",
+                      {.RenameNoReplace = Refuse<EINVAL>, .Link = Refuse<EPERM>, .CreateExclusive = RefuseCreate<EINVAL>},
+                      false, Refused(ReasonNotAllowedHere), {{"a.zip", First}}},
+        TFallbackCase{"CreateRefusesTheNameWithEperm",
+                      {.RenameNoReplace = Refuse<EINVAL>, .Link = Refuse<EPERM>, .CreateExclusive = RefuseCreate<EPERM>},
+                      false, Refused(ReasonNotAllowedHere), {{"a.zip", First}}},
+        TFallbackCase{"LinkRefusesTheName", With({.RenameNoReplace = Refuse<EINVAL>}, Refuse<EINVAL>), false,
+                      Refused(ReasonNotAllowedHere), {{"a.zip", First}}},
+        TFallbackCase{"NoWayToReserve",
+                      {.RenameNoReplace = Refuse<EINVAL>, .Link = Refuse<EPERM>,
+                       .CreateExclusive = RefuseCreate<EOPNOTSUPP>},
+                      false, Refused(ReasonNoSafeRename), {{"a.zip", First}}}),
     [](const ::testing::TestParamInfo<TFallbackCase> &Info) { return std::string(Info.param.Name); });
 
 TEST_F(SongsFolder, FallbackReportsAVanishedFile)
