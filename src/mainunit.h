@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -40,7 +41,8 @@ enum TSongColumn : int {
 };
 
 // The archive's full path as dropped rides on the Filename cell under this role: a hidden
-// column would still be offered to screen readers as a column of its own.
+// column would still be offered to screen readers as a column of its own. Like the cell's
+// text, it is decoded for the eye only; the row keeps the file system's bytes.
 inline constexpr int FullFilenameRole = Qt::UserRole;
 
 // A modal message with the program's caption; returns the button that closed it. Tests swap it
@@ -89,9 +91,14 @@ public:
     // The row the list reports as selected, or nullptr.
     QTreeWidgetItem *SelectedRow() const;
 
+    // Dropped paths as the file system's bytes, which need not be valid UTF-8; a drop brings
+    // these, and they are what the rows read and rename.
+    void FormDropFiles(QObject *Sender, std::vector<std::string> FilePaths);
+
 public slots:
     void FormCreate(QObject *Sender);
     void FormResize(QObject *Sender);
+    // File names as text, stored as the file system's bytes with QFile::encodeName.
     void FormDropFiles(QObject *Sender, const QStringList &FileNames);
     void lsFilesSelectItem(QObject *Sender);
     void lsFilesColumnClick(int Column);
@@ -114,7 +121,7 @@ protected:
     void dropEvent(QDropEvent *Event) override;
 
 private:
-    void GetFileSongTitle(const QString &FileName);
+    void GetFileSongTitle(const std::string &FilePath);
     void GenerateNewFilename(QTreeWidgetItem *SelectedItem);
     void SetTextFields();
     void SetButtons();
@@ -149,5 +156,6 @@ private:
     Qt::SortOrder SortDirection = Qt::AscendingOrder;
 };
 
-// File paths of the local files among dropped URLs, in their order; other URLs are ignored.
-QStringList LocalFilePaths(const QList<QUrl> &Urls);
+// File paths of the local files among dropped URLs, in their order, as the bytes the addresses
+// percent-encode; other URLs are ignored.
+std::vector<std::string> LocalFilePaths(const QList<QUrl> &Urls);

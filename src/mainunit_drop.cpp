@@ -18,30 +18,38 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-QString FileNamePart(const QString &Path)
+// For the eye only: bytes that are no UTF-8 show as U+FFFD and may look like another file.
+QString DisplayName(std::string_view Bytes)
 {
-    return Path.mid(Path.lastIndexOf(QLatin1Char('/')) + 1);
+    return QFile::decodeName(QByteArray(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
 }
 
 } // namespace
 
-QStringList LocalFilePaths(const QList<QUrl> &Urls)
+std::vector<std::string> LocalFilePaths(const QList<QUrl> &Urls)
 {
-    QStringList Paths;
+    // toLocalFile() decodes into text and turns bytes that are no UTF-8 into U+FFFD, which
+    // names another file or none; the encoded path still holds the bytes exactly.
+    std::vector<std::string> Paths;
     for (const QUrl &Url : Urls) {
-        if (Url.isLocalFile())
-            Paths << Url.toLocalFile();
+        if (!Url.isLocalFile())
+            continue;
+        QByteArray Path = QByteArray::fromPercentEncoding(Url.path(QUrl::FullyEncoded).toLatin1());
+        if (!Url.host().isEmpty())
+            Path.prepend("//" + Url.host(QUrl::FullyEncoded).toLatin1()); // as toLocalFile() does
+        Paths.push_back(Path.toStdString());
     }
     return Paths;
 }
 
 void TTendrixForm::dragEnterEvent(QDragEnterEvent *Event)
 {
-    if (Event->mimeData()->hasUrls() && !LocalFilePaths(Event->mimeData()->urls()).isEmpty())
+    if (Event->mimeData()->hasUrls() && !LocalFilePaths(Event->mimeData()->urls()).empty())
         Event->acceptProposedAction();
 }
 
@@ -52,14 +60,23 @@ void TTendrixForm::dragMoveEvent(QDragMoveEvent *Event)
 
 void TTendrixForm::dropEvent(QDropEvent *Event)
 {
-    const QStringList Paths = LocalFilePaths(Event->mimeData()->urls());
-    if (Paths.isEmpty())
+    std::vector<std::string> Paths = LocalFilePaths(Event->mimeData()->urls());
+    if (Paths.empty())
         return;
     Event->acceptProposedAction();
-    FormDropFiles(this, Paths);
+    FormDropFiles(this, std::move(Paths));
 }
 
-void TTendrixForm::FormDropFiles(QObject *, const QStringList &FileNames)
+void TTendrixForm::FormDropFiles(QObject *Sender, const QStringList &FileNames)
+{
+    std::vector<std::string> Paths;
+    Paths.reserve(static_cast<size_t>(FileNames.size()));
+    for (const QString &FileName : FileNames)
+        Paths.push_back(QFile::encodeName(FileName).toStdString());
+    FormDropFiles(Sender, std::move(Paths));
+}
+
+void TTendrixForm::FormDropFiles(QObject *, std::vector<std::string> FilePaths)
 {
     const int RowsBefore = lsFiles->topLevelItemCount();
     QElapsedTimer Clock;
@@ -93,11 +110,7 @@ void TTendrixForm::FormDropFiles(QObject *, const QStringList &FileNames)
 
     // Folders are walked before anything is read, so the count shown while reading is the whole
     // drop's; each step reads one folder or a few thousand of its entries at most.
-    std::vector<std::string> Dropped;
-    Dropped.reserve(static_cast<size_t>(FileNames.size()));
-    for (const QString &FileName : FileNames)
-        Dropped.push_back(QFile::encodeName(FileName).toStdString());
-    TArchiveScan Scan(std::move(Dropped));
+    TArchiveScan Scan(std::move(FilePaths));
     bool Canceled = false;
     for (int Steps = 1; !Canceled && Scan.Step(); ++Steps) {
         if (ProgressDue(0, false))
@@ -119,7 +132,7 @@ void TTendrixForm::FormDropFiles(QObject *, const QStringList &FileNames)
         LastUpdateMs = -1;
     }
     for (int Index = 0; !Canceled && Index < Count; ++Index) {
-        const QString FileName = QFile::decodeName(QByteArray::fromStdString(Files[static_cast<size_t>(Index)]));
+        const std::string &FileName = Files[static_cast<size_t>(Index)];
         try {
             GetFileSongTitle(FileName);
         } catch (const TDropError &Error) {
@@ -128,7 +141,7 @@ void TTendrixForm::FormDropFiles(QObject *, const QStringList &FileNames)
             RecheckNamesOnDisk(RowsBefore);
             MessageDlg(QMessageBox::Critical,
                        tr("Reading the dropped files stopped at \"%1\".\n\n%2")
-                           .arg(FileName, QString::fromStdString(Error.what())),
+                           .arg(DisplayName(FileName), QString::fromStdString(Error.what())),
                        QMessageBox::Ok);
             ReportPassedOver();
             return;
@@ -145,24 +158,27 @@ void TTendrixForm::FormDropFiles(QObject *, const QStringList &FileNames)
     ReportPassedOver();
 }
 
-void TTendrixForm::GetFileSongTitle(const QString &FileName)
+void TTendrixForm::GetFileSongTitle(const std::string &FileName)
 {
-    const std::string Path = FileName.toStdString();
     TFileIdentity Identity;
-    const std::optional<TSongInfo> Info = SongReader(Path, &Identity);
+    const std::optional<TSongInfo> Info = SongReader(FileName, &Identity);
     if (!Info)
         return;
     auto *Row = new TSongRow(ProposedNames);
-    Row->NameMax = NameMaxOf(std::string(FolderOf(Path)));
+    Row->NameMax = NameMaxOf(std::string(FolderOf(FileName)));
     if (Identity.Inode != 0) // left as it was by a reader that cannot tell; no file has inode 0
         Row->Identity = Identity;
+    const std::string_view Folder(FileName.data(), FileName.rfind('/') + 1); // npos + 1: no folder
+    // A drop brings many archives of one folder; their rows keep its bytes once.
+    const TSongRow *Last = AsSongRow(lsFiles->topLevelItem(lsFiles->topLevelItemCount() - 1));
+    Row->Folder = Last && *Last->Folder == Folder ? Last->Folder : std::make_shared<const std::string>(Folder);
+    Row->Name = FileName.substr(Folder.size());
     Row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
-    Row->setText(colFilename, FileNamePart(FileName));
+    Row->setText(colFilename, DisplayName(Row->Name));
     Row->setText(colSongName, QString::fromStdString(Info->SongName));
     Row->setText(colSongAuthor, QString::fromStdString(Info->SongAuthor));
     Row->setText(colLevelAuthor, QString::fromStdString(Info->LevelAuthor));
     Row->setText(colLevels, QString::fromStdString(Info->Levels));
-    Row->setData(colFilename, FullFilenameRole, FileName);
     Row->setCheckState(colFilename, Qt::Unchecked);
     GenerateNewFilename(Row);
     lsFiles->addTopLevelItem(Row);

@@ -15,11 +15,10 @@ void TTendrixForm::UpdateNameWarnings(QTreeWidgetItem *Item)
     TSongRow *Row = AsSongRow(Item);
     if (!Row)
         return;
-    const std::string FullPath = Row->data(colFilename, FullFilenameRole).toString().toStdString();
     const std::string Name = Row->text(colNewFilename).toStdString();
-    const std::string_view Folder = FolderOf(FullPath);
+    const std::string_view Folder = Row->FolderPart();
     std::string Key = ProposedNames.Key(Folder, Name);
-    Row->TakenOnDisk = NameTakenOnDisk(Folder, Name, Row->text(colFilename).toStdString(), Row->Identity);
+    Row->TakenOnDisk = NameTakenOnDisk(Folder, Name, Row->Name, Row->Identity);
     if (Row->Registered && Key == Row->NameKey) {
         ShowNameWarning(Row);
         return;
@@ -71,7 +70,7 @@ void TTendrixForm::FileUnderMap(QTreeWidgetItem *Item)
         Row->Map = std::make_unique<TRowMap>();
         Row->Map->Index = &SameMaps;
         try {
-            Row->Map->Hash = ComputeMapHash(Row->data(colFilename, FullFilenameRole).toString().toStdString());
+            Row->Map->Hash = ComputeMapHash(Row->Path()); // by the bytes, as the reader opens it
         } catch (const std::exception &) {
             // Out of memory and the like: the map cannot be told, which the plain warning says.
         }
@@ -179,9 +178,8 @@ void TTendrixForm::RecheckNamesOnDisk(int RowCount)
         TSongRow *Row = AsSongRow(lsFiles->topLevelItem(Counter));
         if (!Row)
             continue;
-        const std::string FullPath = Row->data(colFilename, FullFilenameRole).toString().toStdString();
-        const bool Taken = NameTakenOnDisk(FolderOf(FullPath), Row->text(colNewFilename).toStdString(),
-                                           Row->text(colFilename).toStdString(), Row->Identity);
+        const bool Taken =
+            NameTakenOnDisk(Row->FolderPart(), Row->text(colNewFilename).toStdString(), Row->Name, Row->Identity);
         if (Taken != Row->TakenOnDisk) {
             Row->TakenOnDisk = Taken;
             ShowNameWarning(Row);

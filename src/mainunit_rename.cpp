@@ -1,22 +1,13 @@
 // "Rename Checked Files": the one place where the program changes the user's files.
 #include "mainunit.h"
+#include "mainunit_rows.h"
 
 #include "renamer.h"
 
-#include <QFile>
 #include <QSet>
 #include <QTreeWidget>
 
 #include <vector>
-
-namespace {
-
-std::string FileSystemBytes(const QString &Text)
-{
-    return QFile::encodeName(Text).toStdString();
-}
-
-} // namespace
 
 void TTendrixForm::btnRenameFilesClick(QObject *)
 {
@@ -26,12 +17,12 @@ void TTendrixForm::btnRenameFilesClick(QObject *)
     std::vector<TRenameRequest> Requests;
     const int Count = lsFiles->topLevelItemCount();
     for (int Counter = 0; Counter < Count; ++Counter) {
-        QTreeWidgetItem *Row = lsFiles->topLevelItem(Counter);
-        if (Row->checkState(colFilename) != Qt::Checked)
+        TSongRow *Row = AsSongRow(lsFiles->topLevelItem(Counter));
+        if (!Row || Row->checkState(colFilename) != Qt::Checked)
             continue;
         Checked.push_back(Row);
-        Requests.push_back({FileSystemBytes(Row->data(colFilename, FullFilenameRole).toString()),
-                            FileSystemBytes(Row->text(colNewFilename))});
+        // The archive by the bytes it was dropped as; the new name is the UTF-8 proposed.
+        Requests.push_back({Row->Path(), Row->text(colNewFilename).toStdString()});
     }
     if (Requests.empty()) {
         MessageDlg(QMessageBox::Information, QString::fromUtf8(NothingCheckedText), QMessageBox::Ok);
@@ -48,11 +39,11 @@ void TTendrixForm::btnRenameFilesClick(QObject *)
             ++RenameCounter;
             Renamed.insert(Checked[Index]);
         } else {
-            Failures.push_back({FileSystemBytes(Checked[Index]->text(colFilename)), Outcomes[Index].Reason});
+            Failures.push_back({Checked[Index]->text(colFilename).toStdString(), Outcomes[Index].Reason});
         }
     }
 
-    const QString Text = QFile::decodeName(QByteArray::fromStdString(RenameReportText(RenameCounter, Failures)));
+    const QString Text = QString::fromStdString(RenameReportText(RenameCounter, Failures));
     if (RenameCounter == 0) {
         // Every checked row failed: no row would go, so there is nothing to ask.
         MessageDlg(QMessageBox::Warning, Text, QMessageBox::Ok);

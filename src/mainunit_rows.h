@@ -4,12 +4,14 @@
 #include "mainunit.h"
 #include "maphash.h"
 
+#include <QFile>
 #include <QTreeWidgetItem>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // A row's map hash, read when the row first shares its proposed name with another.
 struct TRowMap {
@@ -30,6 +32,25 @@ public:
     }
     TSongRow(const TSongRow &) = delete;
     TSongRow &operator=(const TSongRow &) = delete;
+
+    // The archive as the file system's bytes: its folder with the last "/", shared by the rows
+    // of one folder, and its name. The Filename cell and its full path role show them decoded,
+    // for the eye only: bytes that are no UTF-8 become U+FFFD, which may name another file.
+    // The full path is decoded when read rather than kept twice.
+    std::shared_ptr<const std::string> Folder;
+    std::string Name;
+    std::string Path() const { return *Folder + Name; }
+    // The folder without the last "/", as FolderOf() gives it.
+    std::string_view FolderPart() const
+    {
+        return std::string_view(*Folder).substr(0, Folder->empty() ? 0 : Folder->size() - 1);
+    }
+    QVariant data(int Column, int Role) const override
+    {
+        if (Column == colFilename && Role == FullFilenameRole)
+            return QFile::decodeName(QByteArray::fromStdString(Path()));
+        return QTreeWidgetItem::data(Column, Role);
+    }
 
     // Where this row's proposed name stands among the others, and whether the disk has it.
     TProposedNames<QTreeWidgetItem *> *Names;

@@ -4,13 +4,17 @@
 #include "ziptestutil.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <sys/stat.h>
 
 // A row to drop: its archive, the New Filename to put in its cell (empty: keep the proposed
 // one) and its check mark.
@@ -392,6 +396,98 @@ private slots:
             QVERIFY2(!Button->isEnabled(), qPrintable(Button->objectName()));
         QCOMPARE(Form->edSongName->text(), QString());
         QVERIFY(!Form->edSongName->isEnabled());
+    }
+
+    // Linux file names are bytes. A name that is no UTF-8 (Latin-1 here) arrives percent-encoded
+    // in the dropped address, and only those bytes name the file: decoded into text it becomes
+    // U+FFFD, the name of another file or of none.
+    void DroppedBytesNameTheFileRenamed_data()
+    {
+        QTest::addColumn<QByteArray>("Folder");    // under the scratch folder, may be empty
+        QTest::addColumn<QByteArray>("Name");      // the dropped archive's name
+        QTest::addColumn<QString>("Title");        // its song name
+        QTest::addColumn<bool>("LookAlike");       // the folder also holds Name decoded and encoded again
+        QTest::addColumn<QByteArray>("RenamedTo"); // empty: the rename must fail, nothing changes
+        QTest::addColumn<QString>("Warning");      // the New Filename cell's tooltip
+        QTest::addColumn<QString>("Text");
+        QTest::addColumn<bool>("DropFolder");     // the folder is dropped rather than the archive
+
+        const QString Exists = QStringLiteral("A file with this name already exists in the folder.");
+        QTest::newRow("Latin-1 file name") << QByteArray() << QByteArray("\xe9t\xe9.zip") << "Latin" << false
+                                           << QByteArray("Artist - Latin (Easy,Hard).zip") << QString()
+                                           << "1 Files have been renamed." + Question << false;
+        QTest::newRow("Latin-1 folder on the way")
+            << QByteArray("caf\xe9") << QByteArray("song.zip") << "Latin" << false
+            << QByteArray("Artist - Latin (Easy,Hard).zip") << QString() << "1 Files have been renamed." + Question << false;
+        QTest::newRow("look-alike beside it")
+            << QByteArray() << QByteArray("\xe9t\xe9.zip") << "Latin" << true
+            << QByteArray("Artist - Latin (Easy,Hard).zip") << QString() << "1 Files have been renamed." + Question << false;
+        QTest::newRow("Latin-1 names in a dropped folder")
+            << QByteArray("caf\xe9") << QByteArray("\xe9t\xe9.zip") << "Latin" << false
+            << QByteArray("Artist - Latin (Easy,Hard).zip") << QString() << "1 Files have been renamed." + Question
+            << true;
+        // The proposed name is the look-alike's: taken, though it reads like the archive's own.
+        QTest::newRow("look-alike under the proposed name")
+            << QByteArray() << QByteArray("Artist - \xe9t\xe9 (Easy,Hard).zip") << QString::fromUtf8("\uFFFDt\uFFFD")
+            << true << QByteArray() << Exists
+            << QString::fromUtf8("0 Files have been renamed.\nArtist - \uFFFDt\uFFFD (Easy,Hard).zip was not renamed: "
+                                 "a file with that name already exists")
+            << false;
+    }
+
+    void DroppedBytesNameTheFileRenamed()
+    {
+        QFETCH(QByteArray, Folder);
+        QFETCH(QByteArray, Name);
+        QFETCH(QString, Title);
+        QFETCH(bool, LookAlike);
+        QFETCH(QByteArray, RenamedTo);
+        QFETCH(QString, Warning);
+        QFETCH(QString, Text);
+        QFETCH(bool, DropFolder);
+        const std::string Dir = Folder.isEmpty() ? Files->Path() : Files->File(Folder.toStdString());
+        if (!Folder.isEmpty())
+            QCOMPARE(::mkdir(Dir.c_str(), 0755), 0);
+        const std::string Path = Dir + "/" + Name.toStdString();
+        WriteZip(Path, {{"info.dat", SongJson(Title.toStdString())}, {"song.egg", "the dropped archive"}});
+        const std::string LookAlikeName = QFile::encodeName(QFile::decodeName(Name)).toStdString();
+        if (LookAlike)
+            WriteZip(Dir + "/" + LookAlikeName, {{"info.dat", SongJson("Other")}, {"song.egg", "the look-alike"}});
+        std::map<std::string, std::string> Before;
+        for (const auto &Entry : std::filesystem::directory_iterator(Dir))
+            Before[Entry.path().filename().string()] = ReadWholeFile(Entry.path().string());
+
+        // As a file manager sends it: one percent-encoded address per line.
+        QMimeData Mime;
+        Mime.setData("text/uri-list",
+                     "file://" + QByteArray::fromStdString(DropFolder ? Dir : Path).toPercentEncoding("/") + "\r\n");
+        Form->show();
+        const QPoint At = Form->lsFiles->geometry().center();
+        QDragEnterEvent Enter(At, Qt::CopyAction, &Mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Form.get(), &Enter);
+        QVERIFY(Enter.isAccepted());
+        QDropEvent Drop(At, Qt::CopyAction, &Mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Form.get(), &Drop);
+
+        QCOMPARE(Form->lsFiles->topLevelItemCount(), 1);
+        QCOMPARE(Row(0)->text(colSongName), Title);
+        QCOMPARE(Row(0)->text(colFilename), QFile::decodeName(Name));
+        QCOMPARE(Row(0)->data(colFilename, FullFilenameRole).toString(), QFile::decodeName(QByteArray::fromStdString(Path)));
+        QCOMPARE(Row(0)->toolTip(colNewFilename), Warning);
+        Row(0)->setCheckState(colFilename, Qt::Checked);
+        ClickRename();
+        QCOMPARE(Shown.size(), 1);
+        QCOMPARE(Shown[0].Text, Text); // the report names the file as the list shows it
+
+        std::map<std::string, std::string> After = Before;
+        if (!RenamedTo.isEmpty()) {
+            After[RenamedTo.toStdString()] = After[Name.toStdString()];
+            After.erase(Name.toStdString());
+        }
+        std::map<std::string, std::string> Disk;
+        for (const auto &Entry : std::filesystem::directory_iterator(Dir))
+            Disk[Entry.path().filename().string()] = ReadWholeFile(Entry.path().string());
+        QVERIFY(Disk == After);
     }
 
     void EveryCheckedRowFailedOnlyReports_data()
