@@ -93,7 +93,8 @@ TEST_F(FatFolder, RenameCheckedFilesInTheWindow)
     TScriptedForm Form;
     // fusefat takes a file written at once, not libzip's writes here and there.
     WriteZip(Temp.File("a.zip"), {{"Info.dat", SongJson({"Title", "Artist", "Mapper", "Easy,Hard"})}});
-    WriteZip(Temp.File("c.zip"), {{"Info.dat", SongJson({"Song", "AC:DC", "Mapper", "Hard"})}});
+    // fusefat stores plain ASCII names only; the kernel's vfat refuses ":" and the like instead.
+    WriteZip(Temp.File("c.zip"), {{"Info.dat", SongJson({"Song", "\xC3\x9Cml\xC3\xA4ut", "Mapper", "Hard"})}});
     for (const char *Name : {"a.zip", "c.zip"}) {
         WriteWholeFile(Path(Name), ReadWholeFile(Temp.File(Name)));
         std::filesystem::remove(Temp.File(Name));
