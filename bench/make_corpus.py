@@ -130,7 +130,9 @@ def main():
     for index in range(count):
         # Download names say nothing about the song.
         file_name = f"{rnd.getrandbits(40):010x}.zip"
-        song_archive(os.path.join(folder, file_name), index, rnd, kind == "rows", kind == "rows")
+        # Every proposed name distinct: rows that share one are read again for their map hash,
+        # which the clashing-pairs figure measures on its own.
+        song_archive(os.path.join(folder, file_name), index, rnd, True, kind == "rows")
 
 
 if __name__ == "__main__":
