@@ -18,6 +18,14 @@ unsigned IntrinsicNameProblems(std::string_view Name, size_t MaxBytes)
 
 namespace {
 
+std::string PathIn(std::string_view Folder, std::string_view Name)
+{
+    std::string Path;
+    Path.reserve(Folder.size() + Name.size() + 1);
+    Path.append(Folder).append("/").append(Name);
+    return Path;
+}
+
 // The file a path leads to, links followed, as the archive's reader saw it through its open.
 std::optional<TFileIdentity> FileAt(const std::string &Path)
 {
@@ -34,9 +42,7 @@ bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string
 {
     if (Name == OwnName || Name.empty() || Name.find('/') != std::string_view::npos)
         return false;
-    std::string Path;
-    Path.reserve(Folder.size() + Name.size() + 1);
-    Path.append(Folder).append("/").append(Name);
+    const std::string Path = PathIn(Folder, Name);
     struct stat St {};
     if (::lstat(Path.c_str(), &St) != 0)
         return false;
@@ -48,10 +54,7 @@ bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string
     // The archive itself under the new name. While its dropped name still leads to it too, the
     // new name is a second link that a rename cannot replace; once that name is gone (the
     // archive was renamed) the row proposes the name its archive already carries.
-    std::string OwnPath;
-    OwnPath.reserve(Folder.size() + OwnName.size() + 1);
-    OwnPath.append(Folder).append("/").append(OwnName);
-    return FileAt(OwnPath) == Own;
+    return FileAt(PathIn(Folder, OwnName)) == Own;
 }
 
 std::string DescribeNameProblems(unsigned Problems, std::string_view SameMapAs, size_t MaxBytes)
