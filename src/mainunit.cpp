@@ -289,7 +289,7 @@ void TTendrixForm::GenerateNewFilename(QTreeWidgetItem *SelectedItem)
         SelectedItem->text(colLevels).toStdString(), SelectedItem->text(colFilename).toStdString(),
         Row ? Row->NameMax : MaxFileNameBytes);
     SelectedItem->setText(colNewFilename, QString::fromStdString(Name));
-    UpdateNameWarnings(SelectedItem);
+    UpdateNameWarnings(SelectedItem, Name);
 }
 
 void TTendrixForm::edChangeEditbox(QObject *Sender)

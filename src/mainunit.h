@@ -121,7 +121,8 @@ protected:
     void dropEvent(QDropEvent *Event) override;
 
 private:
-    void GetFileSongTitle(const std::string &FilePath);
+    // Reads one dropped file into a new row, added to NewRows; the caller puts it in the list.
+    void GetFileSongTitle(const std::string &FilePath, QList<QTreeWidgetItem *> &NewRows);
     void GenerateNewFilename(QTreeWidgetItem *SelectedItem);
     void SetTextFields();
     void SetButtons();
@@ -134,7 +135,8 @@ private:
     void KeepColumnMinimum(int Column, int NewSize);
 
     // Warnings on proposed names that cannot work; they never change what is enabled.
-    void UpdateNameWarnings(QTreeWidgetItem *Row);
+    // Name is the row's New Filename cell, as UTF-8.
+    void UpdateNameWarnings(QTreeWidgetItem *Row, const std::string &Name);
     void ShowNameWarning(QTreeWidgetItem *Row);
     // The first RowCount rows (all when negative); rows a drop adds were checked as they came.
     void RecheckNamesOnDisk(int RowCount = -1);

@@ -29,6 +29,34 @@ QString DisplayName(std::string_view Bytes)
     return QFile::decodeName(QByteArray(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
 }
 
+// Rows a drop has read and not yet shown. They go into the list together: inserting them one
+// by one sent the view a pair of signals per archive, which cost as much as reading its text.
+// Whatever way the drop ends, what was read goes into the list.
+class TNewRows {
+public:
+    explicit TNewRows(QTreeWidget *List) : List_(List) {}
+    ~TNewRows()
+    {
+        try {
+            Show();
+        } catch (...) {
+            qDeleteAll(Rows); // one already in the list leaves it when deleted
+        }
+    }
+    TNewRows(const TNewRows &) = delete;
+    TNewRows &operator=(const TNewRows &) = delete;
+    void Show()
+    {
+        List_->addTopLevelItems(Rows);
+        Rows.clear();
+    }
+
+    QList<QTreeWidgetItem *> Rows;
+
+private:
+    QTreeWidget *List_;
+};
+
 } // namespace
 
 std::vector<std::string> LocalFilePaths(const QList<QUrl> &Urls)
@@ -127,6 +155,7 @@ void TTendrixForm::FormDropFiles(QObject *, std::vector<std::string> FilePaths)
 
     const std::vector<std::string> &Files = Scan.Files();
     const int Count = static_cast<int>(Files.size());
+    TNewRows NewRows(lsFiles);
     if (Progress) {
         Progress->setRange(0, Count);
         LastUpdateMs = -1;
@@ -134,10 +163,11 @@ void TTendrixForm::FormDropFiles(QObject *, std::vector<std::string> FilePaths)
     for (int Index = 0; !Canceled && Index < Count; ++Index) {
         const std::string &FileName = Files[static_cast<size_t>(Index)];
         try {
-            GetFileSongTitle(FileName);
+            GetFileSongTitle(FileName, NewRows.Rows);
         } catch (const TDropError &Error) {
-            // The rest of this drop would fail the same way; rows already added stay.
+            // The rest of this drop would fail the same way; rows already read stay.
             Progress.reset();
+            NewRows.Show();
             RecheckNamesOnDisk(RowsBefore);
             MessageDlg(QMessageBox::Critical,
                        tr("Reading the dropped files stopped at \"%1\".\n\n%2")
@@ -148,17 +178,20 @@ void TTendrixForm::FormDropFiles(QObject *, std::vector<std::string> FilePaths)
         }
         const int Done = Index + 1;
         // The label names the archive read next; after the last there is none to name.
-        if (Done < Count && ProgressDue(Count, Done + 1 == Count))
+        if (Done < Count && ProgressDue(Count, Done + 1 == Count)) {
+            NewRows.Show(); // what the count says is read is in the list when it repaints
             UpdateProgress(tr("Reading %1 of %2 archives").arg(Done + 1).arg(Count), Done);
+        }
         Canceled = Progress && Progress->wasCanceled();
     }
     Progress.reset();
+    NewRows.Show();
     RecheckNamesOnDisk(RowsBefore);
     SetButtons();
     ReportPassedOver();
 }
 
-void TTendrixForm::GetFileSongTitle(const std::string &FileName)
+void TTendrixForm::GetFileSongTitle(const std::string &FileName, QList<QTreeWidgetItem *> &NewRows)
 {
     TFileIdentity Identity;
     const std::optional<TSongInfo> Info = SongReader(FileName, &Identity);
@@ -170,7 +203,8 @@ void TTendrixForm::GetFileSongTitle(const std::string &FileName)
         Row->Identity = Identity;
     const std::string_view Folder(FileName.data(), FileName.rfind('/') + 1); // npos + 1: no folder
     // A drop brings many archives of one folder; their rows keep its bytes once.
-    const TSongRow *Last = AsSongRow(lsFiles->topLevelItem(lsFiles->topLevelItemCount() - 1));
+    const TSongRow *Last =
+        AsSongRow(NewRows.empty() ? lsFiles->topLevelItem(lsFiles->topLevelItemCount() - 1) : NewRows.back());
     Row->Folder = Last && *Last->Folder == Folder ? Last->Folder : std::make_shared<const std::string>(Folder);
     Row->Name = FileName.substr(Folder.size());
     Row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
@@ -181,5 +215,5 @@ void TTendrixForm::GetFileSongTitle(const std::string &FileName)
     Row->setText(colLevels, QString::fromStdString(Info->Levels));
     Row->setCheckState(colFilename, Qt::Unchecked);
     GenerateNewFilename(Row);
-    lsFiles->addTopLevelItem(Row);
+    NewRows.push_back(Row);
 }

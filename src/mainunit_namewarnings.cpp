@@ -10,12 +10,11 @@
 #include <algorithm>
 #include <cstdint>
 
-void TTendrixForm::UpdateNameWarnings(QTreeWidgetItem *Item)
+void TTendrixForm::UpdateNameWarnings(QTreeWidgetItem *Item, const std::string &Name)
 {
     TSongRow *Row = AsSongRow(Item);
     if (!Row)
         return;
-    const std::string Name = Row->text(colNewFilename).toStdString();
     const std::string_view Folder = Row->FolderPart();
     std::string Key = ProposedNames.Key(Folder, Name);
     Row->TakenOnDisk = NameTakenOnDisk(Folder, Name, Row->Name, Row->Identity);

@@ -85,11 +85,15 @@ private slots:
         Form->show();
         Form->ProgressDelayMs = 0;
         QStringList Labels;
+        // Each label with the rows the list holds while it shows: every archive it counts as read.
+        QStringList RowsShown;
         const auto Look = [&] {
             if (QProgressDialog *P = ProgressOf(Form)) {
                 const QString Text = P->findChild<QLabel *>()->text();
-                if (Text.startsWith("Reading") && (Labels.isEmpty() || Labels.last() != Text))
+                if (Text.startsWith("Reading") && (Labels.isEmpty() || Labels.last() != Text)) {
                     Labels << Text;
+                    RowsShown << QString::number(Form->lsFiles->topLevelItemCount());
+                }
             }
         };
         // Slower than the dialog's pace of updates, so that each archive gets an update of its own.
@@ -102,6 +106,7 @@ private slots:
         Form->FormDropFiles(Form.Form.get(), Songs(4));
         Watcher.stop();
         QCOMPARE(Labels, (QStringList{"Reading 2 of 4 archives", "Reading 3 of 4 archives", "Reading 4 of 4 archives"}));
+        QCOMPARE(RowsShown, (QStringList{"1", "2", "3"}));
         QCOMPARE(Form->lsFiles->topLevelItemCount(), 4);
     }
 

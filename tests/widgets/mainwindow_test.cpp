@@ -1,3 +1,4 @@
+#include "songarchive.h"
 #include "windowtestutil.h"
 
 #include <QAction>
@@ -308,6 +309,24 @@ private slots:
         QVERIFY2(Form.Messages[0].Text.contains(A), qPrintable(Form.Messages[0].Text));
         QVERIFY2(Form.Messages[0].Text.contains(QString::fromStdString(Missing)), qPrintable(Form.Messages[0].Text));
         QCOMPARE(Form->lsFiles->topLevelItemCount(), 0);
+    }
+
+    // The archives read before the one that stops the drop keep their rows, in the list.
+    void rowsReadBeforeTheDropStopsStayInTheList()
+    {
+        TScriptedForm Form;
+        const QStringList Paths{Song("a.zip"), Song("b.zip"), Song("c.zip"), Song("d.zip")};
+        Form->SongReader = [](const std::string &FileName, TFileIdentity *Identity) -> std::optional<TSongInfo> {
+            if (FileName.ends_with("/c.zip"))
+                throw TDropError("The extracted copy could not be read");
+            return ReadSongArchive(FileName, Identity);
+        };
+        Form->FormDropFiles(Form.Form.get(), Paths);
+        QCOMPARE(Form.Messages.size(), size_t(1));
+        QCOMPARE(Form.Messages[0].Kind, QMessageBox::Critical);
+        QCOMPARE(Form->lsFiles->topLevelItemCount(), 2);
+        QCOMPARE(Form->lsFiles->topLevelItem(0)->data(colFilename, FullFilenameRole).toString(), Paths[0]);
+        QCOMPARE(Form->lsFiles->topLevelItem(1)->data(colFilename, FullFilenameRole).toString(), Paths[1]);
     }
 
     void messagesShowFileNamesAsWritten()
