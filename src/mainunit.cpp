@@ -279,15 +279,26 @@ void TTendrixForm::popupFilesMenuPopup(QObject *)
     menuitemFlipAuthors->setEnabled(SelectedRow() != nullptr);
 }
 
-void TTendrixForm::GenerateNewFilename(QTreeWidgetItem *SelectedItem)
+void TTendrixForm::GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TSongInfo *CellValues)
 {
     if (!SelectedItem)
         return;
     const TSongRow *Row = AsSongRow(SelectedItem);
+    // The cells' texts as UTF-8. Values the cells were just given are their own text when they
+    // are ASCII, which spares a big drop four round trips through UTF-16 per row.
+    std::string Converted[4];
+    const auto Cell = [&](int Column, const std::string *Value, std::string &Store) -> std::string_view {
+        if (Value && IsAscii(*Value))
+            return *Value;
+        Store = SelectedItem->text(Column).toStdString();
+        return Store;
+    };
+    const bool Given = CellValues && Row;
     const std::string Name = ComposeNewFilename(
-        SelectedItem->text(colSongAuthor).toStdString(), SelectedItem->text(colSongName).toStdString(),
-        SelectedItem->text(colLevels).toStdString(), SelectedItem->text(colFilename).toStdString(),
-        Row ? Row->NameMax : MaxFileNameBytes);
+        Cell(colSongAuthor, Given ? &CellValues->SongAuthor : nullptr, Converted[0]),
+        Cell(colSongName, Given ? &CellValues->SongName : nullptr, Converted[1]),
+        Cell(colLevels, Given ? &CellValues->Levels : nullptr, Converted[2]),
+        Cell(colFilename, Given ? &Row->Name : nullptr, Converted[3]), Row ? Row->NameMax : MaxFileNameBytes);
     SelectedItem->setText(colNewFilename, QString::fromStdString(Name));
     UpdateNameWarnings(SelectedItem, Name);
 }

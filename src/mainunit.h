@@ -123,7 +123,9 @@ protected:
 private:
     // Reads one dropped file into a new row, added to NewRows; the caller puts it in the list.
     void GetFileSongTitle(const std::string &FilePath, QList<QTreeWidgetItem *> &NewRows);
-    void GenerateNewFilename(QTreeWidgetItem *SelectedItem);
+    // CellValues: the values a song row's cells were just given from, its Filename cell from its
+    // file name; without them the cells are read.
+    void GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TSongInfo *CellValues = nullptr);
     void SetTextFields();
     void SetButtons();
 

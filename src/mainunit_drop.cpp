@@ -198,14 +198,19 @@ void TTendrixForm::GetFileSongTitle(const std::string &FileName, QList<QTreeWidg
     if (!Info)
         return;
     auto *Row = new TSongRow(ProposedNames);
-    Row->NameMax = NameMaxOf(std::string(FolderOf(FileName)));
     if (Identity.Inode != 0) // left as it was by a reader that cannot tell; no file has inode 0
         Row->Identity = Identity;
     const std::string_view Folder(FileName.data(), FileName.rfind('/') + 1); // npos + 1: no folder
     // A drop brings many archives of one folder; their rows keep its bytes once.
     const TSongRow *Last =
         AsSongRow(NewRows.empty() ? lsFiles->topLevelItem(lsFiles->topLevelItemCount() - 1) : NewRows.back());
-    Row->Folder = Last && *Last->Folder == Folder ? Last->Folder : std::make_shared<const std::string>(Folder);
+    if (Last && *Last->Folder == Folder) {
+        Row->Folder = Last->Folder;
+        Row->NameMax = Last->NameMax;
+    } else {
+        Row->Folder = std::make_shared<const std::string>(Folder);
+        Row->NameMax = NameMaxOf(std::string(FolderOf(FileName)));
+    }
     Row->Name = FileName.substr(Folder.size());
     Row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
     Row->setText(colFilename, DisplayName(Row->Name));
@@ -214,6 +219,6 @@ void TTendrixForm::GetFileSongTitle(const std::string &FileName, QList<QTreeWidg
     Row->setText(colLevelAuthor, QString::fromStdString(Info->LevelAuthor));
     Row->setText(colLevels, QString::fromStdString(Info->Levels));
     Row->setCheckState(colFilename, Qt::Unchecked);
-    GenerateNewFilename(Row);
+    GenerateNewFilename(Row, &*Info);
     NewRows.push_back(Row);
 }

@@ -147,7 +147,9 @@ void TTendrixForm::ShowNameWarning(QTreeWidgetItem *Item)
     const TSongRow *Row = AsSongRow(Item);
     if (!Row)
         return;
-    unsigned Problems = IntrinsicNameProblems(Row->text(colNewFilename).toStdString(), Row->NameMax);
+    // A filed row's name is its cell's text as UTF-8, without converting it again.
+    const std::string Unfiled = Row->Registered ? std::string() : Row->text(colNewFilename).toStdString();
+    unsigned Problems = IntrinsicNameProblems(Row->Registered ? Row->FiledName() : Unfiled, Row->NameMax);
     if (Row->TakenOnDisk)
         Problems |= npTakenOnDisk;
     QString SameMapAs;

@@ -56,6 +56,11 @@ public:
     TProposedNames<QTreeWidgetItem *> *Names;
     std::string NameKey;
     bool Registered = false;
+    // The proposed name as filed in NameKey (after the folder and its NUL); empty until filed.
+    std::string_view FiledName() const
+    {
+        return Registered ? std::string_view(NameKey).substr(NameKey.find('\0') + 1) : std::string_view();
+    }
     bool TakenOnDisk = false;
     // The longest name its folder takes (FolderNameMax), asked once per folder.
     uint16_t NameMax = MaxFileNameBytes;

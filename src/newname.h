@@ -23,5 +23,14 @@ std::string ComposeNewFilename(std::string_view SongAuthor, std::string_view Son
 // each run of white space (space, tab, line breaks) one space.
 std::string NameSafeValue(std::string_view Value);
 
+// Whether Text is ASCII alone, and so reads the same as UTF-8 bytes and as text.
+inline bool IsAscii(std::string_view Text)
+{
+    unsigned char Bits = 0;
+    for (const char c : Text)
+        Bits |= static_cast<unsigned char>(c);
+    return Bits < 0x80;
+}
+
 // The extension of a file name, dot included; empty without a dot or when the only dot leads.
 std::string_view FileExtension(std::string_view Caption);
