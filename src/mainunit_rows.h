@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTreeWidgetItem>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -49,7 +50,21 @@ public:
     {
         if (Column == colFilename && Role == FullFilenameRole)
             return QFile::decodeName(QByteArray::fromStdString(Path()));
+        if (IsCellText(Column, Role))
+            return Cells[static_cast<size_t>(Column)];
         return QTreeWidgetItem::data(Column, Role);
+    }
+    // The cells' texts live in Cells: the item's own lists of variants cost a big drop an
+    // allocation or two per cell. Once the row is in the list, a change goes through the item
+    // as well, which tells the view exactly which cell changed.
+    void setData(int Column, int Role, const QVariant &Value) override
+    {
+        if (IsCellText(Column, Role)) {
+            Cells[static_cast<size_t>(Column)] = Value.toString();
+            if (!treeWidget())
+                return;
+        }
+        QTreeWidgetItem::setData(Column, Role, Value);
     }
 
     // Where this row's proposed name stands among the others, and whether the disk has it.
@@ -71,6 +86,13 @@ public:
 
     // The order of a header click (mainunit_sort.cpp).
     bool operator<(const QTreeWidgetItem &Other) const override;
+
+private:
+    static bool IsCellText(int Column, int Role)
+    {
+        return (Role == Qt::DisplayRole || Role == Qt::EditRole) && Column >= 0 && Column <= colLevels;
+    }
+    std::array<QString, colLevels + 1> Cells;
 };
 
 inline TSongRow *AsSongRow(QTreeWidgetItem *Item)

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -98,6 +100,7 @@ private slots:
         const QStringList Before = RowTexts(Form->lsFiles, 0);
         const QStringList Other = RowTexts(Form->lsFiles, 1);
         auto *Edit = Form->findChild<QLineEdit *>(Box);
+        QSignalSpy Changed(Form->lsFiles->model(), &QAbstractItemModel::dataChanged);
         Edit->selectAll();
         QTest::keyClicks(Edit, "q");
         QStringList Expected = Before;
@@ -105,6 +108,16 @@ private slots:
         Expected[colNewFilename] = NewFilename;
         QCOMPARE(RowTexts(Form->lsFiles, 0), Expected);
         QCOMPARE(RowTexts(Form->lsFiles, 1), Other);
+        // The view hears of each cell that changed, or it goes on showing the old text.
+        QSet<int> Told;
+        for (const QList<QVariant> &Signal : Changed) {
+            const auto From = Signal[0].value<QModelIndex>(), To = Signal[1].value<QModelIndex>();
+            for (int c = From.column(); From.row() == 0 && c <= To.column(); ++c)
+                Told.insert(c);
+        }
+        QVERIFY(Told.contains(Column));
+        if (Expected[colNewFilename] != Before[colNewFilename])
+            QVERIFY(Told.contains(colNewFilename));
     }
 
     void valuesLongerThanAnEditBoxsDefaultLimitSurvive_data()
