@@ -87,5 +87,7 @@ std::string DescribeNameProblems(unsigned Problems, std::string_view SameMapAs, 
 std::string_view FolderOf(std::string_view Path)
 {
     const size_t Slash = Path.rfind('/');
-    return Slash == std::string_view::npos ? std::string_view() : Path.substr(0, Slash);
+    if (Slash == std::string_view::npos)
+        return ".";
+    return Slash == 0 ? "/" : Path.substr(0, Slash);
 }

@@ -1,5 +1,7 @@
 #include "renamer.h"
 
+#include "namecheck.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -22,14 +24,6 @@ TRenameOutcome Failed(std::string Reason)
     return {false, std::move(Reason)};
 }
 
-std::string FolderPart(const std::string &Path)
-{
-    const size_t Slash = Path.rfind('/');
-    if (Slash == std::string::npos)
-        return ".";
-    return Slash == 0 ? "/" : Path.substr(0, Slash);
-}
-
 // Why a file system refused to make NewPath. FAT and its FUSE drivers refuse a character they
 // cannot store with EINVAL or EPERM; a folder nobody may write gives EACCES or EROFS, and an
 // EPERM from a folder that is writable can only be about the name.
@@ -37,7 +31,7 @@ std::string RefusedNameReason(int Errno, const std::string &NewPath)
 {
     if (Errno == EINVAL)
         return ReasonNotAllowedHere;
-    if (Errno == EPERM && ::access(FolderPart(NewPath).c_str(), W_OK) == 0)
+    if (Errno == EPERM && ::access(std::string(FolderOf(NewPath)).c_str(), W_OK) == 0)
         return ReasonNotAllowedHere;
     return RenameFailureReason(Errno);
 }

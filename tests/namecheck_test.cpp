@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +91,19 @@ TEST(TakenOnDiskByName, TheArchivesOwnNameIsNeverTaken)
     WriteWholeFile(Folder.File("a.zip"), "x");
     EXPECT_FALSE(NameTakenOnDisk(Folder.Path(), "a.zip", "a.zip"));
     EXPECT_FALSE(NameTakenOnDisk(Folder.Path(), "a.zip", "a.zip", TFileIdentity{1, 2}));
+}
+
+// The folder is asked for its name limit and its write permission, so it must name the right one.
+TEST(FolderOf, NamesTheFolderTheSystemWouldLookIn)
+{
+    const std::pair<std::string_view, std::string_view> Cases[] = {
+        {"/home/p/songs/a.zip", "/home/p/songs"},
+        {"/a.zip", "/"},
+        {"songs/a.zip", "songs"},
+        {"a.zip", "."},
+    };
+    for (const auto &[Path, Folder] : Cases)
+        EXPECT_EQ(FolderOf(Path), Folder) << Path;
 }
 
 } // namespace
