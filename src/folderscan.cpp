@@ -59,18 +59,24 @@ std::string PassedOverReason(int Errno)
     }
 }
 
+std::string PassedOverReason(const TPassedOver &PassedOver)
+{
+    return PassedOver.Missing ? "no such file or folder" : PassedOverReason(PassedOver.Errno);
+}
+
 std::string PassedOverText(const std::vector<TPassedOver> &PassedOver)
 {
     std::string Text = "Some of what was dropped could not be looked through; the song archives in it were not read:";
     const size_t Listed = std::min(PassedOver.size(), static_cast<size_t>(MaxListedPassedOver));
     for (size_t Index = 0; Index < Listed; ++Index)
-        Text += "\n" + PassedOver[Index].Path + ": " + PassedOverReason(PassedOver[Index].Errno);
+        Text += "\n" + PassedOver[Index].Path + ": " + PassedOverReason(PassedOver[Index]);
     if (PassedOver.size() > Listed)
         Text += "\nand " + std::to_string(PassedOver.size() - Listed) + " more";
     return Text;
 }
 
-TArchiveScan::TArchiveScan(std::vector<std::string> Dropped) : Dropped_(std::move(Dropped))
+TArchiveScan::TArchiveScan(std::vector<std::string> Dropped, bool ReportMissing)
+    : Dropped_(std::move(Dropped)), ReportMissing_(ReportMissing)
 {
     Files_.reserve(Dropped_.size());
 }
@@ -92,8 +98,11 @@ bool TArchiveScan::Step()
         struct stat St {};
         // Anything but a folder is read as dropped, whatever its name; a path that cannot be
         // looked at is left for the reader, which gives it no row, as for any dropped file.
-        if (::stat(Path.c_str(), &St) == 0 && S_ISDIR(St.st_mode))
+        const int Looked = ::stat(Path.c_str(), &St);
+        if (Looked == 0 && S_ISDIR(St.st_mode))
             Pending_.push_back({nullptr, Path, Path});
+        else if (Looked != 0 && ReportMissing_ && (errno == ENOENT || errno == ENOTDIR))
+            PassOver(Path, errno, true);
         else
             Files_.push_back(Path);
         return true;
@@ -101,10 +110,10 @@ bool TArchiveScan::Step()
     return false;
 }
 
-void TArchiveScan::PassOver(const std::string &Path, int Errno)
+void TArchiveScan::PassOver(const std::string &Path, int Errno, bool Missing)
 {
     if (PassedOverPaths_.insert(Path).second)
-        PassedOver_.push_back({Path, Errno});
+        PassedOver_.push_back({Path, Errno, Missing});
 }
 
 void TArchiveScan::OpenNext()

@@ -16,6 +16,7 @@ bool HasZipExtension(std::string_view Name);
 struct TPassedOver {
     std::string Path;
     int Errno = 0;
+    bool Missing = false; // a path given to read that does not exist
     bool operator==(const TPassedOver &) const = default;
 };
 
@@ -24,6 +25,7 @@ inline constexpr int MaxListedPassedOver = 10;
 
 // The plain words for why a folder was passed over.
 std::string PassedOverReason(int Errno);
+std::string PassedOverReason(const TPassedOver &PassedOver);
 
 // The one message a drop gives for everything its walk passed over.
 std::string PassedOverText(const std::vector<TPassedOver> &PassedOver);
@@ -32,10 +34,12 @@ std::string PassedOverText(const std::vector<TPassedOver> &PassedOver);
 // Each dropped folder gives, depth first, the archives of each folder in byte order of their
 // names, then its sub-folders in the same order. Links to folders beneath a dropped folder are
 // not followed, so no loop can arise; a link whose name ends in ".zip" is listed like a file.
-// A dropped link to a folder is walked: the user chose it.
+// A dropped link to a folder is walked: the user chose it. A dropped path that cannot be looked
+// at is listed like a file, for the reader to turn down, unless ReportMissing: then one that
+// does not exist is passed over as Missing.
 class TArchiveScan {
 public:
-    explicit TArchiveScan(std::vector<std::string> Dropped);
+    explicit TArchiveScan(std::vector<std::string> Dropped, bool ReportMissing = false);
     ~TArchiveScan();
     TArchiveScan(const TArchiveScan &) = delete;
     TArchiveScan &operator=(const TArchiveScan &) = delete;
@@ -57,9 +61,10 @@ private:
     void OpenNext();
     void ReadSome();
     void FinishFolder();
-    void PassOver(const std::string &Path, int Errno);
+    void PassOver(const std::string &Path, int Errno, bool Missing = false);
 
     std::vector<std::string> Dropped_;
+    bool ReportMissing_;
     size_t NextDropped_ = 0;
     std::vector<TPending> Pending_; // a stack: the next folder to read is at the back
     std::unique_ptr<TFolder> Current_;

@@ -1,0 +1,103 @@
+// Reading a drop on worker threads: its folders looked through, then its archives read several
+// at a time, the results handed back in drop order. No Qt; paths are bytes.
+#pragma once
+
+#include "fileidentity.h"
+#include "folderscan.h"
+#include "songinfo.h"
+#include "workerpool.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Reads one file into song values; nullopt when it is no song archive. Identity gets the file it
+// read, when it can tell. Called on worker threads, several at once, so it must be safe to call
+// concurrently. Throws TDropError (songarchive.h) for a failure that stops the whole drop.
+using TArchiveReader = std::function<std::optional<TSongInfo>(const std::string &FileName, TFileIdentity *Identity)>;
+
+// One file of the drop as it was read.
+struct TDropResult {
+    std::string Path;
+    std::optional<TSongInfo> Info; // nullopt: no song archive, so no row
+    TFileIdentity Identity;        // Inode 0: the reader could not tell
+    std::string Error;             // not empty: the drop stopped at this file, for this reason
+};
+
+// Workers to read with when the caller does not say: enough to keep every core busy while
+// others wait for the disk to remove a scratch folder.
+unsigned DefaultDropWorkers();
+
+class TDropPipeline {
+public:
+    struct TOptions {
+        unsigned Workers = 0;        // 0: DefaultDropWorkers(); at most the pool's size
+        bool ReportMissing = false;  // a dropped path that does not exist is passed over, not read
+    };
+
+    // Starts at once, on Pool's threads, or on threads of its own when none is given; a pool
+    // serves one drop at a time. Wake is called on a worker thread whenever there is news the
+    // consumer has not been told of (a result ready to take, the walk over) at most once between
+    // two calls of Take; it must be quick.
+    TDropPipeline(std::vector<std::string> Dropped, TArchiveReader Reader, std::function<void()> Wake,
+                  TOptions Options, TWorkerPool *Pool = nullptr);
+    // Stops the workers and waits for them: each ends the archive it is reading, which removes
+    // its own scratch folder.
+    ~TDropPipeline();
+    TDropPipeline(const TDropPipeline &) = delete;
+    TDropPipeline &operator=(const TDropPipeline &) = delete;
+
+    // Nothing more is read; what was read before stays to be taken.
+    void Cancel();
+
+    // Moves up to Max results, in drop order, that follow those taken before; returns how many.
+    // After a result with an Error nothing more is handed out.
+    size_t Take(std::vector<TDropResult> &Out, size_t Max);
+
+    // Whether the folders are still being looked through, and how many files were found so far.
+    bool Scanning() const { return !ScanDone_.load(std::memory_order_acquire); }
+    size_t Found() const { return Found_.load(std::memory_order_relaxed); }
+    // Results taken so far.
+    size_t Taken() const { return Taken_; }
+    // Everything there is to take has been taken: the drop is over.
+    bool Finished() const;
+    // What the walk passed over; complete once Scanning() is false.
+    std::vector<TPassedOver> PassedOver() const;
+    unsigned Workers() const { return Workers_; }
+
+private:
+    void Work(unsigned Index);
+    void Scan();
+    void Read(size_t Index);
+    void Stop();
+
+    TArchiveReader Reader_;
+    std::function<void()> Wake_;
+
+    mutable std::mutex Lock_;
+    std::condition_variable ScanOver_;
+    std::vector<std::string> Dropped_;
+    bool ReportMissing_ = false;
+    std::vector<std::string> Files_;       // fixed once the scan is over
+    std::vector<TPassedOver> PassedOver_;  // likewise
+    // One per file, set once read. Each result is its own allocation: one block for a whole big
+    // drop would raise the allocator's threshold for giving memory back, and keep it.
+    std::vector<std::unique_ptr<TDropResult>> Results_;
+    size_t Taken_ = 0;                     // consumer's side; also guarded by Lock_
+    size_t End_ = SIZE_MAX;                // nothing at or after this is handed out
+    bool WakeArmed_ = true;
+
+    std::atomic<bool> Stopping_ {false};
+    std::atomic<bool> ScanDone_ {false};
+    std::atomic<size_t> Found_ {0};
+    std::atomic<size_t> Next_ {0};         // the next file a worker reads
+    std::unique_ptr<TWorkerPool> OwnPool_;
+    TWorkerPool *Pool_;
+    unsigned Workers_ = 0;
+};
