@@ -2,6 +2,7 @@
 // Run through tools/bench, which builds the archives and passes the folders; see README.
 #include "cellcollation.h"
 #include "folderscan.h"
+#include "droptestutil.h"
 #include "mainunit.h"
 #include "maphash.h"
 #include "songarchive.h"
@@ -330,7 +331,7 @@ struct TBenchWindow {
     }
     void Drop(const QStringList &Paths)
     {
-        Form.FormDropFiles(&Form, Paths);
+        DropAndWait(Form, Paths);
         Settle();
     }
     void Clear()

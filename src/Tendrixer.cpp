@@ -1,12 +1,19 @@
-// Program entry: one window, the event loop, exit status 0 once the window is closed.
+// Program entry: the command line, one window, the event loop, exit status 0 once the window
+// is closed.
+#include "commandline.h"
 #include "mainunit.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -38,23 +45,84 @@ private:
 
 TTendrixForm *TendrixForm = nullptr;
 
+namespace {
+
+// Bad use of the command line, as command-line tools report it.
+constexpr int ExitBadUse = 2;
+
+void Print(std::FILE *To, const QString &Text)
+{
+    std::fputs(Text.toLocal8Bit().constData(), To);
+    if (!Text.endsWith(QLatin1Char('\n')))
+        std::fputc('\n', To);
+}
+
+std::string WorkingFolder()
+{
+    std::string Folder(4096, '\0');
+    while (!::getcwd(Folder.data(), Folder.size())) {
+        if (errno != ERANGE)
+            return {}; // relative paths are then read as they are
+        Folder.resize(Folder.size() * 2);
+    }
+    Folder.resize(Folder.find('\0'));
+    return Folder;
+}
+
+// Answers help, version and bad use on the terminal; -1 when the window is to open.
+int Answer(const TCommandLine &Command)
+{
+    switch (Command.Action) {
+    case TCommandLine::ShowHelp:
+        Print(stdout, UsageText());
+        return EXIT_SUCCESS;
+    case TCommandLine::ShowVersion:
+        Print(stdout, VersionText());
+        return EXIT_SUCCESS;
+    case TCommandLine::BadUse:
+        Print(stderr, Command.Error);
+        Print(stderr, TryHelpText());
+        return ExitBadUse;
+    case TCommandLine::OpenWindow:
+        break;
+    }
+    return -1;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     // libzip converts every entry's DOS time with mktime; with TZ unset glibc re-reads
     // /etc/localtime on each call. Naming the same zone keeps the meaning and saves the reads.
     setenv("TZ", ":/etc/localtime", 0);
 
+    // Help, version and bad use need no display: they are answered before the toolkit asks
+    // for one.
+    if (const int Status = Answer(ParseCommandLine(argc, argv, WorkingFolder(), true)); Status >= 0)
+        return Status;
+
     // The icon lives in a static library that nothing else refers to; without this the linker
     // would drop it.
     Q_INIT_RESOURCE(tendrixer);
 
+    // Takes the toolkit's own options (-platform, -style, ...) out of argv before it is read.
     TTendrixApplication App(argc, argv);
+    const TCommandLine Command = ParseCommandLine(argc, argv, WorkingFolder());
+    if (const int Status = Answer(Command); Status >= 0)
+        return Status;
     App.setWindowIcon(QIcon(QStringLiteral(":/icons/tendrixer.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tendrixer.Tendrixer"));
 
     TTendrixForm Form;
     TendrixForm = &Form;
     Form.show();
+    if (!Command.Paths.empty()) {
+        // Read once the window is up, so that the progress and messages have it to stand on.
+        QTimer::singleShot(0, &Form, [&Form, Paths = Command.Paths]() mutable {
+            Form.OpenCommandLinePaths(std::move(Paths));
+        });
+    }
     App.exec();
     TendrixForm = nullptr;
     return EXIT_SUCCESS;

@@ -3,9 +3,11 @@
 #include "mainunit_rows.h"
 
 #include "songarchive.h"
+#include "songlist.h"
 #include "zel_versioninfo.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -77,12 +79,20 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     MenuItemRemoveRow = ui->MenuItemRemoveRow;
     MenuItemToggleCheckbox = ui->MenuItemToggleCheckbox;
     menuitemFlipAuthors = ui->menuitemFlipAuthors;
+    MenuItemAddFiles = ui->MenuItemAddFiles;
+    MenuItemAddFolder = ui->MenuItemAddFolder;
 
     popupFilesMenu = new QMenu(this);
     popupFilesMenu->setObjectName(QStringLiteral("popupFilesMenu"));
     popupFilesMenu->addAction(menuitemFlipAuthors);
     popupFilesMenu->addAction(MenuItemRemoveRow);
     popupFilesMenu->addAction(MenuItemToggleCheckbox);
+    popupFilesMenu->addSeparator();
+    popupFilesMenu->addAction(MenuItemAddFiles);
+    popupFilesMenu->addAction(MenuItemAddFolder);
+    // Their shortcuts work anywhere in the window, not only while the menu is open.
+    addAction(MenuItemAddFiles);
+    addAction(MenuItemAddFolder);
 
     MessageDlg = [this](QMessageBox::Icon Kind, const QString &Text, QMessageBox::StandardButtons Buttons) {
         // File names are shown as written: "<b>x</b>.zip" must not turn the message into markup.
@@ -91,6 +101,8 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
         return static_cast<QMessageBox::StandardButton>(Box.exec());
     };
     SongReader = ReadSongArchive;
+    FileDlg = [this](TFileDialogKind Kind, const QUrl &StartIn) { return OpenFileDialog(this, Kind, StartIn); };
+    lsFiles->SetEmptyHint(tr("Drop song archives or folders here, or press Ctrl+O to choose them."));
     WarningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
     // Qt's palette has no warning role; this is the "negative text" colour desktop themes use.
     WarningText = QColor(0xDA, 0x44, 0x53);
@@ -111,6 +123,7 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
 
 TTendrixForm::~TTendrixForm()
 {
+    StopDrops(); // its workers call back into the window
     // The rows belong to the list, which Qt destroys only after our members; they must be gone
     // before the names they are registered under.
     ProposedNames.Clear();
@@ -179,6 +192,8 @@ void TTendrixForm::ConnectSignals()
     connect(MenuItemRemoveRow, &QAction::triggered, this, [this] { MenuItemRemoveRowClick(MenuItemRemoveRow); });
     connect(MenuItemToggleCheckbox, &QAction::triggered, this,
             [this] { MenuItemToggleCheckboxClick(MenuItemToggleCheckbox); });
+    connect(MenuItemAddFiles, &QAction::triggered, this, [this] { MenuItemAddFilesClick(MenuItemAddFiles); });
+    connect(MenuItemAddFolder, &QAction::triggered, this, [this] { MenuItemAddFolderClick(MenuItemAddFolder); });
 
     lsFiles->installEventFilter(this);
 }
@@ -221,6 +236,13 @@ void TTendrixForm::FormResize(QObject *)
     edSongName->setFixedWidth(BoxWidth);
     for (QLineEdit *Edit : {edSongAuthor, edLevelAuthor, edLevels})
         Edit->setFixedWidth(edSongName->width());
+}
+
+void TTendrixForm::closeEvent(QCloseEvent *Event)
+{
+    // Nothing is saved, so nothing is asked: a drop still being read simply ends.
+    StopDrops();
+    QWidget::closeEvent(Event);
 }
 
 void TTendrixForm::resizeEvent(QResizeEvent *Event)

@@ -3,14 +3,18 @@
 
 #include "namecheck.h"
 #include "songinfo.h"
+#include "songlist.h"
+#include "workerpool.h"
 
 #include <QColor>
 #include <QIcon>
 #include <QMessageBox>
 #include <QStringList>
+#include <QUrl>
 #include <QWidget>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,12 +23,15 @@
 #include <vector>
 
 class QAction;
+class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+struct TDropResult;
 
 namespace Ui {
 class TTendrixForm;
@@ -51,8 +58,14 @@ using TMessageDialog =
     std::function<QMessageBox::StandardButton(QMessageBox::Icon Kind, const QString &Text, QMessageBox::StandardButtons)>;
 
 // Reads one dropped file into song values; nullopt when it is no song archive. Identity gets the
-// file it read, when it can tell. Tests swap in a slow or scripted one.
+// file it read, when it can tell. It is called on the drop's worker threads, several at once, so
+// it must be safe to call concurrently. Tests swap in a slow or scripted one.
 using TSongReader = std::function<std::optional<TSongInfo>(const std::string &FileName, TFileIdentity *Identity)>;
+
+// Which of Qt's file dialogs to open, and where; returns what was chosen, nothing when the user
+// cancelled. Tests swap it for one that answers without a modal loop.
+enum class TFileDialogKind { Files, Folder };
+using TFileDialog = std::function<QList<QUrl>(TFileDialogKind Kind, const QUrl &StartIn)>;
 
 class TTendrixForm : public QWidget {
     Q_OBJECT
@@ -76,24 +89,40 @@ public:
     QLabel *lblSongAuthor;
     QLabel *lblLevelAuthor;
     QLabel *lblLevels;
-    QTreeWidget *lsFiles;
+    TSongList *lsFiles;
     QAction *MenuItemRemoveRow;
     QAction *MenuItemToggleCheckbox;
     QAction *menuitemFlipAuthors;
+    QAction *MenuItemAddFiles;
+    QAction *MenuItemAddFolder;
     QMenu *popupFilesMenu;
 
     TMessageDialog MessageDlg;
     TSongReader SongReader;
+    TFileDialog FileDlg;
 
     // A drop that takes longer than this shows a progress dialog.
     int ProgressDelayMs = 1000;
+    // Threads that read a drop's archives; 0: DefaultDropWorkers().
+    unsigned DropWorkers = 0;
 
     // The row the list reports as selected, or nullptr.
     QTreeWidgetItem *SelectedRow() const;
 
     // Dropped paths as the file system's bytes, which need not be valid UTF-8; a drop brings
-    // these, and they are what the rows read and rename.
+    // these, and they are what the rows read and rename. The drop is read after any before it,
+    // from the event loop: this returns at once, and DropsDone() follows once all are read.
     void FormDropFiles(QObject *Sender, std::vector<std::string> FilePaths);
+    // Paths given on the command line: read like one drop, and those that do not exist named.
+    void OpenCommandLinePaths(std::vector<std::string> FilePaths);
+    // A drop is being read or waits to be.
+    bool DropInProgress() const;
+    // Where Add Files and Add Folder open next.
+    QUrl DialogFolder() const;
+
+signals:
+    // Every drop given so far has been read, or the window closed before.
+    void DropsDone();
 
 public slots:
     void FormCreate(QObject *Sender);
@@ -112,17 +141,20 @@ public slots:
     void menuitemFlipAuthorsClick(QObject *Sender);
     void MenuItemRemoveRowClick(QObject *Sender);
     void MenuItemToggleCheckboxClick(QObject *Sender);
+    void MenuItemAddFilesClick(QObject *Sender);
+    void MenuItemAddFolderClick(QObject *Sender);
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void dragEnterEvent(QDragEnterEvent *Event) override;
     void dragMoveEvent(QDragMoveEvent *Event) override;
     void dropEvent(QDropEvent *Event) override;
 
 private:
-    // Reads one dropped file into a new row, added to NewRows; the caller puts it in the list.
-    void GetFileSongTitle(const std::string &FilePath, QList<QTreeWidgetItem *> &NewRows);
+    // A read file's new row, added to NewRows; the caller puts it in the list.
+    void GetFileSongTitle(const TDropResult &Read, QList<QTreeWidgetItem *> &NewRows);
     // CellValues: the values a song row's cells were just given from, its Filename cell from its
     // file name; without them the cells are read.
     void GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TSongInfo *CellValues = nullptr);
@@ -149,7 +181,31 @@ private:
     // FolderNameMax of a row's folder, asked of the system once per folder.
     uint16_t NameMaxOf(const std::string &Folder);
 
+    // Drops: the one being read and those waiting for it, in order (mainunit_drop.cpp).
+    struct TDropRun;
+    struct TDropRunDeleter {
+        void operator()(TDropRun *Run) const;
+    };
+    struct TWaitingDrop {
+        std::vector<std::string> Paths;
+        bool ReportMissing = false;
+    };
+    void QueueDrop(std::vector<std::string> Paths, bool ReportMissing);
+    void StartNextDrop();
+    void BeginReading();
+    void DrainDrop();
+    void ShowDropProgress();
+    void UpdateDropProgress();
+    void CancelDrop();
+    void FinishDrop(const QString &Stopped);
+    void StopDrops();
+    static QList<QUrl> OpenFileDialog(QWidget *Parent, TFileDialogKind Kind, const QUrl &StartIn);
+
     std::unique_ptr<Ui::TTendrixForm> ui;
+    std::unique_ptr<TWorkerPool> DropPool; // made for the first drop, kept for the next ones
+    std::unique_ptr<TDropRun, TDropRunDeleter> Drop;
+    std::deque<TWaitingDrop> WaitingDrops;
+    QUrl LastDialogFolder;
     TProposedNames<QTreeWidgetItem *> ProposedNames;
     // Rows that share a proposed name, filed by name and map hash (mainunit_namewarnings.cpp).
     TProposedNames<QTreeWidgetItem *> SameMaps;

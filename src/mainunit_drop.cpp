@@ -1,18 +1,20 @@
-// Dropped files: turning each into a song row, with progress on long drops.
+// Dropped files: read on worker threads, one drop after another, turned into song rows a batch
+// at a time so that the window keeps answering, with progress on long drops.
 #include "mainunit.h"
 #include "mainunit_rows.h"
 
+#include "droppipeline.h"
 #include "folderscan.h"
-#include "songarchive.h"
 #include "songinfo.h"
+#include "songlist.h"
 
-#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -29,9 +31,17 @@ QString DisplayName(std::string_view Bytes)
     return QFile::decodeName(QByteArray(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
 }
 
+// The window returns to its event loop after this much work on a drop's results, so that it
+// repaints, scrolls, and answers Cancel and screen readers in between.
+constexpr qint64 SliceMs = 12;
+// Results taken from the workers at a time, between looks at the clock.
+constexpr size_t TakeAtOnce = 64;
+// The progress label follows the drop a few times a second.
+constexpr int ProgressEveryMs = 100;
+
 // Rows a drop has read and not yet shown. They go into the list together: inserting them one
 // by one sent the view a pair of signals per archive, which cost as much as reading its text.
-// Whatever way the drop ends, what was read goes into the list.
+// Whatever way a slice ends, what was read goes into the list.
 class TNewRows {
 public:
     explicit TNewRows(QTreeWidget *List) : List_(List) {}
@@ -47,6 +57,8 @@ public:
     TNewRows &operator=(const TNewRows &) = delete;
     void Show()
     {
+        if (Rows.isEmpty())
+            return;
         List_->addTopLevelItems(Rows);
         Rows.clear();
     }
@@ -58,6 +70,23 @@ private:
 };
 
 } // namespace
+
+// The drop being read: its workers, once started, and what the window shows of it.
+struct TTendrixForm::TDropRun {
+    TWaitingDrop Given;
+    std::unique_ptr<TDropPipeline> Pipeline; // none until reading starts from the event loop
+    std::unique_ptr<QProgressDialog> Progress;
+    QTimer ProgressTimer;
+    QElapsedTimer Clock;
+    int RowsBefore = 0;
+    bool Canceled = false;
+    bool DrainQueued = false;
+};
+
+void TTendrixForm::TDropRunDeleter::operator()(TDropRun *Run) const
+{
+    delete Run;
+}
 
 std::vector<std::string> LocalFilePaths(const QList<QUrl> &Urls)
 {
@@ -88,6 +117,7 @@ void TTendrixForm::dragMoveEvent(QDragMoveEvent *Event)
 
 void TTendrixForm::dropEvent(QDropEvent *Event)
 {
+    // The file manager waits for this answer; the archives are read afterwards.
     std::vector<std::string> Paths = LocalFilePaths(Event->mimeData()->urls());
     if (Paths.empty())
         return;
@@ -106,100 +136,208 @@ void TTendrixForm::FormDropFiles(QObject *Sender, const QStringList &FileNames)
 
 void TTendrixForm::FormDropFiles(QObject *, std::vector<std::string> FilePaths)
 {
-    const int RowsBefore = lsFiles->topLevelItemCount();
-    QElapsedTimer Clock;
-    Clock.start();
-    std::unique_ptr<QProgressDialog> Progress;
-    // Each update lets the window handle its events and repaint the list, which costs far more
-    // than reading an archive; a few updates a second keep the count and Cancel responsive.
-    constexpr qint64 ProgressEveryMs = 100;
-    qint64 LastUpdateMs = -1;
-    // Brings the dialog up once the drop has taken long enough; true when it is due an update,
-    // which the last one always is.
-    auto ProgressDue = [&](int Maximum, bool Final) {
-        if (!Progress && Clock.elapsed() >= ProgressDelayMs) {
-            Progress = std::make_unique<QProgressDialog>(QString(), tr("Cancel"), 0, Maximum, this);
-            Progress->setWindowTitle(QStringLiteral("TendrixRenamer"));
-            Progress->setWindowModality(Qt::WindowModal);
-            Progress->setMinimumDuration(0);
-            Progress->setAutoClose(false);
-            Progress->setAutoReset(false);
-        }
-        return Progress && (LastUpdateMs < 0 || Final || Clock.elapsed() - LastUpdateMs >= ProgressEveryMs);
-    };
-    auto UpdateProgress = [&](const QString &Label, int Value) {
-        const bool Shown = Progress->isVisible();
-        Progress->setLabelText(Label);
-        Progress->setValue(Value); // a window-modal dialog handles its events here, Cancel included
-        if (!Shown)
-            QCoreApplication::processEvents(); // the first call only shows it: paint it now, not next time
-        LastUpdateMs = Clock.elapsed();
-    };
-
-    // Folders are walked before anything is read, so the count shown while reading is the whole
-    // drop's; each step reads one folder or a few thousand of its entries at most.
-    TArchiveScan Scan(std::move(FilePaths));
-    bool Canceled = false;
-    for (int Steps = 1; !Canceled && Scan.Step(); ++Steps) {
-        if (ProgressDue(0, false))
-            UpdateProgress(tr("Looking for song archives: %1 found").arg(Scan.Files().size()), Steps);
-        Canceled = Progress && Progress->wasCanceled();
-    }
-    // Everything passed over is told once, after the drop, however it ends.
-    const auto ReportPassedOver = [&] {
-        if (!Scan.PassedOver().empty())
-            MessageDlg(QMessageBox::Warning,
-                       QFile::decodeName(QByteArray::fromStdString(PassedOverText(Scan.PassedOver()))),
-                       QMessageBox::Ok);
-    };
-
-    const std::vector<std::string> &Files = Scan.Files();
-    const int Count = static_cast<int>(Files.size());
-    TNewRows NewRows(lsFiles);
-    if (Progress) {
-        Progress->setRange(0, Count);
-        LastUpdateMs = -1;
-    }
-    for (int Index = 0; !Canceled && Index < Count; ++Index) {
-        const std::string &FileName = Files[static_cast<size_t>(Index)];
-        try {
-            GetFileSongTitle(FileName, NewRows.Rows);
-        } catch (const TDropError &Error) {
-            // The rest of this drop would fail the same way; rows already read stay.
-            Progress.reset();
-            NewRows.Show();
-            RecheckNamesOnDisk(RowsBefore);
-            MessageDlg(QMessageBox::Critical,
-                       tr("Reading the dropped files stopped at \"%1\".\n\n%2")
-                           .arg(DisplayName(FileName), QString::fromStdString(Error.what())),
-                       QMessageBox::Ok);
-            ReportPassedOver();
-            return;
-        }
-        const int Done = Index + 1;
-        // The label names the archive read next; after the last there is none to name.
-        if (Done < Count && ProgressDue(Count, Done + 1 == Count)) {
-            NewRows.Show(); // what the count says is read is in the list when it repaints
-            UpdateProgress(tr("Reading %1 of %2 archives").arg(Done + 1).arg(Count), Done);
-        }
-        Canceled = Progress && Progress->wasCanceled();
-    }
-    Progress.reset();
-    NewRows.Show();
-    RecheckNamesOnDisk(RowsBefore);
-    SetButtons();
-    ReportPassedOver();
+    QueueDrop(std::move(FilePaths), false);
 }
 
-void TTendrixForm::GetFileSongTitle(const std::string &FileName, QList<QTreeWidgetItem *> &NewRows)
+void TTendrixForm::OpenCommandLinePaths(std::vector<std::string> FilePaths)
 {
-    TFileIdentity Identity;
-    const std::optional<TSongInfo> Info = SongReader(FileName, &Identity);
-    if (!Info)
+    QueueDrop(std::move(FilePaths), true);
+}
+
+bool TTendrixForm::DropInProgress() const
+{
+    return Drop || !WaitingDrops.empty();
+}
+
+void TTendrixForm::QueueDrop(std::vector<std::string> Paths, bool ReportMissing)
+{
+    WaitingDrops.push_back({std::move(Paths), ReportMissing});
+    if (!Drop)
+        StartNextDrop();
+}
+
+void TTendrixForm::StartNextDrop()
+{
+    Drop.reset(new TDropRun);
+    Drop->Given = std::move(WaitingDrops.front());
+    WaitingDrops.pop_front();
+    Drop->RowsBefore = lsFiles->topLevelItemCount();
+    Drop->Clock.start();
+    Drop->ProgressTimer.setSingleShot(false);
+    connect(&Drop->ProgressTimer, &QTimer::timeout, this, [this] {
+        if (!Drop->Progress && Drop->Clock.elapsed() >= ProgressDelayMs)
+            ShowDropProgress();
+        UpdateDropProgress();
+    });
+    Drop->ProgressTimer.start(ProgressDelayMs > 0 ? std::min(ProgressDelayMs, ProgressEveryMs) : ProgressEveryMs);
+    if (ProgressDelayMs <= 0)
+        ShowDropProgress();
+    QMetaObject::invokeMethod(this, &TTendrixForm::BeginReading, Qt::QueuedConnection);
+}
+
+void TTendrixForm::BeginReading()
+{
+    if (!Drop || Drop->Pipeline)
         return;
+    if (Drop->Canceled) {
+        FinishDrop({});
+        return;
+    }
+    TDropPipeline::TOptions Options;
+    Options.Workers = DropWorkers;
+    Options.ReportMissing = Drop->Given.ReportMissing;
+    const unsigned Workers = DropWorkers ? DropWorkers : DefaultDropWorkers();
+    if (!DropPool || DropPool->Size() != Workers)
+        DropPool = std::make_unique<TWorkerPool>(Workers);
+    // Called on a worker thread; the window is told through its event queue.
+    const auto Wake = [this] { QMetaObject::invokeMethod(this, &TTendrixForm::DrainDrop, Qt::QueuedConnection); };
+    Drop->Pipeline =
+        std::make_unique<TDropPipeline>(std::move(Drop->Given.Paths), SongReader, Wake, Options, DropPool.get());
+}
+
+void TTendrixForm::DrainDrop()
+{
+    if (!Drop || !Drop->Pipeline)
+        return;
+    Drop->DrainQueued = false;
+    QElapsedTimer Slice;
+    Slice.start();
+    TNewRows NewRows(lsFiles);
+    std::vector<TDropResult> Results;
+    QString Stopped;
+    bool More = false;
+    try {
+        for (;;) {
+            Results.clear();
+            const size_t Got = Drop->Pipeline->Take(Results, TakeAtOnce);
+            for (const TDropResult &Read : Results) {
+                if (!Read.Error.empty()) {
+                    // The rest of this drop would fail the same way; rows already read stay.
+                    Stopped = tr("Reading the dropped files stopped at \"%1\".\n\n%2")
+                                  .arg(DisplayName(Read.Path), QString::fromStdString(Read.Error));
+                    break;
+                }
+                if (Read.Info)
+                    GetFileSongTitle(Read, NewRows.Rows);
+            }
+            if (!Stopped.isEmpty() || Got < TakeAtOnce)
+                break; // the workers tell when more is ready
+            if (Slice.elapsed() >= SliceMs) {
+                More = true;
+                break;
+            }
+        }
+        NewRows.Show(); // what the count says is read is in the list when it repaints
+    } catch (const std::exception &Error) {
+        // Out of memory and the like: the drop ends with what was shown, and says why.
+        Stopped = QString::fromLocal8Bit(Error.what());
+    }
+    if (!Stopped.isEmpty() || Drop->Pipeline->Finished()) {
+        FinishDrop(Stopped);
+        return;
+    }
+    UpdateDropProgress();
+    if (More && !Drop->DrainQueued) {
+        Drop->DrainQueued = true;
+        QMetaObject::invokeMethod(this, &TTendrixForm::DrainDrop, Qt::QueuedConnection);
+    }
+}
+
+void TTendrixForm::ShowDropProgress()
+{
+    if (!Drop || Drop->Progress)
+        return;
+    // Not modal: while a long drop is read, the rows read so far can be scrolled and looked at.
+    auto Progress = std::make_unique<QProgressDialog>(QString(), tr("Cancel"), 0, 0, this);
+    Progress->setWindowTitle(QStringLiteral("TendrixRenamer"));
+    Progress->setWindowModality(Qt::NonModal);
+    Progress->setMinimumDuration(0);
+    Progress->setAutoClose(false);
+    Progress->setAutoReset(false);
+    connect(Progress.get(), &QProgressDialog::canceled, this, &TTendrixForm::CancelDrop);
+    Drop->Progress = std::move(Progress);
+    UpdateDropProgress();
+    Drop->Progress->show();
+}
+
+void TTendrixForm::UpdateDropProgress()
+{
+    if (!Drop || !Drop->Progress || Drop->Canceled)
+        return;
+    QProgressDialog &Progress = *Drop->Progress;
+    const TDropPipeline *Pipeline = Drop->Pipeline.get();
+    if (!Pipeline || Pipeline->Scanning()) {
+        // Folders are looked through before anything is read, so the count shown while
+        // reading is the whole drop's.
+        Progress.setRange(0, 0);
+        Progress.setLabelText(tr("Looking for song archives: %1 found").arg(Pipeline ? Pipeline->Found() : 0));
+        return;
+    }
+    const int Count = static_cast<int>(Pipeline->Found());
+    const int Done = static_cast<int>(Pipeline->Taken());
+    Progress.setRange(0, Count);
+    Progress.setValue(Done);
+    // The label names the archive read next; after the last there is none to name.
+    if (Done < Count)
+        Progress.setLabelText(tr("Reading %1 of %2 archives").arg(Done + 1).arg(Count));
+}
+
+void TTendrixForm::CancelDrop()
+{
+    if (!Drop || Drop->Canceled)
+        return;
+    Drop->Canceled = true;
+    if (!Drop->Pipeline)
+        return; // BeginReading finds it cancelled and reads nothing
+    Drop->Pipeline->Cancel();
+    DrainDrop(); // the rows read so far are shown, and the drop ends
+}
+
+void TTendrixForm::FinishDrop(const QString &Stopped)
+{
+    std::unique_ptr<TDropRun, TDropRunDeleter> Done = std::move(Drop);
+    Done->ProgressTimer.stop();
+    Done->Progress.reset();
+    const std::vector<TPassedOver> PassedOver =
+        Done->Pipeline ? Done->Pipeline->PassedOver() : std::vector<TPassedOver>();
+    Done->Pipeline.reset(); // the workers have ended, or end the archive they are reading
+    RecheckNamesOnDisk(Done->RowsBefore);
+    if (Stopped.isEmpty())
+        SetButtons();
+    else
+        MessageDlg(QMessageBox::Critical, Stopped, QMessageBox::Ok);
+    // Everything passed over is told once, after the drop, however it ends.
+    if (!PassedOver.empty())
+        MessageDlg(QMessageBox::Warning, QFile::decodeName(QByteArray::fromStdString(PassedOverText(PassedOver))),
+                   QMessageBox::Ok);
+    Done.reset();
+    if (Drop)
+        return; // a message's own event loop started the next drop already
+    if (!WaitingDrops.empty())
+        StartNextDrop();
+    else
+        emit DropsDone();
+}
+
+void TTendrixForm::StopDrops()
+{
+    WaitingDrops.clear();
+    const bool Running = Drop != nullptr;
+    // The workers end the archives they are reading, each removing its own scratch folder, and
+    // are joined; results not yet shown are thrown away with the window.
+    Drop.reset();
+    DropPool.reset();
+    if (Running)
+        emit DropsDone();
+}
+
+void TTendrixForm::GetFileSongTitle(const TDropResult &Read, QList<QTreeWidgetItem *> &NewRows)
+{
+    const TSongInfo &Info = *Read.Info;
+    const std::string &FileName = Read.Path;
     auto *Row = new TSongRow(ProposedNames);
-    if (Identity.Inode != 0) // left as it was by a reader that cannot tell; no file has inode 0
-        Row->Identity = Identity;
+    if (Read.Identity.Inode != 0) // left as it was by a reader that cannot tell; no file has inode 0
+        Row->Identity = Read.Identity;
     const std::string_view Folder(FileName.data(), FileName.rfind('/') + 1); // npos + 1: no folder
     // A drop brings many archives of one folder; their rows keep its bytes once.
     const TSongRow *Last =
@@ -214,11 +352,11 @@ void TTendrixForm::GetFileSongTitle(const std::string &FileName, QList<QTreeWidg
     Row->Name = FileName.substr(Folder.size());
     Row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
     Row->setText(colFilename, DisplayName(Row->Name));
-    Row->setText(colSongName, QString::fromStdString(Info->SongName));
-    Row->setText(colSongAuthor, QString::fromStdString(Info->SongAuthor));
-    Row->setText(colLevelAuthor, QString::fromStdString(Info->LevelAuthor));
-    Row->setText(colLevels, QString::fromStdString(Info->Levels));
+    Row->setText(colSongName, QString::fromStdString(Info.SongName));
+    Row->setText(colSongAuthor, QString::fromStdString(Info.SongAuthor));
+    Row->setText(colLevelAuthor, QString::fromStdString(Info.LevelAuthor));
+    Row->setText(colLevels, QString::fromStdString(Info.Levels));
     Row->setCheckState(colFilename, Qt::Unchecked);
-    GenerateNewFilename(Row, &*Info);
+    GenerateNewFilename(Row, &Info);
     NewRows.push_back(Row);
 }

@@ -43,7 +43,7 @@ protected:
     {
         return MakeSongArchive(Files, Name, {SongName, "Artist", "Mapper", "Easy"});
     }
-    void Drop(const QStringList &Paths) { Form->FormDropFiles(Form.Form.get(), Paths); }
+    void Drop(const QStringList &Paths) { DropAndWait(*Form, Paths); }
     std::vector<std::string> Column(int Col) { return Std(ColumnTexts(Form->lsFiles, Col)); }
 };
 

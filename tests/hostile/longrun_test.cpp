@@ -55,7 +55,7 @@ TEST(LongRun, ThreeDropsOfTenThousandArchivesKeepMemoryFlat)
     TScriptedForm Form;
     std::vector<long> Rss;
     for (int Round = 1; Round <= Rounds; ++Round) {
-        Form->FormDropFiles(Form.Form.get(), Paths);
+        DropAndWait(*Form, Paths);
         Settle();
         ASSERT_EQ(Form->lsFiles->topLevelItemCount(), Archives);
         Rss.push_back(ResidentKiB());

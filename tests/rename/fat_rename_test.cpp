@@ -100,7 +100,7 @@ TEST_F(FatFolder, RenameCheckedFilesInTheWindow)
         std::filesystem::remove(Temp.File(Name));
     }
     const TFiles Before = Contents();
-    Form->FormDropFiles(Form.Form.get(), QStringList{QString::fromStdString(Path("a.zip")),
+    DropAndWait(*Form, QStringList{QString::fromStdString(Path("a.zip")),
                                                      QString::fromStdString(Path("c.zip"))});
     ASSERT_EQ(Form->lsFiles->topLevelItemCount(), 2);
     for (int Row = 0; Row < 2; ++Row)

@@ -1,5 +1,6 @@
 // "Rename Checked Files" in the window, against real archives in a scratch folder. The message
 // dialog is replaced by one that records what it was asked to show and answers at once.
+#include "droptestutil.h"
 #include "mainunit.h"
 #include "ziptestutil.h"
 
@@ -73,7 +74,7 @@ class RenameWindowTest : public QObject {
         QStringList Paths;
         for (const TRowSpec &Spec : Rows)
             Paths << Archive(Spec.File);
-        Form->FormDropFiles(Form.get(), Paths);
+        DropAndWait(*Form, Paths);
         QCOMPARE(Form->lsFiles->topLevelItemCount(), Rows.size());
         for (int i = 0; i < Rows.size(); ++i) {
             if (!Rows[i].NewName.isNull())
@@ -289,9 +290,9 @@ private slots:
                           Question);
         QCOMPARE(Row(0)->data(colFilename, FullFilenameRole).toString(), PathOf("a.zip"));
         if (Then == "drop") {
-            Form->FormDropFiles(Form.get(), {Archive("e.zip")});
+            DropAndWait(*Form, {Archive("e.zip")});
         } else if (Then == "drop renamed") {
-            Form->FormDropFiles(Form.get(), {PathOf("Artist - A (Easy,Hard).zip")});
+            DropAndWait(*Form, {PathOf("Artist - A (Easy,Hard).zip")});
             QCOMPARE(Row(4)->text(colNewFilename), Row(0)->text(colNewFilename));
             QVERIFY(Row(4)->toolTip(colNewFilename).contains("Another row"));
         } else if (Then == "edit") {
@@ -304,7 +305,7 @@ private slots:
             const std::string Renamed = PathOf("Artist - A (Easy,Hard).zip").toStdString();
             QVERIFY(std::filesystem::remove(Renamed));
             WriteWholeFile(Renamed, "a newer file of that name");
-            Form->FormDropFiles(Form.get(), {Archive("e.zip")}); // a drop re-checks the rows on disk
+            DropAndWait(*Form, {Archive("e.zip")}); // a drop re-checks the rows on disk
         }
         QCOMPARE(SayTaken(), Taken);
         if (!Taken[0] && Then.isEmpty())
@@ -314,7 +315,7 @@ private slots:
     void SameSongTwiceKeepsBothArchives()
     {
         Answer = QMessageBox::Yes;
-        Form->FormDropFiles(Form.get(), {Archive("first.zip", "Title"), Archive("second.zip", "Title")});
+        DropAndWait(*Form, {Archive("first.zip", "Title"), Archive("second.zip", "Title")});
         QCOMPARE(Row(0)->text(colNewFilename), Row(1)->text(colNewFilename));
         Row(0)->setCheckState(colFilename, Qt::Checked);
         Row(1)->setCheckState(colFilename, Qt::Checked);
@@ -332,7 +333,7 @@ private slots:
     {
         Answer = QMessageBox::Yes;
         const QString Path = Archive("a.zip");
-        Form->FormDropFiles(Form.get(), {Path, Path});
+        DropAndWait(*Form, {Path, Path});
         Row(0)->setCheckState(colFilename, Qt::Checked);
         Row(1)->setCheckState(colFilename, Qt::Checked);
         const QMap<QString, QByteArray> Before = Disk();
@@ -468,6 +469,7 @@ private slots:
         QVERIFY(Enter.isAccepted());
         QDropEvent Drop(At, Qt::CopyAction, &Mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(Form.get(), &Drop);
+        QVERIFY(WaitForDrops(*Form));
 
         QCOMPARE(Form->lsFiles->topLevelItemCount(), 1);
         QCOMPARE(Row(0)->text(colSongName), Title);

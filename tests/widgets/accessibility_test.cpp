@@ -36,7 +36,7 @@ class AccessibilityTest : public QObject {
     static void Drop(TScriptedForm &Form, const QStringList &Paths)
     {
         Form->show();
-        Form->FormDropFiles(Form.Form.get(), Paths);
+        DropAndWait(*Form, Paths);
         QCoreApplication::processEvents();
     }
 
@@ -44,14 +44,22 @@ private slots:
     void initTestCase() { TempEnv = std::make_unique<TScopedEnv>("TEMP", Temp.Path().c_str()); }
     void init() { Files = std::make_unique<TTestDir>(); }
 
+    // Empty, the list says how to fill it, as its placeholder does; with rows, what they are.
     void theListIsNamedAndDescribedInPlainWords()
     {
         TScriptedForm Form;
         QAccessibleInterface *List = Of(Form->lsFiles);
         QCOMPARE(List->text(QAccessible::Name), "Song archives");
+        QCOMPARE(List->text(QAccessible::Description),
+                 "Drop song archives or folders here, or press Ctrl+O to choose them.");
+        Drop(Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""})});
+        QCOMPARE(List->text(QAccessible::Name), "Song archives");
         const QString Description = List->text(QAccessible::Description);
         QVERIFY2(Description.contains("proposed new name"), qPrintable(Description));
         QVERIFY2(!Qt::mightBeRichText(Description), qPrintable(Description));
+        Form->btnClearListClick(Form->btnClearList);
+        QCOMPARE(List->text(QAccessible::Description),
+                 "Drop song archives or folders here, or press Ctrl+O to choose them.");
     }
 
     // The archive's path is no column: a screen reader must not announce it as a seventh one.

@@ -19,7 +19,7 @@ class FieldEditingTest : public QObject {
     // A window with three rows: A (Easy,Hard), B, C; nothing selected, nothing checked.
     void Fill(TScriptedForm &Form)
     {
-        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(Files, "a.zip", {"SongA", "AuthA", "MapA", "Easy,Hard"}),
+        DropAndWait(*Form, {MakeSongArchive(Files, "a.zip", {"SongA", "AuthA", "MapA", "Easy,Hard"}),
                                               MakeSongArchive(Files, "b.zip", {"SongB", "AuthB", "MapB", ""}),
                                               MakeSongArchive(Files, "c.zip", {"SongC", "AuthC", "", "Expert"})});
     }
@@ -142,7 +142,7 @@ private slots:
         *Field[Column - colSongName] = Long;
         TTestDir Own;
         TScriptedForm Form;
-        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(Own, "a.zip", {"SongB", "AuthB", "", ""}),
+        DropAndWait(*Form, {MakeSongArchive(Own, "a.zip", {"SongB", "AuthB", "", ""}),
                                               MakeSongArchive(Own, "long.zip", Info)});
         Form->show();
         // Not a name the values give: selecting must not even recompute it.

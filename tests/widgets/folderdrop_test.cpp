@@ -56,7 +56,7 @@ private slots:
         const QString Last = Song(Files, "f.zip", "F");
 
         TScriptedForm Form;
-        Form->FormDropFiles(Form.Form.get(), {Direct, PathOf(Files, "songs"), PathOf(Files, "empty"), Last});
+        DropAndWait(*Form, {Direct, PathOf(Files, "songs"), PathOf(Files, "empty"), Last});
 
         QCOMPARE(ColumnTexts(Form->lsFiles, colSongName), (QStringList{"E", "A", "D", "B", "C", "F"}));
         QCOMPARE(ColumnTexts(Form->lsFiles, colFilename),
@@ -79,7 +79,7 @@ private slots:
         Folder(Files, "docs/inner");
         WriteWholeFile(Files.File("docs/readme.txt"), "text");
         TScriptedForm Form;
-        Form->FormDropFiles(Form.Form.get(), {PathOf(Files, "docs")});
+        DropAndWait(*Form, {PathOf(Files, "docs")});
         QCOMPARE(Form->lsFiles->topLevelItemCount(), 0);
         QVERIFY(Form.Messages.empty());
         QVERIFY(!Form->btnClearList->isEnabled());
@@ -94,7 +94,7 @@ private slots:
         Song(Files, "songs/sub/2.zip", "Nested");
         TScriptedForm Form;
         Form.Answer = QMessageBox::Yes;
-        Form->FormDropFiles(Form.Form.get(), {PathOf(Files, "songs")});
+        DropAndWait(*Form, {PathOf(Files, "songs")});
         QCOMPARE(Form->lsFiles->topLevelItemCount(), 2);
         for (int Row = 0; Row < 2; ++Row)
             Form->lsFiles->topLevelItem(Row)->setCheckState(colFilename, Qt::Checked);
@@ -127,7 +127,7 @@ private slots:
                 QSKIP("this system lets the test read a folder without read permission");
             }
             // Dropped on its own as well: still one line in one message.
-            Form->FormDropFiles(Form.Form.get(), {PathOf(Files, "songs"), QString::fromStdString(Locked)});
+            DropAndWait(*Form, {PathOf(Files, "songs"), QString::fromStdString(Locked)});
         }
         ::chmod(Locked.c_str(), 0755);
         QCOMPARE(ColumnTexts(Form->lsFiles, colSongName), (QStringList{"A", "C"}));
@@ -147,21 +147,23 @@ private slots:
         TScriptedForm Form;
         Form->show();
         Form->ProgressDelayMs = 0;
-        int Read = 0;
-        Form->SongReader = [&](const std::string &FileName, TFileIdentity *Identity) {
-            if (++Read == 3)
-                ProgressOf(Form)->cancel(); // as if Cancel was pressed while the third was read
-            return ReadSongArchive(FileName, Identity);
-        };
+        TGatedReader Gate([](const std::string &Path) {
+            return !Path.ends_with("/s0.zip") && !Path.ends_with("/s1.zip") && !Path.ends_with("/s2.zip");
+        });
+        Form->SongReader = Gate.Reader();
         Form->FormDropFiles(Form.Form.get(), {PathOf(Files, "many")});
+        QTRY_COMPARE(Form->lsFiles->topLevelItemCount(), 3);
+        Gate.ReleaseSoon(50); // the workers end the archives they hold while the window waits for them
+        ProgressOf(Form)->findChild<QPushButton *>()->click();
+        QVERIFY(WaitForDrops(*Form));
         QCOMPARE(ColumnTexts(Form->lsFiles, colSongName), (QStringList{"Song0", "Song1", "Song2"}));
         QVERIFY(Form.Messages.empty());
         QVERIFY(!ProgressOf(Form));
         QVERIFY(Form->btnClearList->isEnabled());
     }
 
-    // The dialog comes up while the folders are still being looked through, and its Cancel
-    // ends the drop before anything is read.
+    // The dialog is up while the folders are still to be looked through, and its Cancel ends
+    // the drop before anything is read.
     void cancelWhileLookingThroughFoldersReadsNothing()
     {
         TTestDir Files;
@@ -171,21 +173,16 @@ private slots:
         TScriptedForm Form;
         Form->show();
         Form->ProgressDelayMs = 0;
-        int Read = 0;
-        Form->SongReader = [&](const std::string &FileName, TFileIdentity *Identity) {
-            ++Read;
-            return ReadSongArchive(FileName, Identity);
-        };
-        QString Label;
-        QTimer::singleShot(0, Form.Form.get(), [&] {
-            if (QProgressDialog *Progress = ProgressOf(Form)) {
-                Label = Progress->labelText();
-                Progress->cancel();
-            }
-        });
+        TGatedReader Counter([](const std::string &) { return false; });
+        Form->SongReader = Counter.Reader();
         Form->FormDropFiles(Form.Form.get(), {PathOf(Files, "songs")});
+        QProgressDialog *Progress = ProgressOf(Form);
+        QVERIFY(Progress);
+        const QString Label = Progress->labelText();
+        Progress->findChild<QPushButton *>()->click();
+        QVERIFY(WaitForDrops(*Form));
         QVERIFY2(Label.startsWith("Looking for song archives"), qPrintable(Label));
-        QCOMPARE(Read, 0);
+        QCOMPARE(Counter.Calls(), 0);
         QCOMPARE(Form->lsFiles->topLevelItemCount(), 0);
         QVERIFY(Form.Messages.empty());
     }

@@ -7,7 +7,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -28,47 +27,51 @@ class LongDropAndKeysTest : public QObject {
         return Paths;
     }
 
-    // A reader that takes a while per archive and lets the test look at the window meanwhile.
-    static void MakeSlow(TScriptedForm &Form, int DelayMs, std::function<void(int Read)> During = {})
-    {
-        auto Count = std::make_shared<int>(0);
-        Form->SongReader = [DelayMs, During, Count](const std::string &FileName, TFileIdentity *Identity) {
-            QThread::msleep(static_cast<unsigned long>(DelayMs));
-            if (During)
-                During(++*Count);
-            return ReadSongArchive(FileName, Identity);
-        };
-    }
-
     static QProgressDialog *ProgressOf(TScriptedForm &Form) { return Form->findChild<QProgressDialog *>(); }
+
+    // Looks at the window between its events while the drop is read: the reader runs on worker
+    // threads, where no widget may be touched.
+    static void Watch(QTimer &Watcher, const std::function<void()> &Look)
+    {
+        connect(&Watcher, &QTimer::timeout, Look);
+        Watcher.start(0);
+    }
 
 private slots:
     void initTestCase() { TempEnv = std::make_unique<TScopedEnv>("TEMP", Temp.Path().c_str()); }
+    void cleanup() { QCOMPARE(Temp.Entries(), std::vector<std::string>{}); }
 
     void shortDropShowsNoProgress()
     {
         TScriptedForm Form;
         bool Seen = false;
-        MakeSlow(Form, 0, [&](int) { Seen = Seen || ProgressOf(Form); });
-        Form->FormDropFiles(Form.Form.get(), Songs(5));
+        QTimer Watcher;
+        Watch(Watcher, [&] { Seen = Seen || ProgressOf(Form); });
+        DropAndWait(*Form, Songs(5));
         QVERIFY(!Seen);
         QCOMPARE(Form->lsFiles->topLevelItemCount(), 5);
     }
 
+    // Not modal: the list can be scrolled and read while the rest of a long drop comes in.
     void longDropShowsWhereItIs()
     {
         TScriptedForm Form;
         Form->show();
         Form->ProgressDelayMs = 50;
+        Form->DropWorkers = 1;
+        Form->SongReader = SlowReader(30);
         QStringList Labels;
-        MakeSlow(Form, 30, [&](int) {
+        QTimer Watcher;
+        Watch(Watcher, [&] {
             if (QProgressDialog *P = ProgressOf(Form)) {
                 QVERIFY(P->isVisible());
-                QCOMPARE(P->windowModality(), Qt::WindowModal);
-                Labels << P->findChild<QLabel *>()->text();
+                QCOMPARE(P->windowModality(), Qt::NonModal);
+                const QString Text = P->findChild<QLabel *>()->text();
+                if (Labels.isEmpty() || Labels.last() != Text)
+                    Labels << Text;
             }
         });
-        Form->FormDropFiles(Form.Form.get(), Songs(6));
+        DropAndWait(*Form, Songs(6));
         QCOMPARE(Form->lsFiles->topLevelItemCount(), 6);
         QVERIFY(!Labels.isEmpty());
         QCOMPARE(Labels.last(), "Reading 6 of 6 archives");
@@ -76,18 +79,19 @@ private slots:
         QVERIFY(Form->btnClearList->isEnabled());
     }
 
-    // The label names the archive being read. The reading count comes after the first archive,
-    // so it runs from the second to the last and never past it. (With no delay the dialog is
-    // already up while the dropped paths are looked through; that label is not counted here.)
+    // The label names the archive being read, from the first to the last and never past it,
+    // while the list holds every archive read before it.
     void progressCountsRightFromFirstToLastUpdate()
     {
         TScriptedForm Form;
         Form->show();
         Form->ProgressDelayMs = 0;
+        Form->DropWorkers = 1; // one archive after the other, each with an update of its own
+        Form->SongReader = SlowReader(120);
         QStringList Labels;
-        // Each label with the rows the list holds while it shows: every archive it counts as read.
         QStringList RowsShown;
-        const auto Look = [&] {
+        QTimer Watcher;
+        Watch(Watcher, [&] {
             if (QProgressDialog *P = ProgressOf(Form)) {
                 const QString Text = P->findChild<QLabel *>()->text();
                 if (Text.startsWith("Reading") && (Labels.isEmpty() || Labels.last() != Text)) {
@@ -95,42 +99,42 @@ private slots:
                     RowsShown << QString::number(Form->lsFiles->topLevelItemCount());
                 }
             }
-        };
-        // Slower than the dialog's pace of updates, so that each archive gets an update of its own.
-        MakeSlow(Form, 120, [&](int) { Look(); });
-        // Sees the label each time the dialog handles its events, the update after the last
-        // archive included.
-        QTimer Watcher;
-        connect(&Watcher, &QTimer::timeout, Look);
-        Watcher.start(0);
-        Form->FormDropFiles(Form.Form.get(), Songs(4));
-        Watcher.stop();
-        QCOMPARE(Labels, (QStringList{"Reading 2 of 4 archives", "Reading 3 of 4 archives", "Reading 4 of 4 archives"}));
-        QCOMPARE(RowsShown, (QStringList{"1", "2", "3"}));
+        });
+        DropAndWait(*Form, Songs(4));
+        QCOMPARE(Labels, (QStringList{"Reading 1 of 4 archives", "Reading 2 of 4 archives", "Reading 3 of 4 archives",
+                                      "Reading 4 of 4 archives"}));
+        QCOMPARE(RowsShown, (QStringList{"0", "1", "2", "3"}));
         QCOMPARE(Form->lsFiles->topLevelItemCount(), 4);
     }
 
+    // Cancel while later archives are still being read: the rows read before stay, and what the
+    // workers finish afterwards is thrown away with its scratch folders.
     void cancelKeepsTheRowsReadSoFar()
     {
         TScriptedForm Form;
         Form->show();
         Form->ProgressDelayMs = 0;
-        MakeSlow(Form, 0, [&](int Read) {
-            if (Read == 3)
-                ProgressOf(Form)->cancel(); // as if Cancel was pressed while the third was read
+        Form->DropWorkers = 4;
+        TGatedReader Gate([](const std::string &Path) {
+            return !Path.ends_with("/s0.zip") && !Path.ends_with("/s1.zip") && !Path.ends_with("/s2.zip");
         });
+        Form->SongReader = Gate.Reader();
         Form->FormDropFiles(Form.Form.get(), Songs(8));
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 3);
+        QTRY_COMPARE(Form->lsFiles->topLevelItemCount(), 3);
+        Gate.ReleaseSoon(50); // the workers end the archives they hold while the window waits for them
+        ProgressOf(Form)->findChild<QPushButton *>()->click();
+        QVERIFY(WaitForDrops(*Form));
+        QCOMPARE(ColumnTexts(Form->lsFiles, colSongName), (QStringList{"Song0", "Song1", "Song2"}));
+        QVERIFY(!ProgressOf(Form));
         QVERIFY(Form->btnClearList->isEnabled()); // the drop finished as usual
         QVERIFY(Form->btnToggleCheckboxes->isEnabled());
-        QCOMPARE(Temp.Entries(), std::vector<std::string>{});
     }
 
     void deleteKeyRemovesTheSelectedRow()
     {
         TScriptedForm Form;
         Form->show();
-        Form->FormDropFiles(Form.Form.get(), Songs(3));
+        DropAndWait(*Form, Songs(3));
         Form->lsFiles->setCurrentItem(Form->lsFiles->topLevelItem(1));
         Form->lsFiles->setFocus();
         QTest::keyClick(Form->lsFiles, Qt::Key_Delete);
@@ -143,7 +147,7 @@ private slots:
     {
         TScriptedForm Form;
         Form->show();
-        Form->FormDropFiles(Form.Form.get(), Songs(2));
+        DropAndWait(*Form, Songs(2));
         Form->lsFiles->setCurrentItem(Form->lsFiles->topLevelItem(1));
         Form->lsFiles->setFocus();
         QTest::keyClick(Form->lsFiles, Qt::Key_Space);

@@ -116,11 +116,16 @@ private slots:
             QCOMPARE(Control->property("Tag").toInt(), Tag);
     }
 
-    void contextMenuHoldsItsThreeItemsInOrder()
+    // The three row commands come first, as they always did; the ways to add songs follow.
+    void contextMenuHoldsItsItemsInOrder()
     {
         TScriptedForm Form;
-        QCOMPARE(Form->popupFilesMenu->actions(),
+        const QList<QAction *> Items = Form->popupFilesMenu->actions();
+        QCOMPARE(Items.size(), 6);
+        QCOMPARE(Items.mid(0, 3),
                  (QList<QAction *>{Form->menuitemFlipAuthors, Form->MenuItemRemoveRow, Form->MenuItemToggleCheckbox}));
+        QVERIFY(Items[3]->isSeparator());
+        QCOMPARE(Items.mid(4), (QList<QAction *>{Form->MenuItemAddFiles, Form->MenuItemAddFolder}));
     }
 
     void listHasItsSixColumns()
@@ -164,7 +169,7 @@ private slots:
         QFETCH(int, To);
         TScriptedForm Form;
         Form->show();
-        Form->FormDropFiles(Form.Form.get(), {Song("a.zip"), Song("b.zip", {"Other", "Band", "", ""})});
+        DropAndWait(*Form, {Song("a.zip"), Song("b.zip", {"Other", "Band", "", ""})});
         QHeaderView *Header = Form->lsFiles->header();
         QVERIFY(!Header->sectionsMovable());
         const auto Centre = [Header](int Column) {
@@ -242,7 +247,7 @@ private slots:
         QVERIFY(mkdir(Folder.toLocal8Bit().constData(), 0755) == 0);
         const QString Archive = Song("3f9a1c.zip");
 
-        Form->FormDropFiles(Form.Form.get(), {Text, Archive, Folder});
+        DropAndWait(*Form, {Text, Archive, Folder});
 
         QCOMPARE(Form->lsFiles->topLevelItemCount(), 1);
         QCOMPARE(RowTexts(Form->lsFiles, 0), (QStringList{"3f9a1c.zip", "Artist - Title (Easy,Hard).zip", "Title",
@@ -260,8 +265,8 @@ private slots:
         TScriptedForm Form;
         const QString A = Song("a.zip", {"SongA", "AuthA", "", ""});
         const QString B = Song("b.beatmap", {"SongB", "AuthB", "", "Hard"});
-        Form->FormDropFiles(Form.Form.get(), {B, A, B});
-        Form->FormDropFiles(Form.Form.get(), {A});
+        DropAndWait(*Form, {B, A, B});
+        DropAndWait(*Form, {A});
         QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), (QStringList{"b.beatmap", "a.zip", "b.beatmap", "a.zip"}));
         QCOMPARE(RowTexts(Form->lsFiles, 0), RowTexts(Form->lsFiles, 2));
         QCOMPARE(Form->lsFiles->topLevelItem(0)->text(colNewFilename), "AuthB - SongB (Hard).beatmap");
@@ -282,6 +287,8 @@ private slots:
         QVERIFY(Enter.isAccepted());
         QDropEvent Drop(At, Qt::CopyAction, &Mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(Form.Form.get(), &Drop);
+        QVERIFY(Drop.isAccepted());
+        QVERIFY(WaitForDrops(*Form));
         QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), (QStringList{"a.zip", "b.zip"}));
         QVERIFY(Form->btnClearList->isEnabled());
     }
@@ -303,7 +310,7 @@ private slots:
         const QString A = Song("a.zip");
         const std::string Missing = Temp.File("no/such/folder");
         TScopedEnv Env("TEMP", Missing.c_str());
-        Form->FormDropFiles(Form.Form.get(), {A, A});
+        DropAndWait(*Form, {A, A});
         QCOMPARE(Form.Messages.size(), size_t(1));
         QCOMPARE(Form.Messages[0].Kind, QMessageBox::Critical);
         QVERIFY2(Form.Messages[0].Text.contains(A), qPrintable(Form.Messages[0].Text));
@@ -321,7 +328,7 @@ private slots:
                 throw TDropError("The extracted copy could not be read");
             return ReadSongArchive(FileName, Identity);
         };
-        Form->FormDropFiles(Form.Form.get(), Paths);
+        DropAndWait(*Form, Paths);
         QCOMPARE(Form.Messages.size(), size_t(1));
         QCOMPARE(Form.Messages[0].Kind, QMessageBox::Critical);
         QCOMPARE(Form->lsFiles->topLevelItemCount(), 2);
@@ -353,7 +360,7 @@ private slots:
             Box->button(QMessageBox::Ok)->click();
         });
         Answerer.start(10);
-        Form.FormDropFiles(&Form, {Archive});
+        DropAndWait(Form, {Archive});
         Answerer.stop();
         QVERIFY2(Text.contains("<b>x</b>.zip"), qPrintable(Text));
         QVERIFY(Qt::mightBeRichText(Text)); // as Qt's automatic format would take it
@@ -365,8 +372,7 @@ private slots:
     void selectingRowsShowsThemWithoutChangingThem()
     {
         TScriptedForm Form;
-        Form->FormDropFiles(Form.Form.get(),
-                            {Song("a.zip", {"SongA", "AuthA", "MapA", "Easy"}), Song("b.zip", {"SongB", "", "MapB", ""})});
+        DropAndWait(*Form, {Song("a.zip", {"SongA", "AuthA", "MapA", "Easy"}), Song("b.zip", {"SongB", "", "MapB", ""})});
         const QStringList RowA = RowTexts(Form->lsFiles, 0), RowB = RowTexts(Form->lsFiles, 1);
 
         Form->lsFiles->topLevelItem(0)->setSelected(true);
@@ -394,7 +400,7 @@ private slots:
     {
         TScriptedForm Form;
         Form->show();
-        Form->FormDropFiles(Form.Form.get(), {Song("a.zip"), Song("b.zip", {"SongB", "B", "", ""})});
+        DropAndWait(*Form, {Song("a.zip"), Song("b.zip", {"SongB", "B", "", ""})});
         const QRect Cell = Form->lsFiles->visualItemRect(Form->lsFiles->topLevelItem(1));
         QTest::mouseClick(Form->lsFiles->viewport(), Qt::LeftButton, {}, Cell.center());
         QCOMPARE(Form->SelectedRow(), Form->lsFiles->topLevelItem(1));
@@ -404,7 +410,7 @@ private slots:
     void checkMarkSetByHandWaitsForTheNextRecompute()
     {
         TScriptedForm Form;
-        Form->FormDropFiles(Form.Form.get(), {Song("a.zip")});
+        DropAndWait(*Form, {Song("a.zip")});
         Form->lsFiles->topLevelItem(0)->setSelected(true);
         Form->lsFiles->topLevelItem(0)->setCheckState(0, Qt::Checked);
         QVERIFY(!Form->btnRenameFiles->isEnabled());
@@ -443,7 +449,7 @@ private slots:
         QFETCH(Qt::SortOrder, Arrow);
         TScriptedForm Form;
         Form->show();
-        Form->FormDropFiles(Form.Form.get(), {Song("B.zip", {"Banana", "", "", ""}), Song("a.zip", {"cherry", "", "", ""}),
+        DropAndWait(*Form, {Song("B.zip", {"Banana", "", "", ""}), Song("a.zip", {"cherry", "", "", ""}),
                                               Song("c.zip", {"apple", "", "", ""})});
         QVERIFY(!Form->lsFiles->header()->isSortIndicatorShown());
         QHeaderView *Header = Form->lsFiles->header();
@@ -460,9 +466,9 @@ private slots:
     void rowsAddedAfterASortGoToTheEnd()
     {
         TScriptedForm Form;
-        Form->FormDropFiles(Form.Form.get(), {Song("b.zip"), Song("c.zip")});
+        DropAndWait(*Form, {Song("b.zip"), Song("c.zip")});
         Form->lsFilesColumnClick(colFilename);
-        Form->FormDropFiles(Form.Form.get(), {Song("d.zip"), Song("a.zip")});
+        DropAndWait(*Form, {Song("d.zip"), Song("a.zip")});
         QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), (QStringList{"c.zip", "b.zip", "d.zip", "a.zip"}));
     }
 
@@ -470,7 +476,7 @@ private slots:
     {
         QLocale::setDefault(QLocale::c());
         TScriptedForm Form;
-        Form->FormDropFiles(Form.Form.get(), {Song("x1.zip", {"beta", "", "", ""}), Song("x2.zip", {"Gamma", "", "", ""}),
+        DropAndWait(*Form, {Song("x1.zip", {"beta", "", "", ""}), Song("x2.zip", {"Gamma", "", "", ""}),
                                               Song("x3.zip", {"ALPHA", "", "", ""})});
         Form->lsFilesColumnClick(colSongName);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -481,7 +487,7 @@ private slots:
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         TScriptedForm Form;
-        Form->FormDropFiles(Form.Form.get(), {Song("x1.zip", {"Zebra", "", "", ""}), Song("x2.zip", {"\xC3\x84pfel", "", "", ""}),
+        DropAndWait(*Form, {Song("x1.zip", {"Zebra", "", "", ""}), Song("x2.zip", {"\xC3\x84pfel", "", "", ""}),
                                               Song("x3.zip", {"Birne", "", "", ""})});
         Form->lsFilesColumnClick(colSongName);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -494,7 +500,7 @@ private slots:
         TScriptedForm Form;
         Form->show();
         QApplication::setActiveWindow(Form.Form.get());
-        Form->FormDropFiles(Form.Form.get(), {Song("a.zip")});
+        DropAndWait(*Form, {Song("a.zip")});
         Form->lsFiles->topLevelItem(0)->setSelected(true);
         Form->lsFiles->topLevelItem(0)->setCheckState(0, Qt::Checked);
         Form->lsFiles->clearSelection();

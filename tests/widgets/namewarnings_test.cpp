@@ -81,7 +81,7 @@ private slots:
     void plainRowsCarryNoWarning()
     {
         TScriptedForm Form;
-        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(*Files, "a.zip", {"A", "X", "", ""}),
+        DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"A", "X", "", ""}),
                                               MakeSongArchive(*Files, "b.zip", {"B", "X", "", ""})});
         QVERIFY(!Warned(Form, 0));
         QVERIFY(!Warned(Form, 1));
@@ -92,7 +92,7 @@ private slots:
     {
         TScriptedForm Form;
         TTestDir Elsewhere;
-        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", "Easy"}),
+        DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", "Easy"}),
                                               MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", "Easy"}),
                                               MakeSongArchive(Elsewhere, "c.zip", {"Song", "Band", "", "Easy"})});
         QVERIFY(Warned(Form, 0));
@@ -113,7 +113,7 @@ private slots:
     void removingOneOfTwoClashingRowsClearsTheOther()
     {
         TScriptedForm Form;
-        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""}),
+        DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""}),
                                               MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", ""})});
         Row(Form, 0)->setSelected(true);
         Form->btnRemoveRowClick(Form->btnRemoveRow);
@@ -124,7 +124,7 @@ private slots:
     void rowsSharingANameStayWarnedUntilOneIsLeft()
     {
         TScriptedForm Form;
-        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""}),
+        DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""}),
                                               MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", ""}),
                                               MakeSongArchive(*Files, "c.zip", {"Song", "Band", "", ""}),
                                               MakeSongArchive(*Files, "d.zip", {"Other", "Band", "", ""})});
@@ -147,7 +147,7 @@ private slots:
     void rowLeftAloneByARenameKeepsOnlyTheWarningThatStillHolds()
     {
         TScriptedForm Form;
-        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""}),
+        DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""}),
                                               MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", ""})});
         Row(Form, 0)->setCheckState(colFilename, Qt::Checked);
         Row(Form, 1)->setCheckState(colFilename, Qt::Checked);
@@ -162,7 +162,7 @@ private slots:
     void swapFollowsTheWarnings()
     {
         TScriptedForm Form;
-        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "Mapper", ""}),
+        DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "Mapper", ""}),
                                               MakeSongArchive(*Files, "b.zip", {"Song", "Mapper", "Band", ""})});
         QVERIFY(!Warned(Form, 0));
         Row(Form, 1)->setSelected(true);
@@ -175,7 +175,7 @@ private slots:
     {
         TScriptedForm Form;
         WriteWholeFile(Files->File("Band - Taken.zip"), "someone else's file");
-        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(*Files, "a.zip", {"Taken", "Band", "", ""}),
+        DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Taken", "Band", "", ""}),
                                               MakeSongArchive(*Files, "Band - Mine.zip", {"Mine", "Band", "", ""})});
         QVERIFY(Warned(Form, 0));
         QVERIFY(Why(Form, 0).contains("A file with this name already exists in the folder."));
@@ -185,10 +185,10 @@ private slots:
     void fileAppearingBetweenDropsIsNoticedAtTheNextDrop()
     {
         TScriptedForm Form;
-        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(*Files, "a.zip", {"Later", "Band", "", ""})});
+        DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Later", "Band", "", ""})});
         QVERIFY(!Warned(Form, 0));
         WriteWholeFile(Files->File("Band - Later.zip"), "x");
-        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(*Files, "b.zip", {"Other", "Band", "", ""})});
+        DropAndWait(*Form, {MakeSongArchive(*Files, "b.zip", {"Other", "Band", "", ""})});
         QVERIFY(Warned(Form, 0));
     }
 
@@ -207,7 +207,7 @@ private slots:
         QFETCH(QString, Levels);
         QFETCH(QString, Reason);
         TScriptedForm Form;
-        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(*Files, "a.zip", {"ok", "Band", "", ""})});
+        DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"ok", "Band", "", ""})});
         Form->show();
         Row(Form, 0)->setSelected(true);
         const auto Before = Buttons(Form);
@@ -242,7 +242,7 @@ private slots:
         QFETCH(QString, Maps);
         QFETCH(QStringList, Expected);
         TScriptedForm Form;
-        Form->FormDropFiles(Form.Form.get(), MapArchives(Maps));
+        DropAndWait(*Form, MapArchives(Maps));
         QCOMPARE(Tips(Form), Expected);
         for (int i = 0; i < Maps.size(); ++i)
             QVERIFY(Warned(Form, i));
@@ -251,7 +251,7 @@ private slots:
     void mapWarningsFollowRemovalsAndEdits()
     {
         TScriptedForm Form;
-        Form->FormDropFiles(Form.Form.get(), MapArchives("AAB"));
+        DropAndWait(*Form, MapArchives("AAB"));
         Form->show();
         Form->lsFiles->setCurrentItem(Row(Form, 2));
         Form->btnRemoveRowClick(Form->btnRemoveRow); // the namesake goes
@@ -263,7 +263,7 @@ private slots:
         Retype(Form->edSongName, "Song");
         QCOMPARE(Tips(Form), (QStringList{SameMap("b.zip"), SameMap("a.zip")}));
 
-        Form->FormDropFiles(Form.Form.get(), {MapArchives("AAB")[2]}); // c.zip, a namesake, comes back
+        DropAndWait(*Form, {MapArchives("AAB")[2]}); // c.zip, a namesake, comes back
         QCOMPARE(Tips(Form), (QStringList{SameMap("b.zip") + "\n" + OtherMap, SameMap("a.zip") + "\n" + OtherMap, OtherMap}));
     }
 
@@ -271,8 +271,8 @@ private slots:
     {
         TScriptedForm Form;
         const QStringList Paths = MapArchives("AB");
-        Form->FormDropFiles(Form.Form.get(), {Paths[0]});
-        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(*Files, "b.zip", {"Other", "Band", "", "Easy"})});
+        DropAndWait(*Form, {Paths[0]});
+        DropAndWait(*Form, {MakeSongArchive(*Files, "b.zip", {"Other", "Band", "", "Easy"})});
         QCOMPARE(Tips(Form), (QStringList{"", ""}));
         // No clash yet, so nothing of b.zip beyond its description has been read: the map it
         // holds when the names first meet is the one that counts.
@@ -292,9 +292,8 @@ private slots:
     {
         TScriptedForm Form;
         const QString Long(300, QChar(0x7B11)); // 900 bytes
-        Form->FormDropFiles(Form.Form.get(),
-                            {MakeSongArchive(*Files, "a.zip", {"Why? ", "AC/DC", "", "Hard"}),
-                             MakeSongArchive(*Files, "b.zip", {Long.toStdString(), "Band", "", "Easy"})});
+        DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Why? ", "AC/DC", "", "Hard"}),
+                            MakeSongArchive(*Files, "b.zip", {Long.toStdString(), "Band", "", "Easy"})});
         QCOMPARE(Row(Form, 0)->text(colNewFilename), "ACDC - Why (Hard).zip");
         QCOMPARE(Row(Form, 0)->text(colSongAuthor), "AC/DC");
         QCOMPARE(Row(Form, 0)->text(colSongName), "Why? ");
@@ -319,7 +318,7 @@ private slots:
     void warningsChangeNoEnabledState()
     {
         TScriptedForm Form;
-        Form->FormDropFiles(Form.Form.get(), {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""}),
+        DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""}),
                                               MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", ""})});
         Row(Form, 0)->setCheckState(0, Qt::Checked);
         Row(Form, 0)->setSelected(true);
@@ -331,10 +330,10 @@ private slots:
     {
         TScriptedForm Form;
         const QString A = MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""});
-        Form->FormDropFiles(Form.Form.get(), {A, A});
+        DropAndWait(*Form, {A, A});
         QVERIFY(Warned(Form, 0));
         Form->btnClearListClick(Form->btnClearList);
-        Form->FormDropFiles(Form.Form.get(), {A});
+        DropAndWait(*Form, {A});
         QVERIFY(!Warned(Form, 0));
     }
 };

@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
     QStringList Paths;
     for (const auto &[Name, Info] : Songs)
         Paths << MakeSongArchive(Files, Name, Info);
-    Form->FormDropFiles(Form.Form.get(), Paths);
+    DropAndWait(*Form, Paths);
     Form->lsFiles->topLevelItem(0)->setCheckState(0, Qt::Checked);
     Form->lsFiles->topLevelItem(3)->setCheckState(0, Qt::Checked);
     Form->lsFiles->topLevelItem(1)->setSelected(true);

@@ -1,6 +1,13 @@
 #include "windowtestutil.h"
 
+#include "songarchive.h"
+
 #include <QTreeWidget>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 TScriptedForm::TScriptedForm() : Form(std::make_unique<TTendrixForm>())
 {
@@ -48,4 +55,66 @@ QStringList RowTexts(QTreeWidget *List, int Row)
     for (int Column = 0; Column < List->columnCount(); ++Column)
         Texts << List->topLevelItem(Row)->text(Column);
     return Texts;
+}
+
+struct TGatedReader::TState {
+    std::function<bool(const std::string &)> Holds;
+    std::mutex Lock;
+    std::condition_variable Opened;
+    bool Released = false;
+    std::atomic<int> Calls {0};
+};
+
+TGatedReader::TGatedReader(std::function<bool(const std::string &Path)> Holds) : State(std::make_shared<TState>())
+{
+    State->Holds = std::move(Holds);
+}
+
+TGatedReader::~TGatedReader()
+{
+    Release();
+    if (Releaser.joinable())
+        Releaser.join();
+}
+
+TSongReader TGatedReader::Reader() const
+{
+    return [State = State](const std::string &FileName, TFileIdentity *Identity) {
+        ++State->Calls;
+        if (State->Holds(FileName)) {
+            std::unique_lock<std::mutex> Guard(State->Lock);
+            State->Opened.wait(Guard, [&] { return State->Released; });
+        }
+        return ReadSongArchive(FileName, Identity);
+    };
+}
+
+void TGatedReader::Release()
+{
+    {
+        const std::lock_guard<std::mutex> Guard(State->Lock);
+        State->Released = true;
+    }
+    State->Opened.notify_all();
+}
+
+void TGatedReader::ReleaseSoon(int Ms)
+{
+    Releaser = std::thread([this, Ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
+        Release();
+    });
+}
+
+int TGatedReader::Calls() const
+{
+    return State->Calls.load();
+}
+
+TSongReader SlowReader(int DelayMs)
+{
+    return [DelayMs](const std::string &FileName, TFileIdentity *Identity) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(DelayMs));
+        return ReadSongArchive(FileName, Identity);
+    };
 }

@@ -1,13 +1,17 @@
 // Building song archives and a window whose message dialogs answer by script.
 #pragma once
 
+#include "droptestutil.h"
 #include "mainunit.h"
 #include "songinfo.h"
 #include "ziptestutil.h"
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 struct TShownMessage {
@@ -37,3 +41,30 @@ QString MakeSongArchive(const TTestDir &Dir, const std::string &Name, const TSon
 // Texts of one column, top to bottom.
 QStringList ColumnTexts(QTreeWidget *List, int Column);
 QStringList RowTexts(QTreeWidget *List, int Row);
+
+// A reader for the drop's worker threads that holds back the archives Holds picks until
+// Release(), then reads them as usual. Safe to call from several threads; the test steers it
+// from the window's thread.
+class TGatedReader {
+public:
+    explicit TGatedReader(std::function<bool(const std::string &Path)> Holds);
+    ~TGatedReader();
+    TGatedReader(const TGatedReader &) = delete;
+    TGatedReader &operator=(const TGatedReader &) = delete;
+
+    TSongReader Reader() const;
+    void Release();
+    // Releases from another thread after Ms: the window's thread may be waiting for the
+    // workers, which wait for this.
+    void ReleaseSoon(int Ms);
+    // How many archives it was asked to read so far.
+    int Calls() const;
+
+private:
+    struct TState;
+    std::shared_ptr<TState> State;
+    std::thread Releaser;
+};
+
+// A reader that takes DelayMs per archive; safe to call from several threads.
+TSongReader SlowReader(int DelayMs);

@@ -1,0 +1,159 @@
+#include "commandline.h"
+
+#include "zel_versioninfo.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace {
+
+QString Tr(const char *Text)
+{
+    return QCoreApplication::translate("TCommandLine", Text);
+}
+
+struct TParser {
+    QCommandLineParser Parser;
+    QCommandLineOption Help {{QStringLiteral("h"), QStringLiteral("help")}, Tr("Shows this help and exits.")};
+    QCommandLineOption Version {{QStringLiteral("v"), QStringLiteral("version")},
+                                Tr("Shows the program's version and exits.")};
+
+    explicit TParser(bool ToolkitOptionsLeft = false)
+    {
+        Parser.setApplicationDescription(
+            Tr("Gives Beat Saber song archives readable names taken from their info.dat."));
+        Parser.addOption(Help);
+        Parser.addOption(Version);
+        Parser.addPositionalArgument(QStringLiteral("PATH"),
+                                     Tr("Song archives, or folders holding them, to read as one drop when the "
+                                        "window opens."),
+                                     QStringLiteral("[PATH...]"));
+        if (!ToolkitOptionsLeft)
+            return;
+        // The options that Qt's applications take for themselves, as Qt's own documents list them.
+        Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        for (const char *Name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                                 "qwindowicon", "qwindowtitle", "session", "display", "geometry", "style",
+                                 "stylesheet", "name", "title", "visual", "ncols", "cmap", "qmljsdebugger"})
+            AddHidden(Name, true);
+        for (const char *Name : {"reverse", "widgetcount", "nograb", "dograb", "sync"})
+            AddHidden(Name, false);
+    }
+
+    void AddHidden(const char *Name, bool TakesValue)
+    {
+        QCommandLineOption Option(QString::fromLatin1(Name));
+        if (TakesValue)
+            Option.setValueName(QStringLiteral("value"));
+        Option.setFlags(QCommandLineOption::HiddenFromHelp);
+        Parser.addOption(Option);
+    }
+
+    // False with Error set when the arguments make no sense together.
+    bool Parse(int argc, const char *const *argv, QString &Error)
+    {
+        QStringList Arguments;
+        for (int i = 0; i < argc; ++i)
+            Arguments << QString::fromLocal8Bit(argv[i]);
+        if (!Parser.parse(Arguments)) {
+            Error = Parser.errorText();
+            return false;
+        }
+        return true;
+    }
+};
+
+bool IsOptionWord(std::string_view Argument)
+{
+    return Argument.size() > 1 && Argument.front() == '-';
+}
+
+// "./a/./b.zip" reads "a/b.zip": the row shows the path, and "." parts only clutter it. ".." is
+// left alone, as a link on the way may make it lead elsewhere than the text suggests.
+std::string WithoutDotParts(std::string_view Path)
+{
+    std::string Out = Path.starts_with('/') ? "/" : "";
+    for (size_t Start = 0; Start < Path.size();) {
+        const size_t Slash = std::min(Path.find('/', Start), Path.size());
+        const std::string_view Part = Path.substr(Start, Slash - Start);
+        if (!Part.empty() && Part != ".") {
+            if (!Out.empty() && Out.back() != '/')
+                Out += '/';
+            Out += Part;
+        }
+        Start = Slash + 1;
+    }
+    return Out.empty() ? std::string(".") : Out;
+}
+
+} // namespace
+
+TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_view WorkingFolder,
+                              bool ToolkitOptionsLeft)
+{
+    TCommandLine Result;
+    TParser Parser(ToolkitOptionsLeft);
+    if (!Parser.Parse(argc, argv, Result.Error)) {
+        Result.Action = TCommandLine::BadUse;
+        return Result;
+    }
+    if (Parser.Parser.isSet(Parser.Help)) {
+        Result.Action = TCommandLine::ShowHelp;
+        return Result;
+    }
+    if (Parser.Parser.isSet(Parser.Version)) {
+        Result.Action = TCommandLine::ShowVersion;
+        return Result;
+    }
+    if (ToolkitOptionsLeft)
+        return Result;
+    // The parser has read the arguments as text; the paths are taken from argv itself, by the
+    // parser's own rule: a word that starts with "-" is an option, up to a "--".
+    bool OptionsOver = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view Argument = argv[i];
+        if (!OptionsOver && Argument == "--") {
+            OptionsOver = true;
+            continue;
+        }
+        if (!OptionsOver && IsOptionWord(Argument))
+            continue;
+        std::string Path(Argument);
+        if (!Path.empty() && Path.front() != '/' && !WorkingFolder.empty())
+            Path = std::string(WorkingFolder) + "/" + Path;
+        Result.Paths.push_back(WithoutDotParts(Path));
+    }
+    if (Result.Paths.size() != static_cast<size_t>(Parser.Parser.positionalArguments().size())) {
+        Result.Action = TCommandLine::BadUse;
+        Result.Error = Tr("The paths could not be told from the options.");
+    }
+    return Result;
+}
+
+QString UsageText()
+{
+    QString Text = TParser().Parser.helpText();
+    // The parser cannot know the program's name before an application object exists.
+    const qsizetype LineEnd = Text.indexOf(QLatin1Char('\n'));
+    Text.replace(0, LineEnd, Tr("Usage: Tendrixer [--help] [--version] [PATH...]"));
+    return Text;
+}
+
+QString VersionText()
+{
+    const TAppDetails Details = GetAppDetails();
+    const QString Name = Details.ProductName.empty() ? QStringLiteral("Tendrixer")
+                                                     : QString::fromStdString(Details.ProductName);
+    return QStringLiteral("%1 %2.%3.%4.%5\n")
+        .arg(Name)
+        .arg(Details.Major)
+        .arg(Details.Minor)
+        .arg(Details.Revision)
+        .arg(Details.Build);
+}
+
+QString TryHelpText()
+{
+    return Tr("Try 'Tendrixer --help' for more information.");
+}

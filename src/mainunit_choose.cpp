@@ -1,0 +1,53 @@
+// Add Files and Add Folder: songs chosen in a file dialog, read as if they had been dropped.
+#include "mainunit.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+
+QList<QUrl> TTendrixForm::OpenFileDialog(QWidget *Parent, TFileDialogKind Kind, const QUrl &StartIn)
+{
+    if (Kind == TFileDialogKind::Folder) {
+        const QUrl Folder = QFileDialog::getExistingDirectoryUrl(Parent, tr("Add Folder"), StartIn);
+        return Folder.isEmpty() ? QList<QUrl>() : QList<QUrl>{Folder};
+    }
+    // Qt's own dialog matches the pattern whatever the letter case, so B.ZIP is offered too.
+    return QFileDialog::getOpenFileUrls(Parent, tr("Add Files"), StartIn,
+                                        tr("Song archives (*.zip)") + QStringLiteral(";;") + tr("All files (*)"));
+}
+
+QUrl TTendrixForm::DialogFolder() const
+{
+    if (!LastDialogFolder.isEmpty())
+        return LastDialogFolder;
+    const QString Downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!Downloads.isEmpty() && QDir(Downloads).exists())
+        return QUrl::fromLocalFile(Downloads);
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
+void TTendrixForm::MenuItemAddFilesClick(QObject *)
+{
+    const QList<QUrl> Chosen = FileDlg(TFileDialogKind::Files, DialogFolder());
+    const std::vector<std::string> Paths = LocalFilePaths(Chosen);
+    if (Paths.empty())
+        return;
+    // The URL keeps the folder's bytes, which its decoded text may not.
+    for (const QUrl &File : Chosen) {
+        if (File.isLocalFile()) {
+            LastDialogFolder = File.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash);
+            break;
+        }
+    }
+    FormDropFiles(this, Paths);
+}
+
+void TTendrixForm::MenuItemAddFolderClick(QObject *)
+{
+    const QList<QUrl> Chosen = FileDlg(TFileDialogKind::Folder, DialogFolder());
+    const std::vector<std::string> Paths = LocalFilePaths(Chosen);
+    if (Paths.empty())
+        return;
+    LastDialogFolder = Chosen.front();
+    FormDropFiles(this, Paths);
+}

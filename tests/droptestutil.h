@@ -1,0 +1,35 @@
+// Drops in tests: a drop is read from the event loop after FormDropFiles returns, so a test
+// that looks at the rows waits for it first.
+#pragma once
+
+#include "mainunit.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QtGlobal>
+
+#include <string>
+#include <vector>
+
+// Runs the event loop until every drop given so far is read; false if that took too long.
+inline bool WaitForDrops(TTendrixForm &Form, int TimeoutMs = 120000)
+{
+    const QDeadlineTimer Deadline(TimeoutMs);
+    while (Form.DropInProgress() && !Deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (Form.DropInProgress())
+        qWarning("a drop was still being read after %d ms", TimeoutMs);
+    return !Form.DropInProgress();
+}
+
+inline bool DropAndWait(TTendrixForm &Form, const QStringList &Paths)
+{
+    Form.FormDropFiles(&Form, Paths);
+    return WaitForDrops(Form);
+}
+
+inline bool DropAndWait(TTendrixForm &Form, std::vector<std::string> Paths)
+{
+    Form.FormDropFiles(&Form, std::move(Paths));
+    return WaitForDrops(Form);
+}
