@@ -1,5 +1,8 @@
 #include "droppipeline.h"
 
+#include "namecheck.h"
+#include "newname.h"
+
 #include <algorithm>
 #include <exception>
 #include <thread>
@@ -36,7 +39,7 @@ void TDropPipeline::Stop()
         // Taken under the lock so that a worker about to wait for the scan cannot miss it.
         const std::lock_guard<std::mutex> Guard(Lock_);
     }
-    ScanOver_.notify_all();
+    Found_.notify_all();
     Pool_->Wait();
 }
 
@@ -49,69 +52,78 @@ void TDropPipeline::Cancel()
     while (Frontier < Results_.size() && Results_[Frontier])
         ++Frontier;
     End_ = std::min(End_, Frontier);
-    ScanOver_.notify_all();
+    Found_.notify_all();
 }
 
 void TDropPipeline::Work(unsigned Index)
 {
-    if (Index == 0) {
-        Scan();
-    } else {
-        std::unique_lock<std::mutex> Guard(Lock_);
-        ScanOver_.wait(Guard, [&] { return ScanDone_.load() || Stopping_.load(); });
-    }
+    if (Index == 0)
+        Scan(); // then reads with the others
     for (;;) {
-        if (Stopping_.load(std::memory_order_relaxed))
-            return;
-        const size_t File = Next_.fetch_add(1);
-        if (File >= Files_.size())
-            return;
-        Read(File);
+        size_t File = 0;
+        std::string Path;
+        {
+            std::unique_lock<std::mutex> Guard(Lock_);
+            // Reading starts with the first file found, while the walk goes on.
+            Found_.wait(Guard, [&] { return Stopping_.load() || Next_ < Files_.size() || ScanDone_.load(); });
+            if (Stopping_.load() || Next_ >= Files_.size())
+                return;
+            File = Next_++;
+            Path = Files_[File];
+        }
+        Read(File, std::move(Path));
     }
 }
 
 void TDropPipeline::Scan()
 {
-    std::vector<std::string> Files;
     std::vector<TPassedOver> PassedOver;
     std::string Failure;
     try {
         TArchiveScan Walk(std::move(Dropped_), ReportMissing_);
-        while (!Stopping_.load(std::memory_order_relaxed) && Walk.Step())
-            Found_.store(Walk.Files().size(), std::memory_order_relaxed);
-        Files = Walk.Files();
+        size_t Published = 0;
+        while (!Stopping_.load(std::memory_order_relaxed) && Walk.Step()) {
+            const std::vector<std::string> &Files = Walk.Files();
+            if (Files.size() == Published)
+                continue;
+            {
+                const std::lock_guard<std::mutex> Guard(Lock_);
+                Files_.insert(Files_.end(), Files.begin() + static_cast<std::ptrdiff_t>(Published), Files.end());
+                Results_.resize(Files_.size());
+            }
+            Published = Files.size();
+            FoundCount_.store(Published, std::memory_order_relaxed);
+            Found_.notify_all();
+        }
         PassedOver = Walk.PassedOver();
     } catch (const std::exception &Error) {
-        Failure = Error.what(); // out of memory and the like: the drop stops before it starts
+        Failure = Error.what(); // out of memory and the like: the drop stops after what was found
     }
     bool TellNow = false;
     {
         const std::lock_guard<std::mutex> Guard(Lock_);
-        Files_ = std::move(Files);
         PassedOver_ = std::move(PassedOver);
-        Results_.resize(Files_.size());
-        End_ = std::min(End_, Stopping_.load() ? size_t(0) : Files_.size());
         if (!Failure.empty()) {
-            Files_.clear();
-            Results_.clear();
-            Results_.push_back(std::make_unique<TDropResult>(TDropResult {{}, std::nullopt, {}, Failure}));
-            End_ = 1;
+            // Handed out after the files found before it; no worker reads it, as it names none.
+            auto Stop = std::make_unique<TDropResult>();
+            Stop->Error = std::move(Failure);
+            Results_.push_back(std::move(Stop));
         }
-        Found_.store(Files_.size(), std::memory_order_relaxed);
+        End_ = std::min(End_, Results_.size());
         ScanDone_.store(true, std::memory_order_release);
-        // The consumer learns at once that reading has begun, or that there is nothing to read.
+        // The consumer learns at once that the walk is over, and whether anything is left.
         TellNow = WakeArmed_;
-        WakeArmed_ = WakeArmed_ && !TellNow;
+        WakeArmed_ = false;
     }
-    ScanOver_.notify_all();
+    Found_.notify_all();
     if (TellNow && Wake_)
         Wake_();
 }
 
-void TDropPipeline::Read(size_t Index)
+void TDropPipeline::Read(size_t Index, std::string Path)
 {
     auto Result = std::make_unique<TDropResult>();
-    Result->Path = Files_[Index];
+    Result->Path = std::move(Path);
     try {
         Result->Info = Reader_(Result->Path, &Result->Identity);
     } catch (const std::exception &Error) {
@@ -120,6 +132,8 @@ void TDropPipeline::Read(size_t Index)
         Result->Error = "unknown error";
     }
     const bool Failed = !Result->Error.empty();
+    if (Result->Info && !Failed)
+        Propose(*Result);
     if (Failed)
         Stopping_.store(true); // the rest would fail the same way
     bool WakeNow = false;
@@ -138,13 +152,37 @@ void TDropPipeline::Read(size_t Index)
         Wake_();
 }
 
+void TDropPipeline::Propose(TDropResult &Result)
+{
+    const std::string_view Path = Result.Path;
+    const std::string Folder(FolderOf(Path));
+    const size_t Slash = Path.rfind('/');
+    const std::string_view Name = Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
+    const TSongInfo &Info = *Result.Info;
+    Result.NameMax = NameMaxOf(Folder);
+    Result.NewName = ComposeNewFilename(Info.SongAuthor, Info.SongName, Info.Levels, Name, Result.NameMax);
+    std::optional<TFileIdentity> Own;
+    if (Result.Identity.Inode != 0)
+        Own = Result.Identity;
+    Result.NameTaken = NameTakenOnDisk(Folder, Result.NewName, Name, Own);
+}
+
+size_t TDropPipeline::NameMaxOf(const std::string &Folder)
+{
+    {
+        const std::lock_guard<std::mutex> Guard(Lock_);
+        if (const auto Known = NameMaxes_.find(Folder); Known != NameMaxes_.end())
+            return Known->second;
+    }
+    const size_t Max = FolderNameMax(Folder);
+    const std::lock_guard<std::mutex> Guard(Lock_);
+    NameMaxes_.emplace(Folder, Max);
+    return Max;
+}
+
 size_t TDropPipeline::Take(std::vector<TDropResult> &Out, size_t Max)
 {
     const std::lock_guard<std::mutex> Guard(Lock_);
-    if (!ScanDone_.load()) {
-        WakeArmed_ = true;
-        return 0;
-    }
     const size_t Limit = std::min({End_, Results_.size(), Taken_ + Max});
     size_t Moved = 0;
     while (Taken_ < Limit && Results_[Taken_]) {
@@ -156,7 +194,7 @@ size_t TDropPipeline::Take(std::vector<TDropResult> &Out, size_t Max)
     // Told when the next one is ready; while it is ready already, the consumer that got Max
     // comes back for it by itself.
     const size_t Last = std::min(End_, Results_.size());
-    WakeArmed_ = !(Taken_ < Last && Results_[Taken_]);
+    WakeArmed_ = !(Taken_ < Last && Results_[Taken_]) && !(ScanDone_.load() && Taken_ >= Last);
     return Moved;
 }
 

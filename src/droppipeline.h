@@ -15,6 +15,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Reads one file into song values; nullopt when it is no song archive. Identity gets the file it
@@ -28,6 +29,12 @@ struct TDropResult {
     std::optional<TSongInfo> Info; // nullopt: no song archive, so no row
     TFileIdentity Identity;        // Inode 0: the reader could not tell
     std::string Error;             // not empty: the drop stopped at this file, for this reason
+    // With Info: the longest name its folder takes, the name its values propose there, and
+    // whether another file already has that name. Worked out here, beside the reading, as the
+    // look on the disk costs the window's thread more than making the row.
+    size_t NameMax = 0;
+    std::string NewName;
+    bool NameTaken = false;
 };
 
 // Workers to read with when the caller does not say: enough to keep every core busy while
@@ -61,8 +68,9 @@ public:
     size_t Take(std::vector<TDropResult> &Out, size_t Max);
 
     // Whether the folders are still being looked through, and how many files were found so far.
+    // Files found are read while the walk goes on.
     bool Scanning() const { return !ScanDone_.load(std::memory_order_acquire); }
-    size_t Found() const { return Found_.load(std::memory_order_relaxed); }
+    size_t Found() const { return FoundCount_.load(std::memory_order_relaxed); }
     // Results taken so far.
     size_t Taken() const { return Taken_; }
     // Everything there is to take has been taken: the drop is over.
@@ -74,18 +82,21 @@ public:
 private:
     void Work(unsigned Index);
     void Scan();
-    void Read(size_t Index);
+    void Read(size_t Index, std::string Path);
+    void Propose(TDropResult &Result);
+    size_t NameMaxOf(const std::string &Folder);
     void Stop();
 
     TArchiveReader Reader_;
     std::function<void()> Wake_;
 
     mutable std::mutex Lock_;
-    std::condition_variable ScanOver_;
+    std::condition_variable Found_;      // more files found, the walk over, or a stop
     std::vector<std::string> Dropped_;
     bool ReportMissing_ = false;
-    std::vector<std::string> Files_;       // fixed once the scan is over
-    std::vector<TPassedOver> PassedOver_;  // likewise
+    std::vector<std::string> Files_;       // as the walk finds them; complete once it is over
+    std::unordered_map<std::string, size_t> NameMaxes_; // by folder, asked of the system once
+    std::vector<TPassedOver> PassedOver_;  // complete once the walk is over
     // One per file, set once read. Each result is its own allocation: one block for a whole big
     // drop would raise the allocator's threshold for giving memory back, and keep it.
     std::vector<std::unique_ptr<TDropResult>> Results_;
@@ -95,8 +106,8 @@ private:
 
     std::atomic<bool> Stopping_ {false};
     std::atomic<bool> ScanDone_ {false};
-    std::atomic<size_t> Found_ {0};
-    std::atomic<size_t> Next_ {0};         // the next file a worker reads
+    std::atomic<size_t> FoundCount_ {0};
+    size_t Next_ = 0;                      // the next file a worker reads
     std::unique_ptr<TWorkerPool> OwnPool_;
     TWorkerPool *Pool_;
     unsigned Workers_ = 0;

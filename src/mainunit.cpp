@@ -2,6 +2,7 @@
 #include "ui_mainunit.h"
 #include "mainunit_rows.h"
 
+#include "droppipeline.h"
 #include "songarchive.h"
 #include "songlist.h"
 #include "zel_versioninfo.h"
@@ -301,26 +302,21 @@ void TTendrixForm::popupFilesMenuPopup(QObject *)
     menuitemFlipAuthors->setEnabled(SelectedRow() != nullptr);
 }
 
-void TTendrixForm::GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TSongInfo *CellValues)
+void TTendrixForm::GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TDropResult *Read)
 {
     if (!SelectedItem)
         return;
+    if (Read) {
+        // A new row's name was composed from the same values beside the reading.
+        SelectedItem->setText(colNewFilename, QString::fromStdString(Read->NewName));
+        UpdateNameWarnings(SelectedItem, Read->NewName, Read->NameTaken);
+        return;
+    }
     const TSongRow *Row = AsSongRow(SelectedItem);
-    // The cells' texts as UTF-8. Values the cells were just given are their own text when they
-    // are ASCII, which spares a big drop four round trips through UTF-16 per row.
-    std::string Converted[4];
-    const auto Cell = [&](int Column, const std::string *Value, std::string &Store) -> std::string_view {
-        if (Value && IsAscii(*Value))
-            return *Value;
-        Store = SelectedItem->text(Column).toStdString();
-        return Store;
-    };
-    const bool Given = CellValues && Row;
     const std::string Name = ComposeNewFilename(
-        Cell(colSongAuthor, Given ? &CellValues->SongAuthor : nullptr, Converted[0]),
-        Cell(colSongName, Given ? &CellValues->SongName : nullptr, Converted[1]),
-        Cell(colLevels, Given ? &CellValues->Levels : nullptr, Converted[2]),
-        Cell(colFilename, Given ? &Row->Name : nullptr, Converted[3]), Row ? Row->NameMax : MaxFileNameBytes);
+        SelectedItem->text(colSongAuthor).toStdString(), SelectedItem->text(colSongName).toStdString(),
+        SelectedItem->text(colLevels).toStdString(), SelectedItem->text(colFilename).toStdString(),
+        Row ? Row->NameMax : MaxFileNameBytes);
     SelectedItem->setText(colNewFilename, QString::fromStdString(Name));
     UpdateNameWarnings(SelectedItem, Name);
 }

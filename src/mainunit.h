@@ -24,6 +24,7 @@
 
 class QAction;
 class QCloseEvent;
+class QMimeData;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -155,9 +156,9 @@ protected:
 private:
     // A read file's new row, added to NewRows; the caller puts it in the list.
     void GetFileSongTitle(const TDropResult &Read, QList<QTreeWidgetItem *> &NewRows);
-    // CellValues: the values a song row's cells were just given from, its Filename cell from its
-    // file name; without them the cells are read.
-    void GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TSongInfo *CellValues = nullptr);
+    // Read: the drop's result a new row was made from, whose name was composed with it;
+    // without it the cells are read.
+    void GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TDropResult *Read = nullptr);
     void SetTextFields();
     void SetButtons();
 
@@ -169,8 +170,9 @@ private:
     void KeepColumnMinimum(int Column, int NewSize);
 
     // Warnings on proposed names that cannot work; they never change what is enabled.
-    // Name is the row's New Filename cell, as UTF-8.
-    void UpdateNameWarnings(QTreeWidgetItem *Row, const std::string &Name);
+    // Name is the row's New Filename cell, as UTF-8; Taken, when known, whether another file has
+    // that name on the disk.
+    void UpdateNameWarnings(QTreeWidgetItem *Row, const std::string &Name, std::optional<bool> Taken = {});
     void ShowNameWarning(QTreeWidgetItem *Row);
     // The first RowCount rows (all when negative); rows a drop adds were checked as they came.
     void RecheckNamesOnDisk(int RowCount = -1);
@@ -178,8 +180,6 @@ private:
     void FileUnderMap(QTreeWidgetItem *Row);
     unsigned ClashProblems(QTreeWidgetItem *Row, QString &SameMapAs);
     void ShowJoinedMap(QTreeWidgetItem *Row);
-    // FolderNameMax of a row's folder, asked of the system once per folder.
-    uint16_t NameMaxOf(const std::string &Folder);
 
     // Drops: the one being read and those waiting for it, in order (mainunit_drop.cpp).
     struct TDropRun;
@@ -194,6 +194,7 @@ private:
     void StartNextDrop();
     void BeginReading();
     void DrainDrop();
+    void ShowNewRows();
     void ShowDropProgress();
     void UpdateDropProgress();
     void CancelDrop();
@@ -209,7 +210,6 @@ private:
     TProposedNames<QTreeWidgetItem *> ProposedNames;
     // Rows that share a proposed name, filed by name and map hash (mainunit_namewarnings.cpp).
     TProposedNames<QTreeWidgetItem *> SameMaps;
-    std::unordered_map<std::string, uint16_t> FolderNameMaxes;
     QIcon WarningIcon;
     QColor WarningText;
     int SortColumn = colFilename;
@@ -219,3 +219,5 @@ private:
 // File paths of the local files among dropped URLs, in their order, as the bytes the addresses
 // percent-encode; other URLs are ignored.
 std::vector<std::string> LocalFilePaths(const QList<QUrl> &Urls);
+// The same from a drop's list of addresses, the first Enough of them at most.
+std::vector<std::string> DroppedFilePaths(const QMimeData &Dropped, size_t Enough = SIZE_MAX);

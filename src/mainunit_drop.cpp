@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,54 +34,37 @@ QString DisplayName(std::string_view Bytes)
 
 // The window returns to its event loop after this much work on a drop's results, so that it
 // repaints, scrolls, and answers Cancel and screen readers in between.
-constexpr qint64 SliceMs = 12;
+constexpr qint64 SliceMs = 8;
 // Results taken from the workers at a time, between looks at the clock.
-constexpr size_t TakeAtOnce = 64;
-// The progress label follows the drop a few times a second.
-constexpr int ProgressEveryMs = 100;
-
-// Rows a drop has read and not yet shown. They go into the list together: inserting them one
-// by one sent the view a pair of signals per archive, which cost as much as reading its text.
-// Whatever way a slice ends, what was read goes into the list.
-class TNewRows {
-public:
-    explicit TNewRows(QTreeWidget *List) : List_(List) {}
-    ~TNewRows()
-    {
-        try {
-            Show();
-        } catch (...) {
-            qDeleteAll(Rows); // one already in the list leaves it when deleted
-        }
-    }
-    TNewRows(const TNewRows &) = delete;
-    TNewRows &operator=(const TNewRows &) = delete;
-    void Show()
-    {
-        if (Rows.isEmpty())
-            return;
-        List_->addTopLevelItems(Rows);
-        Rows.clear();
-    }
-
-    QList<QTreeWidgetItem *> Rows;
-
-private:
-    QTreeWidget *List_;
-};
+constexpr size_t TakeAtOnce = 16;
+// Rows go into the list, and the progress label follows, a few times a second: each insertion
+// has the view lay out and repaint, which costs more than making the rows. When the workers
+// are behind, what is there goes in sooner: nothing more would join it.
+constexpr int ShowEveryMs = 100;
+constexpr int ShowCaughtUpMs = 30;
 
 } // namespace
 
 // The drop being read: its workers, once started, and what the window shows of it.
 struct TTendrixForm::TDropRun {
+    ~TDropRun() { qDeleteAll(NewRows); } // a drop stopped with the window: its rows go unseen
+
     TWaitingDrop Given;
     std::unique_ptr<TDropPipeline> Pipeline; // none until reading starts from the event loop
     std::unique_ptr<QProgressDialog> Progress;
     QTimer ProgressTimer;
     QElapsedTimer Clock;
+    // Rows made from what was read and not yet put into the list, and when rows last went in.
+    // Rows go in together: inserting them one by one sent the view a pair of signals per
+    // archive, which cost as much as reading its text.
+    QList<QTreeWidgetItem *> NewRows;
+    QElapsedTimer Shown;
+    size_t ReadShown = 0; // files whose rows, if any, are in the list
     int RowsBefore = 0;
     bool Canceled = false;
-    bool DrainQueued = false;
+    // One DrainDrop waits in the event queue at most: two in a row would keep the window from
+    // its events twice as long. Set by the workers' wake as well.
+    std::atomic<bool> DrainQueued {false};
 };
 
 void TTendrixForm::TDropRunDeleter::operator()(TDropRun *Run) const
@@ -104,9 +88,37 @@ std::vector<std::string> LocalFilePaths(const QList<QUrl> &Urls)
     return Paths;
 }
 
+std::vector<std::string> DroppedFilePaths(const QMimeData &Dropped, size_t Enough)
+{
+    // A file manager's drag of thousands of files brings a long list; parsing each address
+    // into a QUrl cost more than everything else the drop event does. Plain local addresses
+    // are decoded here, anything else as QUrl decodes it.
+    std::vector<std::string> Paths;
+    const QByteArray List = Dropped.data(QStringLiteral("text/uri-list"));
+    for (qsizetype Start = 0; Start < List.size() && Paths.size() < Enough;) {
+        qsizetype End = List.indexOf('\n', Start);
+        if (End < 0)
+            End = List.size();
+        QByteArrayView Line(List.constData() + Start, End - Start);
+        Start = End + 1;
+        if (Line.endsWith('\r'))
+            Line.chop(1);
+        if (Line.isEmpty() || Line.startsWith('#')) // RFC 2483 comments
+            continue;
+        static constexpr QByteArrayView Local("file:///");
+        if (Line.startsWith(Local) && !Line.contains('?') && !Line.contains('#')) {
+            Paths.push_back(QByteArray::fromPercentEncoding(Line.sliced(Local.size() - 1).toByteArray()).toStdString());
+            continue;
+        }
+        for (std::string &Path : LocalFilePaths({QUrl::fromEncoded(Line.toByteArray())}))
+            Paths.push_back(std::move(Path));
+    }
+    return Paths;
+}
+
 void TTendrixForm::dragEnterEvent(QDragEnterEvent *Event)
 {
-    if (Event->mimeData()->hasUrls() && !LocalFilePaths(Event->mimeData()->urls()).empty())
+    if (!DroppedFilePaths(*Event->mimeData(), 1).empty())
         Event->acceptProposedAction();
 }
 
@@ -118,7 +130,7 @@ void TTendrixForm::dragMoveEvent(QDragMoveEvent *Event)
 void TTendrixForm::dropEvent(QDropEvent *Event)
 {
     // The file manager waits for this answer; the archives are read afterwards.
-    std::vector<std::string> Paths = LocalFilePaths(Event->mimeData()->urls());
+    std::vector<std::string> Paths = DroppedFilePaths(*Event->mimeData());
     if (Paths.empty())
         return;
     Event->acceptProposedAction();
@@ -167,9 +179,9 @@ void TTendrixForm::StartNextDrop()
     connect(&Drop->ProgressTimer, &QTimer::timeout, this, [this] {
         if (!Drop->Progress && Drop->Clock.elapsed() >= ProgressDelayMs)
             ShowDropProgress();
-        UpdateDropProgress();
+        ShowNewRows();
     });
-    Drop->ProgressTimer.start(ProgressDelayMs > 0 ? std::min(ProgressDelayMs, ProgressEveryMs) : ProgressEveryMs);
+    Drop->ProgressTimer.start(ProgressDelayMs > 0 ? std::min(ProgressDelayMs, ShowEveryMs) : ShowEveryMs);
     if (ProgressDelayMs <= 0)
         ShowDropProgress();
     QMetaObject::invokeMethod(this, &TTendrixForm::BeginReading, Qt::QueuedConnection);
@@ -190,7 +202,10 @@ void TTendrixForm::BeginReading()
     if (!DropPool || DropPool->Size() != Workers)
         DropPool = std::make_unique<TWorkerPool>(Workers);
     // Called on a worker thread; the window is told through its event queue.
-    const auto Wake = [this] { QMetaObject::invokeMethod(this, &TTendrixForm::DrainDrop, Qt::QueuedConnection); };
+    const auto Wake = [this, Run = Drop.get()] {
+        if (!Run->DrainQueued.exchange(true))
+            QMetaObject::invokeMethod(this, &TTendrixForm::DrainDrop, Qt::QueuedConnection);
+    };
     Drop->Pipeline =
         std::make_unique<TDropPipeline>(std::move(Drop->Given.Paths), SongReader, Wake, Options, DropPool.get());
 }
@@ -202,10 +217,10 @@ void TTendrixForm::DrainDrop()
     Drop->DrainQueued = false;
     QElapsedTimer Slice;
     Slice.start();
-    TNewRows NewRows(lsFiles);
     std::vector<TDropResult> Results;
     QString Stopped;
     bool More = false;
+    bool CaughtUp = false;
     try {
         for (;;) {
             Results.clear();
@@ -218,29 +233,46 @@ void TTendrixForm::DrainDrop()
                     break;
                 }
                 if (Read.Info)
-                    GetFileSongTitle(Read, NewRows.Rows);
+                    GetFileSongTitle(Read, Drop->NewRows);
             }
-            if (!Stopped.isEmpty() || Got < TakeAtOnce)
-                break; // the workers tell when more is ready
+            if (!Stopped.isEmpty())
+                break;
+            if (Got < TakeAtOnce) {
+                CaughtUp = true; // the workers tell when more is ready
+                break;
+            }
             if (Slice.elapsed() >= SliceMs) {
                 More = true;
                 break;
             }
         }
-        NewRows.Show(); // what the count says is read is in the list when it repaints
     } catch (const std::exception &Error) {
-        // Out of memory and the like: the drop ends with what was shown, and says why.
+        // Out of memory and the like: the drop ends with what was read, and says why.
         Stopped = QString::fromLocal8Bit(Error.what());
     }
     if (!Stopped.isEmpty() || Drop->Pipeline->Finished()) {
         FinishDrop(Stopped);
         return;
     }
-    UpdateDropProgress();
-    if (More && !Drop->DrainQueued) {
-        Drop->DrainQueued = true;
+    if (!Drop->Shown.isValid() || Drop->Shown.elapsed() >= (CaughtUp ? ShowCaughtUpMs : ShowEveryMs))
+        ShowNewRows(); // the first rows at once, then a few times a second
+    if (More && !Drop->DrainQueued.exchange(true))
         QMetaObject::invokeMethod(this, &TTendrixForm::DrainDrop, Qt::QueuedConnection);
+}
+
+void TTendrixForm::ShowNewRows()
+{
+    if (!Drop)
+        return;
+    if (!Drop->NewRows.isEmpty()) {
+        lsFiles->addTopLevelItems(Drop->NewRows);
+        Drop->NewRows.clear();
+        Drop->Shown.start();
     }
+    // What the count says is read is in the list when it repaints.
+    if (Drop->Pipeline)
+        Drop->ReadShown = Drop->Pipeline->Taken();
+    UpdateDropProgress();
 }
 
 void TTendrixForm::ShowDropProgress()
@@ -274,7 +306,7 @@ void TTendrixForm::UpdateDropProgress()
         return;
     }
     const int Count = static_cast<int>(Pipeline->Found());
-    const int Done = static_cast<int>(Pipeline->Taken());
+    const int Done = static_cast<int>(Drop->ReadShown);
     Progress.setRange(0, Count);
     Progress.setValue(Done);
     // The label names the archive read next; after the last there is none to name.
@@ -295,6 +327,8 @@ void TTendrixForm::CancelDrop()
 
 void TTendrixForm::FinishDrop(const QString &Stopped)
 {
+    lsFiles->addTopLevelItems(Drop->NewRows);
+    Drop->NewRows.clear();
     std::unique_ptr<TDropRun, TDropRunDeleter> Done = std::move(Drop);
     Done->ProgressTimer.stop();
     Done->Progress.reset();
@@ -342,13 +376,11 @@ void TTendrixForm::GetFileSongTitle(const TDropResult &Read, QList<QTreeWidgetIt
     // A drop brings many archives of one folder; their rows keep its bytes once.
     const TSongRow *Last =
         AsSongRow(NewRows.empty() ? lsFiles->topLevelItem(lsFiles->topLevelItemCount() - 1) : NewRows.back());
-    if (Last && *Last->Folder == Folder) {
+    if (Last && *Last->Folder == Folder)
         Row->Folder = Last->Folder;
-        Row->NameMax = Last->NameMax;
-    } else {
+    else
         Row->Folder = std::make_shared<const std::string>(Folder);
-        Row->NameMax = NameMaxOf(std::string(FolderOf(FileName)));
-    }
+    Row->NameMax = static_cast<uint16_t>(std::min<size_t>(Read.NameMax, UINT16_MAX));
     Row->Name = FileName.substr(Folder.size());
     Row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
     Row->setText(colFilename, DisplayName(Row->Name));
@@ -357,6 +389,6 @@ void TTendrixForm::GetFileSongTitle(const TDropResult &Read, QList<QTreeWidgetIt
     Row->setText(colLevelAuthor, QString::fromStdString(Info.LevelAuthor));
     Row->setText(colLevels, QString::fromStdString(Info.Levels));
     Row->setCheckState(colFilename, Qt::Unchecked);
-    GenerateNewFilename(Row, &Info);
+    GenerateNewFilename(Row, &Read);
     NewRows.push_back(Row);
 }

@@ -10,14 +10,14 @@
 #include <algorithm>
 #include <cstdint>
 
-void TTendrixForm::UpdateNameWarnings(QTreeWidgetItem *Item, const std::string &Name)
+void TTendrixForm::UpdateNameWarnings(QTreeWidgetItem *Item, const std::string &Name, std::optional<bool> Taken)
 {
     TSongRow *Row = AsSongRow(Item);
     if (!Row)
         return;
     const std::string_view Folder = Row->FolderPart();
     std::string Key = ProposedNames.Key(Folder, Name);
-    Row->TakenOnDisk = NameTakenOnDisk(Folder, Name, Row->Name, Row->Identity);
+    Row->TakenOnDisk = Taken ? *Taken : NameTakenOnDisk(Folder, Name, Row->Name, Row->Identity);
     if (Row->Registered && Key == Row->NameKey) {
         ShowNameWarning(Row);
         return;
@@ -186,15 +186,4 @@ void TTendrixForm::RecheckNamesOnDisk(int RowCount)
             ShowNameWarning(Row);
         }
     }
-}
-
-uint16_t TTendrixForm::NameMaxOf(const std::string &Folder)
-{
-    // Every row of a drop asks, and most share a folder: one system call per folder.
-    const auto Known = FolderNameMaxes.find(Folder);
-    if (Known != FolderNameMaxes.end())
-        return Known->second;
-    const auto Max = static_cast<uint16_t>(std::min<size_t>(FolderNameMax(Folder), UINT16_MAX));
-    FolderNameMaxes.emplace(Folder, Max);
-    return Max;
 }

@@ -1,6 +1,10 @@
 #include "workerpool.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 TWorkerPool::TWorkerPool(unsigned Threads)
 {
@@ -48,6 +52,12 @@ void TWorkerPool::Wait()
 
 void TWorkerPool::Serve(unsigned Index)
 {
+    // Below the window's thread: with every core busy reading, the window still gets the
+    // processor as soon as it has something to do. A thread that may not be lowered just works.
+    errno = 0;
+    const int Nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    if (errno == 0)
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), std::min(Nice + BackgroundNice, 19));
     unsigned long Seen = 0;
     std::unique_lock<std::mutex> Guard(Lock_);
     for (;;) {

@@ -19,6 +19,9 @@ public:
 
     unsigned Size() const { return static_cast<unsigned>(Threads_.size()); }
 
+    // How much nicer than the thread that made the pool its threads run.
+    static constexpr int BackgroundNice = 10;
+
     // Runs Task(Index) once on each of Count threads (at most Size()), Index 0 to Count - 1, and
     // returns at once. A task started before must have ended (Wait).
     void Start(std::function<void(unsigned Index)> Task, unsigned Count);

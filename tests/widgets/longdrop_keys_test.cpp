@@ -59,7 +59,7 @@ private slots:
         Form->show();
         Form->ProgressDelayMs = 50;
         Form->DropWorkers = 1;
-        Form->SongReader = SlowReader(30);
+        Form->SongReader = SlowReader(120); // slower than the label's pace: each archive is named
         QStringList Labels;
         QTimer Watcher;
         Watch(Watcher, [&] {
