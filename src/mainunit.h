@@ -120,6 +120,8 @@ public:
     bool DropInProgress() const;
     // Where Add Files and Add Folder open next.
     QUrl DialogFolder() const;
+    // Qt's file dialog as FileDlg opens it by default.
+    static QList<QUrl> OpenFileDialog(QWidget *Parent, TFileDialogKind Kind, const QUrl &StartIn);
 
 signals:
     // Every drop given so far has been read, or the window closed before.
@@ -200,7 +202,6 @@ private:
     void CancelDrop();
     void FinishDrop(const QString &Stopped);
     void StopDrops();
-    static QList<QUrl> OpenFileDialog(QWidget *Parent, TFileDialogKind Kind, const QUrl &StartIn);
 
     std::unique_ptr<Ui::TTendrixForm> ui;
     std::unique_ptr<TWorkerPool> DropPool; // made for the first drop, kept for the next ones

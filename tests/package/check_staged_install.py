@@ -3,7 +3,6 @@
 program a menu and a software centre can find: the program, its desktop entry, its AppStream
 metadata and its icon, all naming each other consistently."""
 import argparse
-import configparser
 import os
 import stat
 import struct
@@ -11,6 +10,8 @@ import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
+
+from desktopentry import entry_problems
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--build-dir", required=True)
@@ -84,19 +85,8 @@ with tempfile.TemporaryDirectory(prefix="stage-", dir=os.getcwd()) as stage:
 
     desktop_path = os.path.join(stage, f"usr/share/applications/{args.app_id}.desktop")
     if os.path.exists(desktop_path):
-        entry = configparser.ConfigParser(interpolation=None, strict=True)
-        entry.optionxform = str
-        entry.read(desktop_path, encoding="utf-8")
-        section = entry["Desktop Entry"] if entry.has_section("Desktop Entry") else {}
-        exec_line = section.get("Exec", "")
-        if exec_line.split()[:1] != ["Tendrixer"]:
-            fail(f"Exec={exec_line!r} does not start the installed program Tendrixer")
-        if "%" in exec_line:
-            fail(f"Exec={exec_line!r} passes files, which the program does not take")
-        if section.get("Icon") != icon_name:
-            fail(f"Icon={section.get('Icon')!r} does not name the installed icon {icon_name!r}")
-        if section.get("Name") != "Tendrixer":
-            fail(f"Name={section.get('Name')!r} is not Tendrixer")
+        for problem in entry_problems(desktop_path, icon_name):
+            fail(problem)
 
     metainfo_path = os.path.join(stage, f"usr/share/metainfo/{args.app_id}.metainfo.xml")
     if os.path.exists(metainfo_path):
@@ -109,6 +99,9 @@ with tempfile.TemporaryDirectory(prefix="stage-", dir=os.getcwd()) as stage:
         binaries = [e.text for e in root.findall("provides/binary")]
         if binaries != ["Tendrixer"]:
             fail(f"the metadata provides the binaries {binaries}, not Tendrixer")
+        media_types = [e.text for e in root.findall("provides/mediatype")]
+        if "application/zip" not in media_types:
+            fail(f"the metadata provides the media types {media_types}, not application/zip")
 
 if failures:
     sys.exit(f"{len(failures)} problem(s) with the installed files")

@@ -15,6 +15,8 @@ import subprocess
 import sys
 import time
 
+from desktopentry import entry_problems
+
 SKIPPED = 77
 PACKAGE = "tendrixer"
 PROGRAM = "/usr/bin/Tendrixer"
@@ -154,6 +156,9 @@ def main():
                      "/usr/share/icons/hicolor/128x128/apps/tendrixer.png"):
             if not os.path.isfile(path):
                 problems.append(f"the package did not install {path}")
+        installed_entry = f"/usr/share/applications/{args.app_id}.desktop"
+        if os.path.isfile(installed_entry):
+            problems += [f"the installed desktop entry: {p}" for p in entry_problems(installed_entry)]
         if run_smoke() != 0:
             problems.append("the installed program did not start, show its window and exit 0 when closed")
     finally:

@@ -101,6 +101,8 @@ private slots:
         QTest::newRow("menuitemFlipAuthors") << "menuitemFlipAuthors" << "Flip Song Author and Level Author" << 0;
         QTest::newRow("MenuItemRemoveRow") << "MenuItemRemoveRow" << "Remove Row" << 0;
         QTest::newRow("MenuItemToggleCheckbox") << "MenuItemToggleCheckbox" << "Toggle Checkbox" << 0;
+        QTest::newRow("MenuItemAddFiles") << "MenuItemAddFiles" << QString::fromUtf8("Add Files…") << 0;
+        QTest::newRow("MenuItemAddFolder") << "MenuItemAddFolder" << QString::fromUtf8("Add Folder…") << 0;
     }
 
     void controlsCarryTheirCaptionsAndTags()
