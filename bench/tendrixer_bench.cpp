@@ -1,6 +1,7 @@
 // Figures for big drops and long lists, each held against a yardstick measured in the same run.
 // Run through tools/bench, which builds the archives and passes the folders; see README.
 #include "cellcollation.h"
+#include "droppipeline.h"
 #include "folderscan.h"
 #include "droptestutil.h"
 #include "mainunit.h"
@@ -9,17 +10,20 @@
 #include "songinfo.h"
 #include "zipreaders.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <zip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -41,6 +45,7 @@
 #include <sys/statfs.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -307,7 +312,8 @@ TOptions ParseOptions(int argc, char **argv)
                      "usage: %s --corpus DIR --rows DIR --disk-temp DIR --tmpfs-temp DIR [--python-script FILE]\n"
                      "          [--program FILE --minimal FILE --hook FILE] [--rounds N] [--many-rows N]\n"
                      "          [--real-corpus DIR]\n"
-                     "          [--only text,reading,folder,list,sort,keystroke,rows,clashes,memory,start-up]\n",
+                     "          [--only text,reading,workers,stretch,folder,list,sort,keystroke,rows,clashes,memory,\n"
+                     "                  start-up]\n",
                      argv[0]);
         std::exit(2);
     }
@@ -417,45 +423,62 @@ void TextFigure(const TOptions &Options)
 
 // ---------------------------------------------------------------- 1 and 2: reading a drop
 
+// The yardstick on Threads threads at once, as the drop's workers run: each takes the next
+// archive and reads it with libzip and the program's scratch-folder calls.
+double ThreadedReferenceUs(const std::vector<std::string> &Corpus, const std::string &Temp, unsigned Threads)
+{
+    std::atomic<size_t> Next {0}, Found {0};
+    const double Us = TimeUs([&] {
+        std::vector<std::thread> Readers;
+        for (unsigned i = 0; i < Threads; ++i)
+            Readers.emplace_back([&] {
+                for (size_t Index; (Index = Next++) < Corpus.size();)
+                    Found += LibzipWithScratchFolder(Corpus[Index], Temp).has_value();
+            });
+        for (std::thread &Reader : Readers)
+            Reader.join();
+    });
+    if (Found != Corpus.size())
+        std::printf("warning: the reference read %zu of %zu archives\n", Found.load(), Corpus.size());
+    return Us / static_cast<double>(Corpus.size());
+}
+
+// Microseconds per archive of a whole drop, from the call to the last row in the list.
+double DropUs(TBenchWindow &Window, const QStringList &Paths, unsigned Workers)
+{
+    Window.Form.DropWorkers = Workers;
+    const double Us = TimeUs([&] { Window.Drop(Paths); });
+    if (Window.RowCount() != static_cast<int>(Paths.size()))
+        std::printf("warning: the drop gave %d rows for %lld archives\n", Window.RowCount(),
+                    static_cast<long long>(Paths.size()));
+    Window.Clear();
+    Window.Form.DropWorkers = 0;
+    return Us / static_cast<double>(Paths.size());
+}
+
 struct TDropFigures {
     double Reference = 0; // µs per archive
     double Drop = 0;
 };
 
+// The drop with the program's own choice of workers against Reference, in alternating order
+// so that neither always follows the other's cache effects.
 TDropFigures MeasureDrop(TBenchWindow &Window, const std::vector<std::string> &Corpus, const std::string &Temp,
-                         int Rounds, const std::function<void(int Round)> &AlsoPerRound = {})
+                         int Rounds, const std::function<double()> &Reference,
+                         const std::function<void(int Round)> &AlsoPerRound = {})
 {
     UseTempFolder(Temp);
     const QStringList Paths = ToQt(Corpus, Corpus.size());
-    const double N = static_cast<double>(Corpus.size());
-    auto Reference = [&] {
-        size_t Found = 0;
-        const double Us = TimeUs([&] {
-            for (const std::string &Path : Corpus)
-                Found += LibzipWithScratchFolder(Path, Temp).has_value();
-        });
-        if (Found != Corpus.size())
-            std::printf("warning: the reference read %zu of %zu archives\n", Found, Corpus.size());
-        return Us / N;
-    };
-    auto Drop = [&] {
-        const double Us = TimeUs([&] { Window.Drop(Paths); });
-        if (Window.RowCount() != static_cast<int>(Corpus.size()))
-            std::printf("warning: the drop gave %d rows for %zu archives\n", Window.RowCount(), Corpus.size());
-        Window.Clear();
-        return Us / N;
-    };
     Reference(); // warm the page cache and every lazy start-up on both sides
-    Drop();
+    DropUs(Window, Paths, 0);
     std::vector<double> Refs, Drops;
     for (int Round = 0; Round < Rounds; ++Round) {
-        // Alternate who goes first so that neither always follows the other's cache effects.
         if (Round % 2) {
-            Drops.push_back(Drop());
+            Drops.push_back(DropUs(Window, Paths, 0));
             Refs.push_back(Reference());
         } else {
             Refs.push_back(Reference());
-            Drops.push_back(Drop());
+            Drops.push_back(DropUs(Window, Paths, 0));
         }
         if (AlsoPerRound)
             AlsoPerRound(Round);
@@ -480,16 +503,15 @@ void ReadingFigures(const TOptions &Options, TBenchWindow &Window)
     const std::vector<std::string> Corpus = ZipFiles(Options.Corpus);
     const std::string DiskType = FileSystemType(Options.DiskTemp);
     const std::string TmpfsType = FileSystemType(Options.TmpfsTemp);
+    const unsigned Workers = DefaultDropWorkers();
+    const std::string OnThreads = "libzip+scratch, " + std::to_string(Workers) + " threads";
+    const QStringList Paths = ToQt(Corpus, Corpus.size());
 
-    const TDropFigures OnDisk = MeasureDrop(Window, Corpus, Options.DiskTemp + "/", Options.Rounds);
-    Figure("drop path, TMPDIR on " + DiskType + " (us/archive)", OnDisk.Drop, OnDisk.Reference, "us",
-           "libzip+scratch folder", 1.25);
-
-    // On the tmpfs the other yardsticks run in the same rounds, between the drops.
+    // Python reads in memory, whatever TMPDIR says: one figure serves both temporary folders.
+    std::vector<double> Python, Floor, InMemory, Member, Archive, Scratch, OneWorker;
     std::vector<std::string> Texts;
     for (const std::string &Path : Corpus)
         Texts.push_back(LibzipReadInfo(Path).value_or(std::string()));
-    std::vector<double> Python, Floor, InMemory, Member, Archive, Scratch;
     const auto Others = [&](int) {
         if (!Options.PythonScript.empty()) {
             const std::string Out = RunCapture({Options.Python, Options.PythonScript, Options.Corpus, "2"}, {});
@@ -499,6 +521,7 @@ void ReadingFigures(const TOptions &Options, TBenchWindow &Window)
             if (ValueAfter(Out, "found") != static_cast<double>(Corpus.size()))
                 std::printf("warning: the Python script did not read every archive\n");
         }
+        OneWorker.push_back(DropUs(Window, Paths, 1));
         Floor.push_back(PerArchiveUs(Corpus, [](const std::string &p) { return FloorReadInfo(p).has_value(); }));
         InMemory.push_back(PerArchiveUs(Corpus, [](const std::string &p) { return LibzipReadInfo(p).has_value(); }));
         Member.push_back(PerArchiveUs(Corpus, [](const std::string &p) { return ReadInfoMember(p).has_value(); }));
@@ -509,28 +532,101 @@ void ReadingFigures(const TOptions &Options, TBenchWindow &Window)
             return ScratchFolderRoundTrip(Texts[Next++], TmpfsTemp);
         }));
     };
-    const TDropFigures OnTmpfs = MeasureDrop(Window, Corpus, Options.TmpfsTemp + "/", Options.Rounds, Others);
-    Figure("drop path, TMPDIR on " + TmpfsType + " (us/archive)", OnTmpfs.Drop, OnTmpfs.Reference, "us",
-           "libzip+scratch folder", 1.25);
-    if (!Python.empty())
-        Figure("drop path, TMPDIR on " + TmpfsType + " (us/archive)", OnTmpfs.Drop, Median(Python), "us",
-               "Python zipfile, in memory", 0.8);
-    else
-        std::printf("drop path vs Python zipfile: not measured (no --python-script)\n");
-    Figure("drop path, TMPDIR on " + TmpfsType + " (us/archive)", OnTmpfs.Drop, Median(Floor), "us",
-           "floor: read tail+member,inflate", 3.0);
-    // What a reader that keeps the scratch folder could come down to at the least.
-    Figure("drop path, TMPDIR on " + TmpfsType + " (us/archive)", OnTmpfs.Drop, Median(Floor) + Median(Scratch), "us",
-           "floor + scratch folder alone", 2.0);
+    const std::string TmpfsTemp = Options.TmpfsTemp + "/", DiskTemp = Options.DiskTemp + "/";
+    const TDropFigures OnTmpfs = MeasureDrop(Window, Corpus, TmpfsTemp, Options.Rounds,
+                                             [&] { return ThreadedReferenceUs(Corpus, TmpfsTemp, Workers); }, Others);
+    const TDropFigures OnDisk = MeasureDrop(Window, Corpus, DiskTemp, Options.Rounds,
+                                            [&] { return ThreadedReferenceUs(Corpus, DiskTemp, Workers); });
+    const std::string Tmpfs = "drop, TMPDIR on " + TmpfsType + " (us/archive)";
+    const std::string Disk = "drop, TMPDIR on " + DiskType + " (us/archive)";
+    Figure(Tmpfs, OnTmpfs.Drop, Median(OneWorker), "us", "the same drop, one worker", 0.6);
+    Figure(Tmpfs, OnTmpfs.Drop, OnTmpfs.Reference, "us", OnThreads, 1.25);
+    Figure(Disk, OnDisk.Drop, OnDisk.Reference, "us", OnThreads, 1.25);
+    if (!Python.empty()) {
+        Figure(Tmpfs, OnTmpfs.Drop, Median(Python), "us", "Python zipfile, one process", 0.4);
+        Figure(Disk, OnDisk.Drop, Median(Python), "us", "Python zipfile, one process", 1.0);
+    } else {
+        std::printf("drop vs Python zipfile: not measured (no --python-script)\n");
+    }
+    // What one archive costs alone, on one thread.
     Info("  libzip, info.dat into memory", Median(InMemory), "us/archive");
     Info("  ReadInfoMember (program's libzip use)", Median(Member), "us/archive");
     Info("  ReadSongArchive (all but the window)", Median(Archive), "us/archive");
-    Info("  floor", Median(Floor), "us/archive");
+    Info("  floor: read tail+member, inflate", Median(Floor), "us/archive");
     Info("  scratch folder alone (info.dat in memory)", Median(Scratch), "us/archive");
-    // What no window or text reading can go below while libzip reads and the scratch folder stays.
-    const double Least = Median(Member) + Median(Scratch);
-    std::printf("%-44s %10.1f us/archive = %.2fx the floor\n", "  least with libzip: ReadInfoMember+scratch", Least,
-                Median(Floor) > 0 ? Least / Median(Floor) : 0.0);
+}
+
+// How the drop's time follows its number of workers, on both temporary folders: the figures the
+// default worker count was chosen by.
+void WorkerFigures(const TOptions &Options, TBenchWindow &Window)
+{
+    const std::vector<std::string> Corpus = ZipFiles(Options.Corpus);
+    const QStringList Paths = ToQt(Corpus, Corpus.size());
+    std::printf("drop by workers (us/archive, median of %d)   ", Options.Rounds);
+    const std::vector<unsigned> Counts{1, 2, 3, 4, 6, 8, 12, 16};
+    for (const unsigned Count : Counts)
+        std::printf("%7u", Count);
+    std::printf("\n");
+    for (const std::string &Temp : {Options.TmpfsTemp, Options.DiskTemp}) {
+        UseTempFolder(Temp + "/");
+        DropUs(Window, Paths, 0); // warm
+        std::printf("  TMPDIR on %-33s", FileSystemType(Temp).c_str());
+        for (const unsigned Count : Counts) {
+            std::vector<double> Us;
+            for (int Round = 0; Round < Options.Rounds; ++Round)
+                Us.push_back(DropUs(Window, Paths, Count));
+            std::printf("%7.1f", Median(Us));
+            std::fflush(stdout);
+        }
+        std::printf("\n");
+    }
+    std::printf("  the program's default: %u workers\n", DefaultDropWorkers());
+}
+
+// A big drop into a shown window with accessibility on, as under a screen reader: the longest
+// time the window's thread spends away from its event loop, seen by a timer that should fire
+// every few milliseconds.
+void StretchFigure(const TOptions &Options)
+{
+    constexpr int Archives = 20000;
+    constexpr int TickMs = 5;
+    const std::vector<std::string> Rows = ZipFiles(Options.Rows);
+    if (Rows.empty())
+        return;
+    QStringList Paths;
+    while (Paths.size() < Archives)
+        Paths += ToQt(Rows, std::min(Rows.size(), static_cast<size_t>(Archives - Paths.size())));
+    UseTempFolder(Options.TmpfsTemp + "/");
+    QAccessible::setActive(true);
+    // What a screen reader's bridge does with each event: it asks what the event is about.
+    QAccessible::installUpdateHandler([](QAccessibleEvent *Event) {
+        if (QAccessibleInterface *About = Event->accessibleInterface())
+            (void)About->text(QAccessible::Name);
+    });
+    std::vector<double> Longest;
+    for (int Round = 0; Round < std::max(1, Options.Rounds / 2); ++Round) {
+        TBenchWindow Window;
+        QAccessible::queryAccessibleInterface(Window.Form.lsFiles); // as a reader would have
+        int64_t Last = NowNs(), Max = 0;
+        QTimer Tick;
+        Tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&Tick, &QTimer::timeout, [&] {
+            const int64_t Now = NowNs();
+            Max = std::max<int64_t>(Max, Now - Last - int64_t(TickMs) * 1000000);
+            Last = Now;
+        });
+        Tick.start(TickMs);
+        Last = NowNs();
+        Window.Drop(Paths);
+        Tick.stop();
+        if (Window.RowCount() != Archives)
+            std::printf("warning: the drop gave %d rows for %d archives\n", Window.RowCount(), Archives);
+        Longest.push_back(static_cast<double>(Max) / 1e6);
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::setActive(false);
+    Figure("longest time away from the event loop, " + std::to_string(Archives) + "-archive drop (ms)",
+           Median(Longest), 50, "ms", "50 ms", 1.0);
 }
 
 // ---------------------------------------------------------------- a dropped folder
@@ -1057,9 +1153,10 @@ int main(int argc, char **argv)
 
     utsname Uts {};
     ::uname(&Uts);
-    std::printf("machine: %s; %ld cores; Linux %s; TMPDIR disk %s (%s), tmpfs %s (%s); corpus on %s; "
-                "Qt %s; libzip %s; %s; locale %s; load %s\n",
-                CpuModel().c_str(), ::sysconf(_SC_NPROCESSORS_ONLN), Uts.release, Options.DiskTemp.c_str(),
+    std::printf("machine: %s; %ld cores; drop workers %u; Linux %s; TMPDIR disk %s (%s), tmpfs %s (%s); "
+                "corpus on %s; Qt %s; libzip %s; %s; locale %s; load %s\n",
+                CpuModel().c_str(), ::sysconf(_SC_NPROCESSORS_ONLN), DefaultDropWorkers(), Uts.release,
+                Options.DiskTemp.c_str(),
                 FileSystemType(Options.DiskTemp).c_str(), Options.TmpfsTemp.c_str(),
                 FileSystemType(Options.TmpfsTemp).c_str(), FileSystemType(Options.Corpus).c_str(), qVersion(),
                 zip_libzip_version(), PythonVersion(Options).c_str(), QLocale::system().name().toStdString().c_str(), LoadAverage().c_str());
@@ -1085,6 +1182,12 @@ int main(int argc, char **argv)
         TBenchWindow Window;
         ReadingFigures(Options, Window);
     }
+    if (Wanted("workers")) {
+        TBenchWindow Window;
+        WorkerFigures(Options, Window);
+    }
+    if (Wanted("stretch"))
+        StretchFigure(Options);
     if (Wanted("folder")) {
         TBenchWindow Window;
         FolderFigure(Options, Window);

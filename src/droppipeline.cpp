@@ -9,8 +9,12 @@
 
 unsigned DefaultDropWorkers()
 {
+    // Measured on two cores (tools/bench --only workers): with the scratch folders on a tmpfs the
+    // drop is as fast as it gets from three workers on, and on an ext4 disk three are fastest
+    // while more queue up in the file system's journal and make it slower. One more than the
+    // cores keeps them busy while a worker waits for the disk.
     const unsigned Cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::min(4 * Cores, 32u);
+    return std::min(Cores + 1, 64u);
 }
 
 TDropPipeline::TDropPipeline(std::vector<std::string> Dropped, TArchiveReader Reader, std::function<void()> Wake,

@@ -37,8 +37,8 @@ struct TDropResult {
     bool NameTaken = false;
 };
 
-// Workers to read with when the caller does not say: enough to keep every core busy while
-// others wait for the disk to remove a scratch folder.
+// Workers to read with when the caller does not say: enough to keep every core busy while one
+// waits for the disk to remove a scratch folder.
 unsigned DefaultDropWorkers();
 
 class TDropPipeline {

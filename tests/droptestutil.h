@@ -4,19 +4,26 @@
 
 #include "mainunit.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <string>
 #include <vector>
 
-// Runs the event loop until every drop given so far is read; false if that took too long.
+// Runs the event loop until every drop given so far is read; false if that took too long. The
+// loop sleeps between events, as the program's does: a loop that polled would take a core from
+// the drop's workers.
 inline bool WaitForDrops(TTendrixForm &Form, int TimeoutMs = 120000)
 {
     const QDeadlineTimer Deadline(TimeoutMs);
-    while (Form.DropInProgress() && !Deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    while (Form.DropInProgress() && !Deadline.hasExpired()) {
+        QEventLoop Loop;
+        QObject::connect(&Form, &TTendrixForm::DropsDone, &Loop, &QEventLoop::quit);
+        QTimer::singleShot(std::max<qint64>(1, Deadline.remainingTime()), &Loop, &QEventLoop::quit);
+        Loop.exec();
+    }
     if (Form.DropInProgress())
         qWarning("a drop was still being read after %d ms", TimeoutMs);
     return !Form.DropInProgress();
