@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "paths.h"
 #include "zel_versioninfo.h"
 
 #include <QCommandLineParser>
@@ -121,7 +122,7 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
             continue;
         std::string Path(Argument);
         if (!Path.empty() && Path.front() != '/' && !WorkingFolder.empty())
-            Path = std::string(WorkingFolder) + "/" + Path;
+            Path = JoinPath(WorkingFolder, Path);
         Result.Paths.push_back(WithoutDotParts(Path));
     }
     if (Result.Paths.size() != static_cast<size_t>(Parser.Parser.positionalArguments().size())) {

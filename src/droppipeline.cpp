@@ -2,6 +2,7 @@
 
 #include "namecheck.h"
 #include "newname.h"
+#include "paths.h"
 
 #include <algorithm>
 #include <exception>
@@ -158,10 +159,8 @@ void TDropPipeline::Read(size_t Index, std::string Path)
 
 void TDropPipeline::Propose(TDropResult &Result)
 {
-    const std::string_view Path = Result.Path;
-    const std::string Folder(FolderOf(Path));
-    const size_t Slash = Path.rfind('/');
-    const std::string_view Name = Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
+    const std::string Folder(FolderOf(Result.Path));
+    const std::string_view Name = FileNameOf(Result.Path);
     const TSongInfo &Info = *Result.Info;
     Result.NameMax = NameMaxOf(Folder);
     Result.NewName = ComposeNewFilename(Info.SongAuthor, Info.SongName, Info.Levels, Name, Result.NameMax);

@@ -1,5 +1,6 @@
 #include "folderscan.h"
 
+#include "paths.h"
 #include "songarchive.h"
 
 #include <algorithm>
@@ -15,11 +16,6 @@ namespace {
 struct TCloseDir {
     void operator()(DIR *Dir) const { ::closedir(Dir); }
 };
-
-std::string Child(const std::string &Folder, const std::string &Name)
-{
-    return Folder.empty() || Folder.back() != '/' ? Folder + "/" + Name : Folder + Name;
-}
 
 } // namespace
 
@@ -164,7 +160,7 @@ void TArchiveScan::ReadSome()
             // Some file systems do not say what an entry is.
             struct stat St {};
             if (::fstatat(Fd, Name, &St, AT_SYMLINK_NOFOLLOW) != 0) {
-                PassOver(Child(Folder.Path, Name), errno);
+                PassOver(JoinPath(Folder.Path, Name), errno);
                 continue;
             }
             Type = S_ISDIR(St.st_mode)   ? DT_DIR
@@ -186,8 +182,8 @@ void TArchiveScan::FinishFolder()
     std::sort(Folder->Archives.begin(), Folder->Archives.end());
     std::sort(Folder->SubFolders.begin(), Folder->SubFolders.end());
     for (const std::string &Name : Folder->Archives)
-        Files_.push_back(Child(Folder->Path, Name));
+        Files_.push_back(JoinPath(Folder->Path, Name));
     // Pushed last first, so the first in name order is read next.
     for (auto It = Folder->SubFolders.rbegin(); It != Folder->SubFolders.rend(); ++It)
-        Pending_.push_back({Folder->Dir, *It, Child(Folder->Path, *It)});
+        Pending_.push_back({Folder->Dir, *It, JoinPath(Folder->Path, *It)});
 }

@@ -1,5 +1,7 @@
 #include "infojson.h"
 
+#include "textcodec.h"
+
 #include <array>
 
 #if defined(__SSE2__)
@@ -62,32 +64,6 @@ inline const char *PastBlanks(const char *p, const char *End)
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// The four hex digits at Raw[At..At+4), or false.
-bool Hex4(std::string_view Raw, size_t At, uint32_t &Value)
-{
-    if (At + 4 > Raw.size())
-        return false;
-    Value = 0;
-    for (size_t i = At; i < At + 4; ++i) {
-        const int Digit = HexValue(Raw[i]);
-        if (Digit < 0)
-            return false;
-        Value = Value << 4 | static_cast<uint32_t>(Digit);
-    }
-    return true;
 }
 
 bool IsHighSurrogate(uint32_t u)
@@ -351,23 +327,4 @@ std::string DecodeJsonString(std::string_view Raw)
         i += 2;
     }
     return Out;
-}
-
-void AppendUtf8(std::string &Out, uint32_t Cp)
-{
-    if (Cp < 0x80) {
-        Out += static_cast<char>(Cp);
-    } else if (Cp < 0x800) {
-        Out += static_cast<char>(0xC0 | (Cp >> 6));
-        Out += static_cast<char>(0x80 | (Cp & 0x3F));
-    } else if (Cp < 0x10000) {
-        Out += static_cast<char>(0xE0 | (Cp >> 12));
-        Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (Cp & 0x3F));
-    } else {
-        Out += static_cast<char>(0xF0 | (Cp >> 18));
-        Out += static_cast<char>(0x80 | ((Cp >> 12) & 0x3F));
-        Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (Cp & 0x3F));
-    }
 }

@@ -31,6 +31,3 @@ bool ReadJsonMembers(std::string_view Text, TJsonKeyTagger Tagger, std::vector<T
 
 // A JSON string's contents (between its quotes) decoded as ReadJsonMembers decodes values.
 std::string DecodeJsonString(std::string_view Raw);
-
-// One code point as UTF-8.
-void AppendUtf8(std::string &Out, uint32_t Cp);

@@ -5,6 +5,7 @@
 
 #include "droppipeline.h"
 #include "folderscan.h"
+#include "paths.h"
 #include "songinfo.h"
 #include "songlist.h"
 
@@ -372,7 +373,7 @@ void TTendrixForm::GetFileSongTitle(const TDropResult &Read, QList<QTreeWidgetIt
     auto *Row = new TSongRow(ProposedNames);
     if (Read.Identity.Inode != 0) // left as it was by a reader that cannot tell; no file has inode 0
         Row->Identity = Read.Identity;
-    const std::string_view Folder(FileName.data(), FileName.rfind('/') + 1); // npos + 1: no folder
+    const std::string_view Folder(FileName.data(), FileNameStart(FileName));
     // A drop brings many archives of one folder; their rows keep its bytes once.
     const TSongRow *Last =
         AsSongRow(NewRows.empty() ? lsFiles->topLevelItem(lsFiles->topLevelItemCount() - 1) : NewRows.back());

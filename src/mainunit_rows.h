@@ -3,6 +3,7 @@
 
 #include "mainunit.h"
 #include "maphash.h"
+#include "paths.h"
 
 #include <QFile>
 #include <QTreeWidgetItem>
@@ -41,11 +42,8 @@ public:
     std::shared_ptr<const std::string> Folder;
     std::string Name;
     std::string Path() const { return *Folder + Name; }
-    // The folder without the last "/", as FolderOf() gives it.
-    std::string_view FolderPart() const
-    {
-        return std::string_view(*Folder).substr(0, Folder->empty() ? 0 : Folder->size() - 1);
-    }
+    // The folder to ask the system about.
+    std::string_view FolderPart() const { return FolderOf(*Folder); }
     QVariant data(int Column, int Role) const override
     {
         if (Column == colFilename && Role == FullFilenameRole)

@@ -2,6 +2,7 @@
 
 #include "infojson.h"
 #include "songarchive.h"
+#include "textcodec.h"
 
 #include <openssl/evp.h>
 

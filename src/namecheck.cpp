@@ -18,14 +18,6 @@ unsigned IntrinsicNameProblems(std::string_view Name, size_t MaxBytes)
 
 namespace {
 
-std::string PathIn(std::string_view Folder, std::string_view Name)
-{
-    std::string Path;
-    Path.reserve(Folder.size() + Name.size() + 1);
-    Path.append(Folder).append("/").append(Name);
-    return Path;
-}
-
 // The file a path leads to, links followed, as the archive's reader saw it through its open.
 std::optional<TFileIdentity> FileAt(const std::string &Path)
 {
@@ -42,7 +34,7 @@ bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string
 {
     if (Name == OwnName || Name.empty() || Name.find('/') != std::string_view::npos)
         return false;
-    const std::string Path = PathIn(Folder, Name);
+    const std::string Path = JoinPath(Folder, Name);
     struct stat St {};
     if (::lstat(Path.c_str(), &St) != 0)
         return false;
@@ -54,7 +46,7 @@ bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string
     // The archive itself under the new name. While its dropped name still leads to it too, the
     // new name is a second link that a rename cannot replace; once that name is gone (the
     // archive was renamed) the row proposes the name its archive already carries.
-    return FileAt(PathIn(Folder, OwnName)) == Own;
+    return FileAt(JoinPath(Folder, OwnName)) == Own;
 }
 
 std::string DescribeNameProblems(unsigned Problems, std::string_view SameMapAs, size_t MaxBytes)
@@ -82,12 +74,4 @@ std::string DescribeNameProblems(unsigned Problems, std::string_view SameMapAs, 
         }
     }
     return Text;
-}
-
-std::string_view FolderOf(std::string_view Path)
-{
-    const size_t Slash = Path.rfind('/');
-    if (Slash == std::string_view::npos)
-        return ".";
-    return Slash == 0 ? "/" : Path.substr(0, Slash);
 }

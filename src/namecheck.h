@@ -3,6 +3,7 @@
 
 #include "fileidentity.h"
 #include "newname.h"
+#include "paths.h"
 
 #include <optional>
 #include <string>
@@ -37,9 +38,6 @@ bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string
 std::string DescribeNameProblems(unsigned Problems, std::string_view SameMapAs = {},
                                  size_t MaxBytes = MaxFileNameBytes);
 
-// The folder a path lies in, as a path to ask the system about: without the last "/", "/" for
-// a name in the root folder and "." for a bare name.
-std::string_view FolderOf(std::string_view Path);
 
 // Proposed names by folder, with the rows that propose each, so that a change of one row
 // touches only the rows that share its old or its new name.

@@ -1,6 +1,6 @@
 #include "renamer.h"
 
-#include "namecheck.h"
+#include "paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,12 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string_view FileNamePart(std::string_view Path)
-{
-    const size_t Slash = Path.rfind('/');
-    return Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
-}
 
 TRenameOutcome Failed(std::string Reason)
 {
@@ -71,17 +65,6 @@ bool NewNameAllowed(std::string_view NewName)
 {
     return !NewName.empty() && NewName != "." && NewName != ".." && NewName.find('/') == std::string_view::npos &&
            NewName.find('\0') == std::string_view::npos;
-}
-
-std::string NewPathFor(std::string_view OldPath, std::string_view NewName)
-{
-    const size_t Slash = OldPath.rfind('/');
-    if (Slash == std::string_view::npos)
-        return std::string(NewName); // a bare name lies in the current folder
-    std::string Path(OldPath.substr(0, Slash));
-    Path += '/';
-    Path += NewName;
-    return Path;
 }
 
 std::string RenameFailureReason(int Errno)
@@ -161,14 +144,14 @@ TRenameOutcome RenameArchive(const std::string &OldPath, const std::string &NewN
 {
     if (!NewNameAllowed(NewName))
         return Failed(ReasonNotAllowed);
-    if (FileNamePart(OldPath) == NewName) {
+    if (FileNameOf(OldPath) == NewName) {
         // A no-replace rename onto itself would report the file as existing.
         struct stat Info;
         if (::lstat(OldPath.c_str(), &Info) != 0)
             return Failed(RenameFailureReason(errno));
         return {true, {}};
     }
-    return MoveNoReplace(OldPath, NewPathFor(OldPath, NewName), Calls);
+    return MoveNoReplace(OldPath, SiblingPath(OldPath, NewName), Calls);
 }
 
 std::vector<TRenameOutcome> RenameAll(const std::vector<TRenameRequest> &Requests)
@@ -189,9 +172,9 @@ std::vector<TRenameOutcome> RenameAll(const std::vector<TRenameRequest> &Request
             continue;
         }
         Outcomes.push_back(RenameArchive(Request.OldPath, Request.NewName));
-        if (Outcomes.back().Renamed && FileNamePart(Request.OldPath) != Request.NewName) {
+        if (Outcomes.back().Renamed && FileNameOf(Request.OldPath) != Request.NewName) {
             Vacated.insert(Request.OldPath);
-            Filled.insert(NewPathFor(Request.OldPath, Request.NewName));
+            Filled.insert(SiblingPath(Request.OldPath, Request.NewName));
         }
     }
     return Outcomes;

@@ -56,9 +56,6 @@ struct TMoveCalls {
 // False for a name that would leave the folder, be cut short at a NUL, or name no file.
 bool NewNameAllowed(std::string_view NewName);
 
-// The old path's folder part, one "/", then NewName unchanged.
-std::string NewPathFor(std::string_view OldPath, std::string_view NewName);
-
 // The plain words for an errno value left by a rename; strerror's text for the unforeseen.
 std::string RenameFailureReason(int Errno);
 

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,61 +20,29 @@ std::string ErrnoText(int Err)
 }
 
 
-class TZipArchive {
-public:
-    explicit TZipArchive(zip_t *Za) : Za_(Za) {}
-    ~TZipArchive()
-    {
-        if (Za_)
-            zip_discard(Za_); // read-only: nothing to write back
-    }
-    TZipArchive(const TZipArchive &) = delete;
-    TZipArchive &operator=(const TZipArchive &) = delete;
-    zip_t *get() const { return Za_; }
-
-private:
-    zip_t *Za_;
+struct TZipDiscard {
+    void operator()(zip_t *Za) const { zip_discard(Za); } // read-only: nothing to write back
 };
+using TZipArchive = std::unique_ptr<zip_t, TZipDiscard>;
 
-class TZipFile {
-public:
-    explicit TZipFile(zip_file_t *Zf) : Zf_(Zf) {}
-    ~TZipFile()
-    {
-        if (Zf_)
-            zip_fclose(Zf_);
-    }
-    TZipFile(const TZipFile &) = delete;
-    TZipFile &operator=(const TZipFile &) = delete;
-    zip_file_t *get() const { return Zf_; }
-
-private:
-    zip_file_t *Zf_;
+struct TZipClose {
+    void operator()(zip_file_t *Zf) const { zip_fclose(Zf); }
 };
+using TZipFile = std::unique_ptr<zip_file_t, TZipClose>;
 
-class TFd {
-public:
-    explicit TFd(int Fd = -1) : Fd_(Fd) {}
-    ~TFd() { reset(); }
-    TFd(const TFd &) = delete;
-    TFd &operator=(const TFd &) = delete;
-    int get() const { return Fd_; }
-    int release()
-    {
-        const int Fd = Fd_;
-        Fd_ = -1;
-        return Fd;
-    }
-    void reset(int Fd = -1)
-    {
-        if (Fd_ >= 0)
-            ::close(Fd_);
-        Fd_ = Fd;
-    }
-
-private:
-    int Fd_;
+// A file descriptor held the way unique_ptr holds a pointer; -1 is none.
+struct TCloseFd {
+    struct pointer {
+        int Fd = -1;
+        pointer() = default;
+        pointer(std::nullptr_t) {}
+        pointer(int Descriptor) : Fd(Descriptor) {}
+        explicit operator bool() const { return Fd >= 0; }
+        bool operator==(const pointer &) const = default;
+    };
+    void operator()(pointer Handle) const { ::close(Handle.Fd); }
 };
+using TFd = std::unique_ptr<int, TCloseFd>;
 
 // libzip's own descriptor source goes through stdio: a dup, an fdopen, repeated fstats and a
 // seek before every read, about a dozen system calls per archive that a big drop pays for
@@ -85,7 +54,7 @@ public:
         auto *Source = new TPreadSource(Fd, St);
         zip_source_t *Zs = zip_source_function_create(&TPreadSource::Callback, Source, Error);
         if (!Zs) {
-            Source->Fd_.release(); // the caller keeps it on failure
+            static_cast<void>(Source->Fd_.release()); // the caller keeps it on failure
             delete Source;
         }
         return Zs;
@@ -104,7 +73,7 @@ private:
     {
         zip_uint64_t Done = 0;
         while (Done < Length && Offset + Done < Size_) {
-            const ssize_t n = ::pread(Fd_.get(), Out + Done, Length - Done, static_cast<off_t>(Offset + Done));
+            const ssize_t n = ::pread(Fd_.get().Fd, Out + Done, Length - Done, static_cast<off_t>(Offset + Done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
@@ -217,22 +186,22 @@ zip_t *OpenArchive(const std::string &ArchivePath, TFileIdentity *Identity = nul
 {
     // O_NONBLOCK: a dropped named pipe without a writer must not hang the window.
     TFd Fd(::open(ArchivePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (Fd.get() < 0)
+    if (!Fd)
         return nullptr;
     struct stat St {};
-    if (::fstat(Fd.get(), &St) != 0 || !S_ISREG(St.st_mode))
+    if (::fstat(Fd.get().Fd, &St) != 0 || !S_ISREG(St.st_mode))
         return nullptr;
     if (Identity)
         *Identity = IdentityOf(St);
 
     zip_error_t Error;
     zip_error_init(&Error);
-    zip_source_t *Source = TPreadSource::Create(Fd.get(), St, &Error);
+    zip_source_t *Source = TPreadSource::Create(Fd.get().Fd, St, &Error);
     if (!Source) {
         zip_error_fini(&Error);
         return nullptr;
     }
-    Fd.release(); // the source owns the descriptor now
+    static_cast<void>(Fd.release()); // the source owns the descriptor now
     zip_t *Za = zip_open_from_source(Source, ZIP_RDONLY, &Error);
     zip_error_fini(&Error);
     if (!Za)
@@ -376,9 +345,9 @@ bool WriteAll(int Fd, std::string_view Data)
 int WriteScratchCopy(const std::string &Path, std::string_view Data)
 {
     TFd Fd(::open(Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (Fd.get() < 0 || !WriteAll(Fd.get(), Data))
+    if (!Fd || !WriteAll(Fd.get().Fd, Data))
         return -1;
-    return Fd.release();
+    return Fd.release().Fd;
 }
 
 // Read back through the descriptor that wrote it: opening it again by name costs two more
@@ -567,13 +536,13 @@ std::optional<TSongInfo> ReadSongArchive(const std::string &FileName, TFileIdent
     if (!Member)
         return std::nullopt;
     Copy.reset(WriteScratchCopy(CopyPath, *Member));
-    if (Copy.get() < 0)
+    if (!Copy)
         return std::nullopt; // disk full and the like: a failed extraction
 
     // The copy's bytes replace the member's in the same storage.
-    const std::string Bytes = ReadScratchCopy(Copy.get(), CopyPath, std::move(*Member));
+    const std::string Bytes = ReadScratchCopy(Copy.get().Fd, CopyPath, std::move(*Member));
     // A write the file system refuses only when the copy is closed is a failed extraction too.
-    if (::close(Copy.release()) != 0)
+    if (::close(Copy.release().Fd) != 0)
         return std::nullopt;
     ::unlink(CopyPath.c_str()); // the folder's removal below catches a failure here
     return ParseInfoText(Bytes);

@@ -1,6 +1,7 @@
 #include "songinfo.h"
 
 #include "infojson.h"
+#include "textcodec.h"
 #include "zel_strutils.h"
 
 #include <algorithm>
@@ -10,49 +11,6 @@
 #include <optional>
 
 namespace {
-
-// Unpaired surrogates and a dangling odd byte become U+FFFD rather than vanishing.
-std::string Utf16ToUtf8(std::string_view Bytes, bool BigEndian)
-{
-    std::string Out;
-    Out.reserve(Bytes.size());
-    auto Unit = [&](size_t i) -> uint32_t {
-        const auto a = static_cast<unsigned char>(Bytes[i]);
-        const auto b = static_cast<unsigned char>(Bytes[i + 1]);
-        return BigEndian ? (a << 8 | b) : (b << 8 | a);
-    };
-    size_t i = 0;
-    for (; i + 1 < Bytes.size(); i += 2) {
-        uint32_t u = Unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < Bytes.size()) {
-            const uint32_t Low = Unit(i + 2);
-            if (Low >= 0xDC00 && Low <= 0xDFFF) {
-                AppendUtf8(Out, 0x10000 + ((u - 0xD800) << 10) + (Low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        if (u >= 0xD800 && u <= 0xDFFF)
-            u = 0xFFFD;
-        AppendUtf8(Out, u);
-    }
-    if (i < Bytes.size())
-        AppendUtf8(Out, 0xFFFD);
-    return Out;
-}
-
-// The text without its byte-order mark. Only UTF-16 needs a new string (Storage); UTF-8 and
-// unmarked bytes are used where they lie.
-std::string_view Decode(std::string_view Bytes, std::string &Storage)
-{
-    if (Bytes.starts_with("\xEF\xBB\xBF"))
-        return Bytes.substr(3);
-    if (Bytes.starts_with("\xFF\xFE"))
-        return Storage = Utf16ToUtf8(Bytes.substr(2), false);
-    if (Bytes.starts_with("\xFE\xFF"))
-        return Storage = Utf16ToUtf8(Bytes.substr(2), true);
-    return Bytes;
-}
 
 bool IsLineBreak(char c)
 {
@@ -375,7 +333,7 @@ std::vector<std::string> ReadTextLines(std::string_view Bytes)
 {
     std::string Storage;
     std::vector<std::string> Lines;
-    SplitInto(Decode(Bytes, Storage), Lines, IsLineBreak);
+    SplitInto(TextWithoutBom(Bytes, Storage), Lines, IsLineBreak);
     return Lines;
 }
 
@@ -397,7 +355,7 @@ TSongInfo ParseInfoDat(const std::vector<std::string> &Lines)
 TSongInfo ParseInfoText(std::string_view Bytes)
 {
     std::string Storage;
-    const std::string_view Text = Decode(Bytes, Storage);
+    const std::string_view Text = TextWithoutBom(Bytes, Storage);
     if (std::optional<TSongInfo> Info = ParseJson(Text))
         return std::move(*Info);
     std::vector<std::string_view> Lines;

@@ -85,6 +85,7 @@ add_library(zel_versioninfo STATIC
     ${CMAKE_CURRENT_LIST_DIR}/zel_versioninfo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zel_versioninfo.h)
 target_include_directories(zel_versioninfo PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(zel_versioninfo PUBLIC tendrixer_text)
 # The block's object goes straight onto every consumer's link line (also through
 # static libraries), so the executable carries it even before anything calls in.
 target_link_libraries(zel_versioninfo INTERFACE $<TARGET_OBJECTS:zel_versioninfo_block>)

@@ -1,5 +1,8 @@
 #include "zel_versioninfo.h"
 
+#include "paths.h"
+#include "textcodec.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -108,45 +111,10 @@ std::optional<std::vector<TVersionNode>> ReadChildren(std::span<const std::uint8
     return Children;
 }
 
-void AppendUtf8(std::string &Out, char32_t C)
-{
-    if (C < 0x80) {
-        Out.push_back(static_cast<char>(C));
-    } else if (C < 0x800) {
-        Out.push_back(static_cast<char>(0xC0 | (C >> 6)));
-        Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
-    } else if (C < 0x10000) {
-        Out.push_back(static_cast<char>(0xE0 | (C >> 12)));
-        Out.push_back(static_cast<char>(0x80 | ((C >> 6) & 0x3F)));
-        Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
-    } else {
-        Out.push_back(static_cast<char>(0xF0 | (C >> 18)));
-        Out.push_back(static_cast<char>(0x80 | ((C >> 12) & 0x3F)));
-        Out.push_back(static_cast<char>(0x80 | ((C >> 6) & 0x3F)));
-        Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
-    }
-}
-
-// UTF-16LE up to the first NUL; unpaired surrogates become U+FFFD.
+// UTF-16LE up to the first NUL.
 std::string Utf16ValueToUtf8(std::span<const std::uint8_t> Value)
 {
-    std::string Out;
-    const std::size_t Units = Value.size() / 2;
-    for (std::size_t I = 0; I < Units; ++I) {
-        const char32_t U = Word(Value, I * 2);
-        if (U == 0)
-            break;
-        if (U >= 0xD800 && U < 0xDC00 && I + 1 < Units) {
-            const char32_t Low = Word(Value, (I + 1) * 2);
-            if (Low >= 0xDC00 && Low < 0xE000) {
-                AppendUtf8(Out, 0x10000 + ((U - 0xD800) << 10) + (Low - 0xDC00));
-                ++I;
-                continue;
-            }
-        }
-        AppendUtf8(Out, (U >= 0xD800 && U < 0xE000) ? char32_t{0xFFFD} : U);
-    }
-    return Out;
+    return Utf16ToUtf8(std::string_view(reinterpret_cast<const char *>(Value.data()), Value.size()), false, true);
 }
 
 bool SameIgnoringCase(const std::u16string &A, const std::u16string &B)
@@ -452,8 +420,7 @@ std::string GetWindowAppCaption(std::int32_t StartYear, const std::string &Windo
 
 std::string ApplicationFolderOf(const std::string &ExecutablePath)
 {
-    const auto Slash = ExecutablePath.rfind('/');
-    return Slash == std::string::npos ? std::string() : ExecutablePath.substr(0, Slash + 1);
+    return ExecutablePath.substr(0, FileNameStart(ExecutablePath));
 }
 
 std::string GetApplicationPath()

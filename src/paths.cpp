@@ -1,0 +1,36 @@
+#include "paths.h"
+
+size_t FileNameStart(std::string_view Path)
+{
+    const size_t Slash = Path.rfind('/');
+    return Slash == std::string_view::npos ? 0 : Slash + 1;
+}
+
+std::string_view FileNameOf(std::string_view Path)
+{
+    return Path.substr(FileNameStart(Path));
+}
+
+std::string_view FolderOf(std::string_view Path)
+{
+    const size_t Slash = Path.rfind('/');
+    if (Slash == std::string_view::npos)
+        return ".";
+    return Slash == 0 ? "/" : Path.substr(0, Slash);
+}
+
+std::string JoinPath(std::string_view Folder, std::string_view Name)
+{
+    std::string Path;
+    Path.reserve(Folder.size() + Name.size() + 1);
+    Path.append(Folder);
+    if (Path.empty() || Path.back() != '/')
+        Path += '/';
+    return Path.append(Name);
+}
+
+std::string SiblingPath(std::string_view Path, std::string_view Name)
+{
+    std::string Sibling(Path.substr(0, FileNameStart(Path)));
+    return Sibling.append(Name);
+}
