@@ -76,216 +76,215 @@ bool IsLowSurrogate(uint32_t u)
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
-class TScanner {
-public:
-    TScanner(std::string_view Text, TJsonKeyTagger Tagger, std::vector<TJsonMember> &Members)
-        : p(Text.data()), End(Text.data() + Text.size()), Tagger(Tagger), Members(Members)
-    {
-        Open.reserve(32);
-        Members.reserve(32);
-    }
+} // namespace
 
-    bool Run();
-
-private:
-    // False at the end of the text.
-    bool SkipBlanks()
-    {
-        // Minified text has no blanks at all: spare it the wide look.
-        if (p < End && IsBlank(*p))
-            p = PastBlanks(p + 1, End);
-        return p < End;
-    }
-
-    // At an opening quote; leaves p after the closing one. Raw is what stands between them.
-    bool String(std::string_view &Raw, bool &Escaped)
-    {
-        const char *Start = ++p;
-        Escaped = false;
-        for (;;) {
-            p = StringStop(p, End);
-            if (p == End)
-                return false;
-            if (*p == '"') {
-                Raw = std::string_view(Start, static_cast<size_t>(p - Start));
-                ++p;
-                return true;
-            }
-            if (*p != '\\' || End - p < 2 || p[1] == '\r' || p[1] == '\n')
-                return false;
-            Escaped = true;
-            p += 2;
-        }
-    }
-
-    bool Digits()
-    {
-        const char *Start = p;
-        while (p < End && IsDigit(*p))
-            ++p;
-        return p != Start;
-    }
-
-    bool Number()
-    {
-        if (*p == '-')
-            ++p;
-        if (p == End)
-            return false;
-        if (*p == '0')
-            ++p;
-        else if (!Digits())
-            return false;
-        if (p < End && *p == '.') {
-            ++p;
-            if (!Digits())
-                return false;
-        }
-        if (p < End && (*p == 'e' || *p == 'E')) {
-            ++p;
-            if (p < End && (*p == '+' || *p == '-'))
-                ++p;
-            if (!Digits())
-                return false;
-        }
-        return true;
-    }
-
-    bool Word(std::string_view Expected)
-    {
-        if (static_cast<size_t>(End - p) < Expected.size() || std::string_view(p, Expected.size()) != Expected)
-            return false;
-        p += Expected.size();
-        return true;
-    }
-
-    // At the opening quote of a key: the key, its colon, and whether its member is wanted.
-    bool Key()
-    {
-        std::string_view Raw;
-        bool Escaped = false;
-        if (*p != '"' || !String(Raw, Escaped))
-            return false;
-        const unsigned Tag = Escaped ? Tagger(DecodeJsonString(Raw)) : Tagger(Raw);
-        Pending = Tag != 0;
-        InList = false;
-        if (Pending)
-            Members.push_back({Tag, TJsonMember::Other, {}});
-        if (!SkipBlanks() || *p != ':')
-            return false;
-        ++p;
-        return true;
-    }
-
-    // The value of a wanted member is the next value, or the next one's first element.
-    void TakeString(std::string_view Raw, bool Escaped)
-    {
-        if (!Pending)
-            return;
-        TJsonMember &Member = Members.back();
-        Member.Kind = InList ? TJsonMember::FirstOfList : TJsonMember::Text;
-        Member.Value = Escaped ? DecodeJsonString(Raw) : std::string(Raw);
-        Pending = false;
-    }
-
-    const char *p;
-    const char *End;
-    TJsonKeyTagger Tagger;
-    std::vector<TJsonMember> &Members;
-    std::vector<char> Open; // the containers around p, innermost last: '{' or '['
-    bool Pending = false;
-    bool InList = false;
-};
-
-bool TScanner::Run()
+TJsonTokens::TJsonTokens(std::string_view Text) : p(Text.data()), Last(Text.data() + Text.size())
 {
-    enum { ExpectValue, ExpectKey, AfterValue } State = ExpectValue;
+    Open.reserve(32);
+}
+
+bool TJsonTokens::SkipBlanks()
+{
+    // Minified text has no blanks at all: spare it the wide look.
+    if (p < Last && IsBlank(*p))
+        p = PastBlanks(p + 1, Last);
+    return p < Last;
+}
+
+bool TJsonTokens::String()
+{
+    const char *Start = ++p;
+    Escaped_ = false;
+    for (;;) {
+        p = StringStop(p, Last);
+        if (p == Last)
+            return false;
+        if (*p == '"') {
+            Raw_ = std::string_view(Start, static_cast<size_t>(p - Start));
+            ++p;
+            return true;
+        }
+        if (*p != '\\' || Last - p < 2 || p[1] == '\r' || p[1] == '\n')
+            return false;
+        Escaped_ = true;
+        p += 2;
+    }
+}
+
+bool TJsonTokens::Digits()
+{
+    const char *Start = p;
+    while (p < Last && IsDigit(*p))
+        ++p;
+    return p != Start;
+}
+
+bool TJsonTokens::Number()
+{
+    if (*p == '-')
+        ++p;
+    if (p == Last)
+        return false;
+    if (*p == '0')
+        ++p;
+    else if (!Digits())
+        return false;
+    if (p < Last && *p == '.') {
+        ++p;
+        if (!Digits())
+            return false;
+    }
+    if (p < Last && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < Last && (*p == '+' || *p == '-'))
+            ++p;
+        if (!Digits())
+            return false;
+    }
+    return true;
+}
+
+bool TJsonTokens::Word(std::string_view Expected)
+{
+    if (static_cast<size_t>(Last - p) < Expected.size() || std::string_view(p, Expected.size()) != Expected)
+        return false;
+    p += Expected.size();
+    return true;
+}
+
+TJsonTokens::TKind TJsonTokens::Fail()
+{
+    State = Failed;
+    return Kind_ = Error;
+}
+
+TJsonTokens::TKind TJsonTokens::Next()
+{
     for (;;) {
         switch (State) {
         case ExpectValue: {
             if (!SkipBlanks())
-                return false;
+                return Fail();
             const char c = *p;
             State = AfterValue;
-            if (c == '"') {
-                std::string_view Raw;
-                bool Escaped = false;
-                if (!String(Raw, Escaped))
-                    return false;
-                TakeString(Raw, Escaped);
-                break;
-            }
-            if (c == '[') {
+            if (c == '"')
+                return String() ? Kind_ = StringValue : Fail();
+            if (c == '[' || c == '{') {
                 ++p;
-                Open.push_back('[');
-                // Only a wanted member's own list has its first element taken.
-                Pending = Pending && !InList;
-                InList = Pending;
+                Open.push_back(c);
                 if (!SkipBlanks())
-                    return false;
-                if (*p == ']') {
+                    return Fail();
+                if (*p == (c == '[' ? ']' : '}')) {
                     ++p;
-                    Open.pop_back();
-                    Pending = false;
+                    State = CloseEmpty; // an empty container ends with the next token
                 } else {
-                    State = ExpectValue;
+                    State = c == '[' ? ExpectValue : ExpectKey;
                 }
-                break;
-            }
-            Pending = false;
-            if (c == '{') {
-                ++p;
-                Open.push_back('{');
-                if (!SkipBlanks())
-                    return false;
-                if (*p == '}') {
-                    ++p;
-                    Open.pop_back();
-                } else {
-                    State = ExpectKey;
-                }
-                break;
+                return Kind_ = c == '[' ? ArrayStart : ObjectStart;
             }
             if (c == 't' ? !Word("true") : c == 'f' ? !Word("false") : c == 'n' ? !Word("null") : !Number())
-                return false;
-            break;
+                return Fail();
+            return Kind_ = Scalar;
+        }
+        case CloseEmpty: {
+            const char c = Open.back();
+            Open.pop_back();
+            State = AfterValue;
+            return Kind_ = c == '[' ? ArrayEnd : ObjectEnd;
         }
         case ExpectKey:
-            if (!Key())
-                return false;
+            if (*p != '"' || !String())
+                return Fail();
+            if (!SkipBlanks() || *p != ':')
+                return Fail();
+            ++p;
             State = ExpectValue;
-            break;
+            return Kind_ = Key;
         case AfterValue: {
             const bool More = SkipBlanks();
-            if (Open.empty())
-                return !More;
+            if (Open.empty()) {
+                if (More)
+                    return Fail();
+                State = Over;
+                return Kind_ = End;
+            }
             if (!More)
-                return false;
+                return Fail();
             const char c = *p++;
             if (c == ',') {
                 if (Open.back() == '[') {
                     State = ExpectValue;
                 } else {
                     if (!SkipBlanks())
-                        return false;
+                        return Fail();
                     State = ExpectKey;
                 }
-            } else if (c == (Open.back() == '{' ? '}' : ']')) {
-                Open.pop_back();
-            } else {
-                return false;
+                continue;
             }
-            break;
+            if (c != (Open.back() == '{' ? '}' : ']'))
+                return Fail();
+            Open.pop_back();
+            return Kind_ = c == '}' ? ObjectEnd : ArrayEnd;
         }
+        case Over:
+            return Kind_ = End;
+        case Failed:
+            return Kind_ = Error;
         }
     }
 }
 
-} // namespace
-
-bool ReadJsonMembers(std::string_view Text, TJsonKeyTagger Tagger, std::vector<TJsonMember> &Members)
+std::string TJsonTokens::Text() const
 {
-    return TScanner(Text, Tagger, Members).Run();
+    return Escaped_ ? DecodeJsonString(Raw_) : std::string(Raw_);
+}
+
+// Flattened: with the tokenizer's steps inlined, its state stays in registers, as the text of a
+// big drop is read a token at a time.
+__attribute__((flatten)) bool ReadJsonMembers(std::string_view Text, TJsonKeyTagger Tagger,
+                                              std::vector<TJsonMember> &Members)
+{
+    Members.reserve(32);
+    TJsonTokens Tokens(Text);
+    // Whether the next value belongs to the wanted member just named, and whether it is that
+    // member's own list, whose first element is its value.
+    bool Pending = false;
+    bool InList = false;
+    for (;;) {
+        switch (Tokens.Next()) {
+        case TJsonTokens::Key: {
+            const unsigned Tag = Tokens.Escaped() ? Tagger(Tokens.Text()) : Tagger(Tokens.Raw());
+            Pending = Tag != 0;
+            InList = false;
+            if (Pending)
+                Members.push_back({Tag, TJsonMember::Other, {}});
+            break;
+        }
+        case TJsonTokens::StringValue:
+            if (Pending) {
+                TJsonMember &Member = Members.back();
+                Member.Kind = InList ? TJsonMember::FirstOfList : TJsonMember::Text;
+                Member.Value = Tokens.Text();
+                Pending = false;
+            }
+            break;
+        case TJsonTokens::ArrayStart:
+            // Only a wanted member's own list has its first element taken.
+            Pending = Pending && !InList;
+            InList = Pending;
+            break;
+        case TJsonTokens::ObjectStart:
+        case TJsonTokens::ObjectEnd:
+        case TJsonTokens::ArrayEnd:
+        case TJsonTokens::Scalar:
+            Pending = false;
+            break;
+        case TJsonTokens::End:
+            return true;
+        case TJsonTokens::Error:
+            return false;
+        }
+    }
 }
 
 std::string DecodeJsonString(std::string_view Raw)

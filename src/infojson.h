@@ -1,11 +1,50 @@
-// The description text read as JSON: the members whose keys matter, in document order, with
-// their string values decoded. No Qt, no I/O.
+// The description text read as JSON: the one tokenizer for the song values and the map hash's
+// lists of files, and the members whose keys matter. No Qt, no I/O.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// JSON text a token at a time, checking its grammar as it goes. Two leniencies: an escape that
+// cannot be decoded (a lone surrogate, bad hex, an unknown letter) stays as written, and bytes
+// are taken as they are, control characters in strings included; a line break inside a string
+// still makes the text no JSON, so reading the text by lines changes nothing. Containers nest
+// as deep as the text does, without recursion.
+class TJsonTokens {
+public:
+    enum TKind : uint8_t { ObjectStart, ObjectEnd, ArrayStart, ArrayEnd, Key, StringValue, Scalar, End, Error };
+
+    explicit TJsonTokens(std::string_view Text);
+
+    // The next token. End once the one top-level value is over with nothing but white space
+    // after it; Error, from then on, once the text is no JSON.
+    TKind Next();
+    TKind Kind() const { return Kind_; }
+    // A Key's or StringValue's text: as written between its quotes, whether that holds escapes,
+    // and decoded.
+    std::string_view Raw() const { return Raw_; }
+    bool Escaped() const { return Escaped_; }
+    std::string Text() const;
+
+private:
+    bool SkipBlanks();
+    bool String();
+    bool Digits();
+    bool Number();
+    bool Word(std::string_view Expected);
+    TKind Fail();
+
+    enum TState : uint8_t { ExpectValue, ExpectKey, AfterValue, CloseEmpty, Over, Failed };
+    const char *p;
+    const char *Last; // one past the text
+    std::vector<char> Open; // the containers around p, innermost last: '{' or '['
+    TState State = ExpectValue;
+    TKind Kind_ = Error;
+    std::string_view Raw_;
+    bool Escaped_ = false;
+};
 
 struct TJsonMember {
     enum TKind : uint8_t {
@@ -23,10 +62,7 @@ using TJsonKeyTagger = unsigned (*)(std::string_view Key);
 
 // Members of every object at any depth, in the order their keys stand in Text, whose key the
 // tagger tags. False, with Members in no defined state, when Text is not one JSON value with
-// nothing but white space around it. Two leniencies: an escape that cannot be decoded (a lone
-// surrogate, bad hex, an unknown letter) stays as written, and bytes are taken as they are,
-// control characters in strings included; a line break inside a string still makes the text
-// no JSON, so reading the text by lines changes nothing.
+// nothing but white space around it (TJsonTokens).
 bool ReadJsonMembers(std::string_view Text, TJsonKeyTagger Tagger, std::vector<TJsonMember> &Members);
 
 // A JSON string's contents (between its quotes) decoded as ReadJsonMembers decodes values.

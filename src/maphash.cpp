@@ -2,6 +2,7 @@
 
 #include "infojson.h"
 #include "songarchive.h"
+#include "songinfo.h"
 #include "textcodec.h"
 
 #include <openssl/evp.h>
@@ -11,163 +12,108 @@
 
 namespace {
 
-// Just enough JSON to walk the description's lists of files: strict about the shape of what it
-// reads, lenient about what follows the top-level object.
-class TJsonReader {
+// The description's lists of files, walked over the JSON tokens: strict about the shape of what
+// it reads, and it reads no further than the end of the top-level object. On the way it notes the
+// keys that tell the format apart, wherever they stand, as the song values do.
+class TReader {
 public:
-    explicit TJsonReader(std::string_view Text) : Text_(Text)
-    {
-        if (Text_.substr(0, 3) == "\xEF\xBB\xBF")
-            Text_.remove_prefix(3);
-    }
+    explicit TReader(std::string_view Text) : Tokens(Text) { Advance(); }
 
-    // Calls OnMember(Key) at each member of an object; OnMember must read the value.
+    // At an object: calls OnMember(Key) at each member, which must read the value.
     template <typename F>
     bool Object(F &&OnMember)
     {
-        if (!Enter('{'))
+        if (Kind != TJsonTokens::ObjectStart)
             return false;
-        if (Take('}'))
-            return Leave();
-        do {
-            std::string Key;
-            if (!String(Key) || !Take(':') || !OnMember(Key))
+        Advance();
+        while (Kind == TJsonTokens::Key) {
+            const std::string Key = Tokens.Text();
+            Advance();
+            if (!OnMember(Key))
                 return false;
-        } while (Take(','));
-        return Take('}') && Leave();
+        }
+        if (Kind != TJsonTokens::ObjectEnd)
+            return false;
+        Advance();
+        return true;
     }
 
-    // Calls OnElement() at each element of an array; OnElement must read the element.
+    // At an array: calls OnElement() at each element, which must read it.
     template <typename F>
     bool Array(F &&OnElement)
     {
-        if (!Enter('['))
+        if (Kind != TJsonTokens::ArrayStart)
             return false;
-        if (Take(']'))
-            return Leave();
-        do {
-            if (!OnElement())
+        Advance();
+        while (Kind != TJsonTokens::ArrayEnd) {
+            if (Kind == TJsonTokens::Error || Kind == TJsonTokens::End || !OnElement())
                 return false;
-        } while (Take(','));
-        return Take(']') && Leave();
+        }
+        Advance();
+        return true;
     }
 
     bool String(std::string &Out)
     {
-        Out.clear();
-        if (!Take('"'))
+        if (Kind != TJsonTokens::StringValue)
             return false;
-        while (At_ < Text_.size()) {
-            const char c = Text_[At_++];
-            if (c == '"')
-                return true;
-            if (c != '\\') {
-                Out += c;
-                continue;
-            }
-            if (At_ >= Text_.size())
-                return false;
-            switch (const char e = Text_[At_++]) {
-            case '"': case '\\': case '/': Out += e; break;
-            case 'b': Out += '\b'; break;
-            case 'f': Out += '\f'; break;
-            case 'n': Out += '\n'; break;
-            case 'r': Out += '\r'; break;
-            case 't': Out += '\t'; break;
-            case 'u': {
-                uint32_t Cp = 0;
-                if (!Hex4(Cp))
-                    return false;
-                if (Cp >= 0xD800 && Cp < 0xDC00) {
-                    uint32_t Low = 0;
-                    if (Text_.substr(At_, 2) != "\\u")
-                        return false;
-                    At_ += 2;
-                    if (!Hex4(Low) || Low < 0xDC00 || Low >= 0xE000)
-                        return false;
-                    Cp = 0x10000 + ((Cp - 0xD800) << 10) + (Low - 0xDC00);
-                } else if (Cp >= 0xDC00 && Cp < 0xE000) {
-                    return false;
-                }
-                AppendUtf8(Out, Cp);
-                break;
-            }
-            default:
-                return false;
-            }
-        }
-        return false;
+        Out = Tokens.Text();
+        Advance();
+        return true;
     }
 
     // Any value, read and forgotten.
     bool Skip()
     {
-        SkipSpace();
-        if (At_ >= Text_.size())
-            return false;
-        switch (Text_[At_]) {
-        case '{': return Object([&](const std::string &) { return Skip(); });
-        case '[': return Array([&] { return Skip(); });
-        case '"': {
-            std::string Ignored;
-            return String(Ignored);
-        }
-        default: {
-            const size_t Start = At_;
-            while (At_ < Text_.size() && std::string_view(",}] \t\r\n").find(Text_[At_]) == std::string_view::npos)
-                ++At_;
-            return At_ > Start;
-        }
-        }
+        int Depth = 0;
+        do {
+            switch (Kind) {
+            case TJsonTokens::ObjectStart:
+            case TJsonTokens::ArrayStart:
+                ++Depth;
+                break;
+            case TJsonTokens::ObjectEnd:
+            case TJsonTokens::ArrayEnd:
+                --Depth;
+                break;
+            case TJsonTokens::Error:
+            case TJsonTokens::End:
+                return false;
+            default:
+                break;
+            }
+            Advance();
+        } while (Depth > 0);
+        return Depth == 0;
     }
 
-    bool Peek(char c)
-    {
-        SkipSpace();
-        return At_ < Text_.size() && Text_[At_] == c;
-    }
+    bool HasOldVersionKey = false;
+    std::optional<std::string> FirstVersion; // the first "version" key's value; "" when no string
 
 private:
-    // Hostile files nest deeply; the reader's stack must not follow them down.
-    static constexpr int MaxDepth = 64;
-
-    void SkipSpace()
+    void Advance()
     {
-        while (At_ < Text_.size() && std::string_view(" \t\r\n").find(Text_[At_]) != std::string_view::npos)
-            ++At_;
-    }
-    bool Take(char c)
-    {
-        if (!Peek(c))
-            return false;
-        ++At_;
-        return true;
-    }
-    bool Enter(char c) { return Depth_ < MaxDepth && Take(c) && ++Depth_ > 0; }
-    bool Leave() { return --Depth_ >= 0; }
-    bool Hex4(uint32_t &Cp)
-    {
-        if (At_ + 4 > Text_.size())
-            return false;
-        for (int i = 0; i < 4; ++i) {
-            const char h = Text_[At_++];
-            const int v = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
-            if (v < 0)
-                return false;
-            Cp = Cp << 4 | static_cast<uint32_t>(v);
-        }
-        return true;
+        const bool VersionValue = AfterVersionKey;
+        AfterVersionKey = false;
+        Kind = Tokens.Next();
+        if (VersionValue)
+            FirstVersion = Kind == TJsonTokens::StringValue ? Tokens.Text() : std::string();
+        if (Kind != TJsonTokens::Key || Tokens.Raw().size() > 8)
+            return;
+        const std::string Key = Tokens.Text();
+        HasOldVersionKey = HasOldVersionKey || Key == "_version";
+        AfterVersionKey = Key == "version" && !FirstVersion;
     }
 
-    std::string_view Text_;
-    size_t At_ = 0;
-    int Depth_ = 0;
+    TJsonTokens Tokens;
+    TJsonTokens::TKind Kind = TJsonTokens::Error;
+    bool AfterVersionKey = false;
 };
 
 // An object's members by key: OnMember(Key, Read) reads the value, or clears Read to have it
 // skipped.
 template <typename F>
-bool ReadMembers(TJsonReader &Json, F &&OnMember)
+bool ReadMembers(TReader &Json, F &&OnMember)
 {
     return Json.Object([&](const std::string &Key) {
         bool Read = true;
@@ -185,14 +131,12 @@ bool Pass(bool &Read)
 }
 
 struct TNamedFiles {
-    bool HasOldVersion = false;
-    std::string Version;
     std::vector<std::string> Old;    // "_beatmapFilename" in set order
     std::vector<std::string> New;    // per difficulty: beatmap, then lightshow when named
     std::vector<std::string> Audio;  // "audioDataFilename", when named
 };
 
-bool ReadOldSets(TJsonReader &Json, TNamedFiles &Files)
+bool ReadOldSets(TReader &Json, TNamedFiles &Files)
 {
     Files.Old.clear();
     return Json.Array([&] {
@@ -220,7 +164,7 @@ bool ReadOldSets(TJsonReader &Json, TNamedFiles &Files)
     });
 }
 
-bool ReadNewDifficulties(TJsonReader &Json, TNamedFiles &Files)
+bool ReadNewDifficulties(TReader &Json, TNamedFiles &Files)
 {
     Files.New.clear();
     return Json.Array([&] {
@@ -246,7 +190,7 @@ bool ReadNewDifficulties(TJsonReader &Json, TNamedFiles &Files)
     });
 }
 
-bool ReadAudio(TJsonReader &Json, TNamedFiles &Files)
+bool ReadAudio(TReader &Json, TNamedFiles &Files)
 {
     Files.Audio.clear();
     return ReadMembers(Json, [&](const std::string &Key, bool &Read) {
@@ -289,15 +233,10 @@ private:
 
 std::optional<std::vector<std::string>> MapHashMembers(std::string_view InfoBytes)
 {
-    TJsonReader Json(InfoBytes);
+    std::string Decoded;
+    TReader Json(TextWithoutBom(InfoBytes, Decoded));
     TNamedFiles Files;
     const bool Ok = ReadMembers(Json, [&](const std::string &Key, bool &Read) {
-        if (Key == "_version") {
-            Files.HasOldVersion = true;
-            return Pass(Read);
-        }
-        if (Key == "version")
-            return Json.Peek('"') ? Json.String(Files.Version) : Pass(Read);
         if (Key == "_difficultyBeatmapSets")
             return ReadOldSets(Json, Files);
         if (Key == "difficultyBeatmaps")
@@ -308,9 +247,7 @@ std::optional<std::vector<std::string>> MapHashMembers(std::string_view InfoByte
     });
     if (!Ok)
         return std::nullopt;
-    // The same test as for the song values: older editors keep a "version" of their own.
-    const bool Version4 = !Files.HasOldVersion && Files.Version.starts_with('4');
-    if (!Version4)
+    if (!IsVersion4(Json.HasOldVersionKey, Json.FirstVersion.value_or(std::string())))
         return Files.Old;
     std::vector<std::string> Names = Files.Audio;
     Names.insert(Names.end(), Files.New.begin(), Files.New.end());

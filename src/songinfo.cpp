@@ -108,20 +108,18 @@ std::string LineValue(std::string_view Line)
     return Zel_GetStrBetweenMarkers("\"", Line, 2, false);
 }
 
-// Editors of the older format (MMA2 among them) store their own "version" of 4.x inside
-// "_customData", so a file that carries "_version" is never taken for version 4. ValueAt(i) is
-// the value that the i-th keyed place gives.
+// The format's keys over the keyed places: ValueAt(i) is the value that the i-th keyed place gives.
 template <typename TValueAt>
-bool IsVersion4(const std::vector<unsigned> &Keys, TValueAt ValueAt)
+bool IsVersion4At(const std::vector<unsigned> &Keys, TValueAt ValueAt)
 {
-    bool Found = false;
+    bool Old = false;
+    std::optional<std::string> First;
     for (size_t i = 0; i < Keys.size(); ++i) {
-        if (Keys[i] & OldVersionBit)
-            return false;
-        if (!Found && (Keys[i] & NewVersionBit))
-            Found = std::string_view(ValueAt(i)).starts_with('4');
+        Old = Old || (Keys[i] & OldVersionBit);
+        if (!First && (Keys[i] & NewVersionBit))
+            First = std::string(ValueAt(i));
     }
-    return Found;
+    return IsVersion4(Old, First.value_or(std::string()));
 }
 
 bool IsBlank(std::string_view Piece)
@@ -207,7 +205,7 @@ template <typename TValueAt, typename TFirstMapperAt>
 TSongInfo ApplyKeyRules(const std::vector<unsigned> &Keys, TValueAt ValueAt, TFirstMapperAt FirstMapperAt)
 {
     TSongInfo Info;
-    const bool Version4 = IsVersion4(Keys, ValueAt);
+    const bool Version4 = IsVersion4At(Keys, ValueAt);
     std::vector<std::string> Mappers, Levels;
     for (size_t Next = 0; Next < Keys.size();) {
         const size_t At = Next++;
@@ -328,6 +326,11 @@ std::string JoinedLines(const std::vector<std::string> &Lines)
 }
 
 } // namespace
+
+bool IsVersion4(bool HasOldVersionKey, std::string_view FirstVersionValue)
+{
+    return !HasOldVersionKey && FirstVersionValue.starts_with('4');
+}
 
 std::vector<std::string> ReadTextLines(std::string_view Bytes)
 {

@@ -15,6 +15,11 @@ struct TSongInfo {
     bool operator==(const TSongInfo &) const = default;
 };
 
+// Whether a description file is in the current format, version 4: its first "version" key has a
+// value that starts with "4", and it has no "_version" key at all. Editors of the older format
+// (MMA2 among them) store a "version" of their own, 4.x, inside "_customData".
+bool IsVersion4(bool HasOldVersionKey, std::string_view FirstVersionValue);
+
 // The text as lines: a UTF-8 or UTF-16 (LE/BE) byte-order mark selects the encoding and is
 // dropped (UTF-16 comes out as UTF-8); without one the bytes stay as they are. Lines end at
 // LF, CR LF or CR.

@@ -61,12 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt},
         TNamesCase{"Cut", R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"E.dat"})", std::nullopt},
         TNamesCase{"NotJson", "_songName = S", std::nullopt},
-        TNamesCase{"TooDeep", [] {
+        // Nesting deep enough to overflow a reader that recursed: read through, naming no file.
+        TNamesCase{"Deep", [] {
                        std::string Deep;
-                       for (int i = 0; i < 100; ++i)
+                       for (int i = 0; i < 100000; ++i)
                            Deep += R"({"a":)";
-                       return Deep + "1" + std::string(100, '}');
-                   }(), std::nullopt}),
+                       return Deep + "1" + std::string(100000, '}');
+                   }(), std::vector<std::string>{}}),
     [](const auto &Info) { return Info.param.Name; });
 
 // ---------------------------------------------------------------- the hash of an archive
@@ -95,6 +96,16 @@ const std::string OldInfo = R"({"_version":"2.0.0","_songName":"S","_difficultyB
 const std::string NewInfo = R"({"version":"4.0.0","audio":{"audioDataFilename":"AudioData.dat"},"difficultyBeatmaps":[)"
                             R"({"beatmapDataFilename":"Easy.dat","lightshowDataFilename":"Lights.dat"},)"
                             R"({"beatmapDataFilename":"Hard.dat","lightshowDataFilename":"Lights.dat"}]})";
+
+// The description as a Windows editor saves it: UTF-16 little endian after its byte-order mark.
+std::string Utf16Le(const std::string &Ascii)
+{
+    std::string Out = "\xFF\xFE";
+    for (const char c : Ascii)
+        Out.append({c, '\0'});
+    return Out;
+}
+const std::string OldInfo16 = Utf16Le(OldInfo);
 
 struct THashCase {
     const char *Name;
@@ -129,7 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Lights.dat", LightBytes}, {"Hard.dat", HardBytes}, {"info.dat", NewInfo}, {"Easy.dat", EasyBytes},
                    {"AudioData.dat", AudioBytes, true}},
                   NewInfo + AudioBytes + EasyBytes + LightBytes + HardBytes + LightBytes},
-        THashCase{"NoDifficulties", {{"info.dat", R"({"_songName":"S"})"}}, R"({"_songName":"S"})"}),
+        THashCase{"NoDifficulties", {{"info.dat", R"({"_songName":"S"})"}}, R"({"_songName":"S"})"},
+        // Its text is decoded to find the names; its bytes are hashed as they are.
+        THashCase{"Utf16Description",
+                  {{"Easy.dat", EasyBytes}, {"Info.dat", OldInfo16}, {"Hard.dat", HardBytes}},
+                  OldInfo16 + HardBytes + EasyBytes + HardBytes}),
     [](const auto &Info) { return Info.param.Name; });
 
 // An archive whose named files cannot all be read has no hash, whatever else it holds.
