@@ -9,25 +9,24 @@
 
 namespace {
 
-QString Tr(const char *Text)
-{
-    return QCoreApplication::translate("TCommandLine", Text);
-}
+class TCommandLineTexts {
+    Q_DECLARE_TR_FUNCTIONS(TCommandLine)
+};
 
 struct TParser {
     QCommandLineParser Parser;
-    QCommandLineOption Help {{QStringLiteral("h"), QStringLiteral("help")}, Tr("Shows this help and exits.")};
+    QCommandLineOption Help {{QStringLiteral("h"), QStringLiteral("help")}, TCommandLineTexts::tr("Shows this help and exits.")};
     QCommandLineOption Version {{QStringLiteral("v"), QStringLiteral("version")},
-                                Tr("Shows the program's version and exits.")};
+                                TCommandLineTexts::tr("Shows the program's version and exits.")};
 
     explicit TParser(bool ToolkitOptionsLeft = false)
     {
         Parser.setApplicationDescription(
-            Tr("Gives Beat Saber song archives readable names taken from their info.dat."));
+            TCommandLineTexts::tr("Gives Beat Saber song archives readable names taken from their info.dat."));
         Parser.addOption(Help);
         Parser.addOption(Version);
         Parser.addPositionalArgument(QStringLiteral("PATH"),
-                                     Tr("Song archives, or folders holding them, to read as one drop when the "
+                                     TCommandLineTexts::tr("Song archives, or folders holding them, to read as one drop when the "
                                         "window opens."),
                                      QStringLiteral("[PATH...]"));
         if (!ToolkitOptionsLeft)
@@ -127,7 +126,7 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
     }
     if (Result.Paths.size() != static_cast<size_t>(Parser.Parser.positionalArguments().size())) {
         Result.Action = TCommandLine::BadUse;
-        Result.Error = Tr("The paths could not be told from the options.");
+        Result.Error = TCommandLineTexts::tr("The paths could not be told from the options.");
     }
     return Result;
 }
@@ -137,7 +136,7 @@ QString UsageText()
     QString Text = TParser().Parser.helpText();
     // The parser cannot know the program's name before an application object exists.
     const qsizetype LineEnd = Text.indexOf(QLatin1Char('\n'));
-    Text.replace(0, LineEnd, Tr("Usage: Tendrixer [--help] [--version] [PATH...]"));
+    Text.replace(0, LineEnd, TCommandLineTexts::tr("Usage: Tendrixer [--help] [--version] [PATH...]"));
     return Text;
 }
 
@@ -156,5 +155,5 @@ QString VersionText()
 
 QString TryHelpText()
 {
-    return Tr("Try 'Tendrixer --help' for more information.");
+    return TCommandLineTexts::tr("Try 'Tendrixer --help' for more information.");
 }

@@ -111,7 +111,7 @@ void TDropPipeline::Scan()
         if (!Failure.empty()) {
             // Handed out after the files found before it; no worker reads it, as it names none.
             auto Stop = std::make_unique<TDropResult>();
-            Stop->Error = std::move(Failure);
+            Stop->Failure = TDropError::Unforeseen(Failure);
             Results_.push_back(std::move(Stop));
         }
         End_ = std::min(End_, Results_.size());
@@ -131,12 +131,14 @@ void TDropPipeline::Read(size_t Index, std::string Path)
     Result->Path = std::move(Path);
     try {
         Result->Info = Reader_(Result->Path, &Result->Identity);
+    } catch (const TDropError &Error) {
+        Result->Failure = Error;
     } catch (const std::exception &Error) {
-        Result->Error = Error.what();
+        Result->Failure = TDropError::Unforeseen(Error.what());
     } catch (...) {
-        Result->Error = "unknown error";
+        Result->Failure = TDropError::Unforeseen({});
     }
-    const bool Failed = !Result->Error.empty();
+    const bool Failed = Result->Failure.has_value();
     if (Result->Info && !Failed)
         Propose(*Result);
     if (Failed)

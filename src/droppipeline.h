@@ -4,6 +4,7 @@
 
 #include "fileidentity.h"
 #include "folderscan.h"
+#include "songarchive.h"
 #include "songinfo.h"
 #include "workerpool.h"
 
@@ -28,7 +29,7 @@ struct TDropResult {
     std::string Path;
     std::optional<TSongInfo> Info; // nullopt: no song archive, so no row
     TFileIdentity Identity;        // Inode 0: the reader could not tell
-    std::string Error;             // not empty: the drop stopped at this file, for this reason
+    std::optional<TDropError> Failure; // the drop stopped at this file, for this reason
     // With Info: the longest name its folder takes, the name its values propose there, and
     // whether another file already has that name. Worked out here, beside the reading, as the
     // look on the disk costs the window's thread more than making the row.
@@ -64,7 +65,7 @@ public:
     void Cancel();
 
     // Moves up to Max results, in drop order, that follow those taken before; returns how many.
-    // After a result with an Error nothing more is handed out.
+    // After a result with a Failure nothing more is handed out.
     size_t Take(std::vector<TDropResult> &Out, size_t Max);
 
     // Whether the folders are still being looked through, and how many files were found so far.

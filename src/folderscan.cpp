@@ -41,36 +41,6 @@ bool HasZipExtension(std::string_view Name)
     return Name.size() >= 4 && EqualsIgnoringAsciiCase(Name.substr(Name.size() - 4), ".zip");
 }
 
-std::string PassedOverReason(int Errno)
-{
-    switch (Errno) {
-    case EACCES:
-    case EPERM:
-        return "no permission to read it";
-    case ENOENT:
-    case ENOTDIR:
-        return "it vanished or changed while it was being looked through";
-    default:
-        return std::strerror(Errno);
-    }
-}
-
-std::string PassedOverReason(const TPassedOver &PassedOver)
-{
-    return PassedOver.Missing ? "no such file or folder" : PassedOverReason(PassedOver.Errno);
-}
-
-std::string PassedOverText(const std::vector<TPassedOver> &PassedOver)
-{
-    std::string Text = "Some of what was dropped could not be looked through; the song archives in it were not read:";
-    const size_t Listed = std::min(PassedOver.size(), static_cast<size_t>(MaxListedPassedOver));
-    for (size_t Index = 0; Index < Listed; ++Index)
-        Text += "\n" + PassedOver[Index].Path + ": " + PassedOverReason(PassedOver[Index]);
-    if (PassedOver.size() > Listed)
-        Text += "\nand " + std::to_string(PassedOver.size() - Listed) + " more";
-    return Text;
-}
-
 TArchiveScan::TArchiveScan(std::vector<std::string> Dropped, bool ReportMissing)
     : Dropped_(std::move(Dropped)), ReportMissing_(ReportMissing)
 {

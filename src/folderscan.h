@@ -20,15 +20,6 @@ struct TPassedOver {
     bool operator==(const TPassedOver &) const = default;
 };
 
-// Report lines beyond this many are summed up in one "and N more" line.
-inline constexpr int MaxListedPassedOver = 10;
-
-// The plain words for why a folder was passed over.
-std::string PassedOverReason(int Errno);
-std::string PassedOverReason(const TPassedOver &PassedOver);
-
-// The one message a drop gives for everything its walk passed over.
-std::string PassedOverText(const std::vector<TPassedOver> &PassedOver);
 
 // Walks a drop a little at a time, so that a caller can keep a window alive in between.
 // Each dropped folder gives, depth first, the archives of each folder in byte order of their

@@ -8,6 +8,7 @@
 #include "paths.h"
 #include "songinfo.h"
 #include "songlist.h"
+#include "texts.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -26,12 +27,6 @@
 #include <vector>
 
 namespace {
-
-// For the eye only: bytes that are no UTF-8 show as U+FFFD and may look like another file.
-QString DisplayName(std::string_view Bytes)
-{
-    return QFile::decodeName(QByteArray(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
-}
 
 // The window returns to its event loop after this much work on a drop's results, so that it
 // repaints, scrolls, and answers Cancel and screen readers in between.
@@ -227,10 +222,9 @@ void TTendrixForm::DrainDrop()
             Results.clear();
             const size_t Got = Drop->Pipeline->Take(Results, TakeAtOnce);
             for (const TDropResult &Read : Results) {
-                if (!Read.Error.empty()) {
+                if (Read.Failure) {
                     // The rest of this drop would fail the same way; rows already read stay.
-                    Stopped = tr("Reading the dropped files stopped at \"%1\".\n\n%2")
-                                  .arg(DisplayName(Read.Path), QString::fromStdString(Read.Error));
+                    Stopped = DropStoppedText(Read.Path, *Read.Failure);
                     break;
                 }
                 if (Read.Info)
@@ -343,8 +337,7 @@ void TTendrixForm::FinishDrop(const QString &Stopped)
         MessageDlg(QMessageBox::Critical, Stopped, QMessageBox::Ok);
     // Everything passed over is told once, after the drop, however it ends.
     if (!PassedOver.empty())
-        MessageDlg(QMessageBox::Warning, QFile::decodeName(QByteArray::fromStdString(PassedOverText(PassedOver))),
-                   QMessageBox::Ok);
+        MessageDlg(QMessageBox::Warning, PassedOverText(PassedOver), QMessageBox::Ok);
     Done.reset();
     if (Drop)
         return; // a message's own event loop started the next drop already

@@ -3,6 +3,7 @@
 #include "mainunit_rows.h"
 
 #include "renamer.h"
+#include "texts.h"
 
 #include <QSet>
 #include <QTreeWidget>
@@ -25,7 +26,7 @@ void TTendrixForm::btnRenameFilesClick(QObject *)
         Requests.push_back({Row->Path(), Row->text(colNewFilename).toStdString()});
     }
     if (Requests.empty()) {
-        MessageDlg(QMessageBox::Information, QString::fromUtf8(NothingCheckedText), QMessageBox::Ok);
+        MessageDlg(QMessageBox::Information, NothingCheckedText(), QMessageBox::Ok);
         return;
     }
 
@@ -39,11 +40,11 @@ void TTendrixForm::btnRenameFilesClick(QObject *)
             ++RenameCounter;
             Renamed.insert(Checked[Index]);
         } else {
-            Failures.push_back({Checked[Index]->text(colFilename).toStdString(), Outcomes[Index].Reason});
+            Failures.push_back({Checked[Index]->text(colFilename), RenameProblemText(Outcomes[Index])});
         }
     }
 
-    const QString Text = QString::fromStdString(RenameReportText(RenameCounter, Failures));
+    const QString Text = RenameReportText(RenameCounter, Failures);
     if (RenameCounter == 0) {
         // Every checked row failed: no row would go, so there is nothing to ask.
         MessageDlg(QMessageBox::Warning, Text, QMessageBox::Ok);

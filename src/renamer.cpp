@@ -1,11 +1,10 @@
 #include "renamer.h"
 
+#include "fileproblem.h"
 #include "paths.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -13,21 +12,27 @@
 
 namespace {
 
-TRenameOutcome Failed(std::string Reason)
+TRenameOutcome Failed(TRenameProblem Problem)
 {
-    return {false, std::move(Reason)};
+    return {false, Problem};
+}
+
+TRenameOutcome Leaving(TRenameOutcome Outcome, TRenameLeftover Leftover)
+{
+    Outcome.Leftover = Leftover;
+    return Outcome;
 }
 
 // Why a file system refused to make NewPath. FAT and its FUSE drivers refuse a character they
 // cannot store with EINVAL or EPERM; a folder nobody may write gives EACCES or EROFS, and an
 // EPERM from a folder that is writable can only be about the name.
-std::string RefusedNameReason(int Errno, const std::string &NewPath)
+TRenameOutcome RefusedName(int Errno, const std::string &NewPath)
 {
     if (Errno == EINVAL)
-        return ReasonNotAllowedHere;
+        return Failed(TRenameProblem::NotAllowedHere);
     if (Errno == EPERM && ::access(std::string(FolderOf(NewPath)).c_str(), W_OK) == 0)
-        return ReasonNotAllowedHere;
-    return RenameFailureReason(Errno);
+        return Failed(TRenameProblem::NotAllowedHere);
+    return RenameFailure(Errno);
 }
 
 } // namespace
@@ -67,24 +72,21 @@ bool NewNameAllowed(std::string_view NewName)
            NewName.find('\0') == std::string_view::npos;
 }
 
-std::string RenameFailureReason(int Errno)
+TRenameOutcome RenameFailure(int Errno)
 {
-    switch (Errno) {
-    case ENOENT:
-    case ENOTDIR:
-        return ReasonNotThere;
-    case EEXIST:
-    case ENOTEMPTY:
-        return ReasonExists;
-    case ENAMETOOLONG:
-        return ReasonTooLong;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return ReasonNotWritable;
-    default:
-        return std::strerror(Errno);
+    switch (FileProblemOf(Errno)) {
+    case TFileProblem::NotThere:
+        return Failed(TRenameProblem::NotThere);
+    case TFileProblem::Exists:
+        return Failed(TRenameProblem::Exists);
+    case TFileProblem::TooLong:
+        return Failed(TRenameProblem::TooLong);
+    case TFileProblem::NoPermission:
+        return Failed(TRenameProblem::NotWritable);
+    case TFileProblem::Other:
+        break;
     }
+    return {false, TRenameProblem::System, Errno};
 }
 
 TRenameOutcome MoveByLink(const std::string &OldPath, const std::string &NewPath, const TMoveCalls &Calls)
@@ -96,16 +98,16 @@ TRenameOutcome MoveByLink(const std::string &OldPath, const std::string &NewPath
         // file system (vfat-like) has no hard links rather than a read-only folder.
         if (Err == EPERM || Err == EOPNOTSUPP || Err == ENOSYS)
             return MoveOverReservation(OldPath, NewPath, Calls);
-        return Failed(RefusedNameReason(Err, NewPath));
+        return RefusedName(Err, NewPath);
     }
     if (::unlink(OldPath.c_str()) != 0) {
         const int Err = errno;
         // Half done would leave the archive under two names; take the new one back.
         if (::unlink(NewPath.c_str()) != 0)
-            return Failed(RenameFailureReason(Err) + "; it now also carries the new name");
-        return Failed(RenameFailureReason(Err));
+            return Leaving(RenameFailure(Err), TRenameLeftover::AlsoNewName);
+        return RenameFailure(Err);
     }
-    return {true, {}};
+    return {true};
 }
 
 TRenameOutcome MoveOverReservation(const std::string &OldPath, const std::string &NewPath, const TMoveCalls &Calls)
@@ -115,41 +117,40 @@ TRenameOutcome MoveOverReservation(const std::string &OldPath, const std::string
     if (Calls.CreateExclusive(NewPath.c_str()) != 0) {
         const int Err = errno;
         if (Err == EOPNOTSUPP || Err == ENOSYS)
-            return Failed(ReasonNoSafeRename);
-        return Failed(RefusedNameReason(Err, NewPath));
+            return Failed(TRenameProblem::NoSafeRename);
+        return RefusedName(Err, NewPath);
     }
     if (Calls.Rename(OldPath.c_str(), NewPath.c_str()) != 0) {
-        const int Err = errno;
-        const std::string Reason = RefusedNameReason(Err, NewPath);
+        const TRenameOutcome Refused = RefusedName(errno, NewPath);
         if (::unlink(NewPath.c_str()) != 0)
-            return Failed(Reason + "; an empty file of the new name is left");
-        return Failed(Reason);
+            return Leaving(Refused, TRenameLeftover::EmptyNewFile);
+        return Refused;
     }
-    return {true, {}};
+    return {true};
 }
 
 TRenameOutcome MoveNoReplace(const std::string &OldPath, const std::string &NewPath, const TMoveCalls &Calls)
 {
     if (Calls.RenameNoReplace(OldPath.c_str(), NewPath.c_str()) == 0)
-        return {true, {}};
+        return {true};
     const int Err = errno;
     // EINVAL: the file system does not know RENAME_NOREPLACE (or, on vfat, refuses the name,
     // which the fallbacks find out); ENOSYS: the kernel lacks renameat2.
     if (Err == EINVAL || Err == ENOSYS)
         return MoveByLink(OldPath, NewPath, Calls);
-    return Failed(RenameFailureReason(Err));
+    return RenameFailure(Err);
 }
 
 TRenameOutcome RenameArchive(const std::string &OldPath, const std::string &NewName, const TMoveCalls &Calls)
 {
     if (!NewNameAllowed(NewName))
-        return Failed(ReasonNotAllowed);
+        return Failed(TRenameProblem::NotAllowed);
     if (FileNameOf(OldPath) == NewName) {
         // A no-replace rename onto itself would report the file as existing.
         struct stat Info;
         if (::lstat(OldPath.c_str(), &Info) != 0)
-            return Failed(RenameFailureReason(errno));
-        return {true, {}};
+            return RenameFailure(errno);
+        return {true};
     }
     return MoveNoReplace(OldPath, SiblingPath(OldPath, NewName), Calls);
 }
@@ -164,11 +165,11 @@ std::vector<TRenameOutcome> RenameAll(const std::vector<TRenameRequest> &Request
     Outcomes.reserve(Requests.size());
     for (const TRenameRequest &Request : Requests) {
         if (Vacated.contains(Request.OldPath)) {
-            Outcomes.push_back(Failed(ReasonRenamedByEarlierRow));
+            Outcomes.push_back(Failed(TRenameProblem::RenamedByEarlierRow));
             continue;
         }
         if (Filled.contains(Request.OldPath)) {
-            Outcomes.push_back(Failed(ReasonNotThere));
+            Outcomes.push_back(Failed(TRenameProblem::NotThere));
             continue;
         }
         Outcomes.push_back(RenameArchive(Request.OldPath, Request.NewName));
@@ -178,18 +179,4 @@ std::vector<TRenameOutcome> RenameAll(const std::vector<TRenameRequest> &Request
         }
     }
     return Outcomes;
-}
-
-std::string RenameReportText(int RenamedCount, const std::vector<TRenameFailure> &Failures)
-{
-    std::string Text = std::to_string(RenamedCount) + " Files have been renamed.";
-    const size_t Listed = std::min(Failures.size(), static_cast<size_t>(MaxListedFailures));
-    for (size_t Index = 0; Index < Listed; ++Index)
-        Text += "\n" + Failures[Index].FileName + " was not renamed: " + Failures[Index].Reason;
-    if (Failures.size() > Listed)
-        Text += "\nand " + std::to_string(Failures.size() - Listed) + " more";
-    if (RenamedCount > 0) // with none renamed, no row would go
-        Text += "\n\nWould you like to clear the selected files from the list?\n"
-                "(eg. remove the checked files from the lists)";
-    return Text;
 }

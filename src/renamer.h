@@ -2,6 +2,7 @@
 // paths are bytes as the file system takes them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,31 +12,34 @@ struct TRenameRequest {
     std::string NewName; // the proposed file name, without a folder
 };
 
+// Why an archive was not renamed; the window puts it into words.
+enum class TRenameProblem : uint8_t {
+    None,
+    NotThere,            // the file is no longer there
+    Exists,              // a file with that name already exists
+    TooLong,             // the new name is too long
+    NotWritable,         // the folder is not writable
+    NotAllowed,          // the new name would leave the folder, is cut at a NUL, or names no file
+    RenamedByEarlierRow, // an earlier row of the same pass has renamed this file already
+    NoSafeRename,        // the file system cannot rename without risk of replacing a file
+    NotAllowedHere,      // the file system cannot hold the new name
+    System,              // anything else: Errno says what
+};
+
+// What a move that could not be finished left behind besides the archive under its old name.
+enum class TRenameLeftover : uint8_t {
+    Nothing,
+    AlsoNewName,  // the archive also carries the new name (a second link that could not go)
+    EmptyNewFile, // an empty file of the new name (the reservation that could not go)
+};
+
 struct TRenameOutcome {
     bool Renamed = false; // the archive now carries its new name
-    std::string Reason;   // why not, in plain words; empty when Renamed
+    TRenameProblem Problem = TRenameProblem::None;
+    int Errno = 0; // for System
+    TRenameLeftover Leftover = TRenameLeftover::Nothing;
     bool operator==(const TRenameOutcome &) const = default;
 };
-
-struct TRenameFailure {
-    std::string FileName;
-    std::string Reason;
-};
-
-inline constexpr const char *ReasonNotThere = "the file is no longer there";
-inline constexpr const char *ReasonExists = "a file with that name already exists";
-inline constexpr const char *ReasonTooLong = "the new name is too long";
-inline constexpr const char *ReasonNotWritable = "the folder is not writable";
-inline constexpr const char *ReasonNotAllowed = "the new name is not allowed";
-inline constexpr const char *ReasonRenamedByEarlierRow = "an earlier row has already renamed this file";
-inline constexpr const char *ReasonNoSafeRename = "the file system here cannot rename without risk of replacing a file";
-inline constexpr const char *ReasonNotAllowedHere = "the new name is not allowed here";
-
-inline constexpr const char *NothingCheckedText =
-    "You have not checked any files you would like to rename.\n\nPlease check at least one file and try again.";
-
-// Report lines for failed rows beyond this many are summed up in one "and N more" line.
-inline constexpr int MaxListedFailures = 10;
 
 // The system calls a move is made of: 0, or -1 with errno set. Tests swap in ones that fail
 // the way a given file system does.
@@ -56,8 +60,8 @@ struct TMoveCalls {
 // False for a name that would leave the folder, be cut short at a NUL, or name no file.
 bool NewNameAllowed(std::string_view NewName);
 
-// The plain words for an errno value left by a rename; strerror's text for the unforeseen.
-std::string RenameFailureReason(int Errno);
+// The outcome of a rename that the system refused with Errno.
+TRenameOutcome RenameFailure(int Errno);
 
 // Moves OldPath to NewPath and never replaces a file at NewPath. File systems that refuse the
 // no-replace flag get link + unlink instead; those without hard links get the new name
@@ -74,11 +78,3 @@ TRenameOutcome RenameArchive(const std::string &OldPath, const std::string &NewN
 
 // Every request once, in order, whatever happened to those before; one outcome per request.
 std::vector<TRenameOutcome> RenameAll(const std::vector<TRenameRequest> &Requests);
-
-// The confirmation text. Without failures it is exactly
-//   "<n> Files have been renamed.\n\nWould you like to clear the selected files from the list?\n"
-//   "(eg. remove the checked files from the lists)"
-// and each failure adds "\n<file name> was not renamed: <reason>" right after the first sentence
-// (at most MaxListedFailures of them, then "\nand <k> more"), before the two line breaks. With
-// nothing renamed there is nothing to clear: the text ends after the failures, with no question.
-std::string RenameReportText(int RenamedCount, const std::vector<TRenameFailure> &Failures);

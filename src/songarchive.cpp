@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string ErrnoText(int Err)
-{
-    return std::strerror(Err);
-}
-
 
 struct TZipDiscard {
     void operator()(zip_t *Za) const { zip_discard(Za); } // read-only: nothing to write back
@@ -320,9 +315,9 @@ void EnsureFolderExists(const std::string &Folder)
         char Target[4096];
         const ssize_t n = ::readlink(Link.c_str(), Target, sizeof Target);
         if (Err == EEXIST && n >= 0)
-            throw TDropError("The temporary folder " + Folder + " is a symbolic link to " +
-                             std::string(Target, static_cast<size_t>(n)) + ", which is not an existing folder");
-        throw TDropError("The temporary folder " + Folder + " could not be created: " + ErrnoText(Err));
+            throw TDropError(TDropError::TempFolderIsDanglingLink, Folder, Err,
+                             std::string(Target, static_cast<size_t>(n)));
+        throw TDropError(TDropError::TempFolderNotCreated, Folder, Err);
     }
 }
 
@@ -365,7 +360,7 @@ std::string ReadScratchCopy(int Fd, const std::string &Path, std::string Buffer)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw TDropError("The extracted copy " + Path + " could not be read: " + ErrnoText(errno));
+            throw TDropError(TDropError::CopyNotRead, Path, errno);
         }
         Used += static_cast<size_t>(n);
         if (n == 0 || Used < Buffer.size())
@@ -376,6 +371,17 @@ std::string ReadScratchCopy(int Fd, const std::string &Path, std::string Buffer)
 }
 
 } // namespace
+
+TDropError::TDropError(TKind Kind, std::string Path, int Errno, std::string LinkTarget, const std::string &What)
+    : std::runtime_error(What.empty() ? Path : What), Kind(Kind), Path(std::move(Path)), Errno(Errno),
+      LinkTarget(std::move(LinkTarget))
+{
+}
+
+TDropError TDropError::Unforeseen(const std::string &What)
+{
+    return TDropError(Unexpected, {}, 0, {}, What);
+}
 
 bool EqualsIgnoringAsciiCase(std::string_view A, std::string_view B)
 {

@@ -159,7 +159,7 @@ TEST_F(DropPipeline, ResultsComeInDropOrderWhateverOrderTheyAreReadIn)
     ASSERT_EQ(PathsOf(Results), Paths);
     for (size_t i = 0; i < Results.size(); ++i) {
         SCOPED_TRACE(Results[i].Path);
-        EXPECT_TRUE(Results[i].Error.empty());
+        EXPECT_FALSE(Results[i].Failure);
         EXPECT_EQ(Results[i].Info.has_value(), i % 10 != 9);
         if (Results[i].Info) {
             EXPECT_EQ(Results[i].Info->SongAuthor, "Band");
@@ -213,7 +213,7 @@ TEST_F(DropPipeline, AFailureStopsTheDropAtThatArchive)
     std::atomic<int> After {0};
     const TArchiveReader Failing = [&](const std::string &Path, TFileIdentity *Identity) {
         if (Path == Paths[30])
-            throw TDropError("The temporary folder is gone");
+            throw TDropError(TDropError::TempFolderNotCreated, "/gone/", ENOENT);
         if (Path > Paths[30])
             ++After;
         return Uneven()(Path, Identity);
@@ -227,7 +227,9 @@ TEST_F(DropPipeline, AFailureStopsTheDropAtThatArchive)
         EXPECT_TRUE(Results[i].Info);
     }
     EXPECT_EQ(Results[30].Path, Paths[30]);
-    EXPECT_EQ(Results[30].Error, "The temporary folder is gone");
+    ASSERT_TRUE(Results[30].Failure);
+    EXPECT_EQ(Results[30].Failure->Kind, TDropError::TempFolderNotCreated);
+    EXPECT_EQ(Results[30].Failure->Path, "/gone/");
     EXPECT_TRUE(Pipeline.Finished());
     EXPECT_LT(After.load(), 50) << "the workers went on reading after the failure";
 }

@@ -188,18 +188,4 @@ TEST(FolderScan, ZipExtensionIgnoresLetterCaseOnly)
         EXPECT_FALSE(HasZipExtension(No)) << No;
 }
 
-TEST(FolderScan, ReportListsTenAndCountsTheRest)
-{
-    std::vector<TPassedOver> Many{{"/m/locked", EACCES}, {"/m/gone", ENOENT}};
-    for (int i = 0; i < 10; ++i)
-        Many.push_back({"/m/x" + std::to_string(i), EIO});
-    const std::string Text = PassedOverText(Many);
-    EXPECT_NE(Text.find("\n/m/locked: no permission to read it\n"), std::string::npos) << Text;
-    EXPECT_NE(Text.find("\n/m/gone: it vanished or changed while it was being looked through\n"), std::string::npos)
-        << Text;
-    EXPECT_NE(Text.find("/m/x7: "), std::string::npos) << Text;
-    EXPECT_EQ(Text.find("/m/x8"), std::string::npos) << Text;
-    EXPECT_NE(Text.find("\nand 2 more"), std::string::npos) << Text;
-}
-
 } // namespace

@@ -70,9 +70,10 @@ TEST_F(FileSystemFault, TemporaryFolderLinkedToNothingStopsWithAClearError)
         ReadSongArchive(Song);
         ADD_FAILURE() << "no error";
     } catch (const TDropError &e) {
-        const std::string Text = e.what();
-        EXPECT_NE(Text.find(Link), std::string::npos) << Text;
-        EXPECT_NE(Text.find("symbolic link to " + Gone), std::string::npos) << Text;
+        // The window says "The temporary folder … is a symbolic link to …" from these.
+        EXPECT_EQ(e.Kind, TDropError::TempFolderIsDanglingLink);
+        EXPECT_NE(e.Path.find(Link), std::string::npos) << e.Path;
+        EXPECT_EQ(e.LinkTarget, Gone);
     }
     EXPECT_EQ(Root.Entries(), std::vector<std::string>{"temp-link"}) << "the link's target must not be made";
 }

@@ -77,13 +77,13 @@ const TFiles Untouched{{"a.zip", First}, {"b.zip", Second}};
 INSTANTIATE_TEST_SUITE_P(
     Table, FatCases,
     ::testing::Values(
-        TFatCase{"FreeName", "Artist - Title (Easy,Hard).zip", {true, ""},
+        TFatCase{"FreeName", "Artist - Title (Easy,Hard).zip", {true},
                  {{"Artist - Title (Easy,Hard).zip", First}, {"b.zip", Second}}},
-        TFatCase{"TakenName", "b.zip", {false, ReasonExists}, Untouched},
+        TFatCase{"TakenName", "b.zip", {false, TRenameProblem::Exists}, Untouched},
         // FAT compares names without regard to letter case.
-        TFatCase{"TakenInOtherLetterCase", "B.ZIP", {false, ReasonExists}, Untouched},
-        TFatCase{"CharacterFatCannotHold", "AC:DC - Song.zip", {false, ReasonNotAllowedHere}, Untouched},
-        TFatCase{"UnchangedName", "a.zip", {true, ""}, Untouched}),
+        TFatCase{"TakenInOtherLetterCase", "B.ZIP", {false, TRenameProblem::Exists}, Untouched},
+        TFatCase{"CharacterFatCannotHold", "AC:DC - Song.zip", {false, TRenameProblem::NotAllowedHere}, Untouched},
+        TFatCase{"UnchangedName", "a.zip", {true}, Untouched}),
     [](const ::testing::TestParamInfo<TFatCase> &Info) { return std::string(Info.param.Name); });
 
 TEST_F(FatFolder, RenameCheckedFilesInTheWindow)

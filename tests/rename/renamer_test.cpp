@@ -51,10 +51,10 @@ protected:
     }
 };
 
-const TRenameOutcome Done{true, ""};
-TRenameOutcome Refused(const char *Reason)
+const TRenameOutcome Done{true};
+TRenameOutcome Refused(TRenameProblem Problem)
 {
-    return {false, Reason};
+    return {false, Problem};
 }
 
 struct TArchiveCase {
@@ -89,19 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"Ünïcödé – Sóng (Expert+).zip", First}, {"b.zip", Second}}},
         TArchiveCase{"LongestNameTheFolderTakes", "a.zip", std::string(251, 'x') + ".zip", Done,
                      {{std::string(251, 'x') + ".zip", First}, {"b.zip", Second}}},
-        TArchiveCase{"ExistingTargetNeverReplaced", "a.zip", "b.zip", Refused(ReasonExists), Untouched},
+        TArchiveCase{"ExistingTargetNeverReplaced", "a.zip", "b.zip", Refused(TRenameProblem::Exists), Untouched},
         TArchiveCase{"UnchangedName", "a.zip", "a.zip", Done, Untouched},
-        TArchiveCase{"UnchangedNameOfVanishedFile", "gone.zip", "gone.zip", Refused(ReasonNotThere), Untouched},
-        TArchiveCase{"RemovedAfterDrop", "gone.zip", "new.zip", Refused(ReasonNotThere), Untouched},
-        TArchiveCase{"NameOf300Bytes", "a.zip", std::string(296, 'x') + ".zip", Refused(ReasonTooLong), Untouched},
-        TArchiveCase{"SlashInName", "a.zip", "AC/DC - Song.zip", Refused(ReasonNotAllowed), Untouched},
-        TArchiveCase{"UpOneFolder", "a.zip", "../up.zip", Refused(ReasonNotAllowed), Untouched},
-        TArchiveCase{"LoneSlash", "a.zip", "/", Refused(ReasonNotAllowed), Untouched},
+        TArchiveCase{"UnchangedNameOfVanishedFile", "gone.zip", "gone.zip", Refused(TRenameProblem::NotThere), Untouched},
+        TArchiveCase{"RemovedAfterDrop", "gone.zip", "new.zip", Refused(TRenameProblem::NotThere), Untouched},
+        TArchiveCase{"NameOf300Bytes", "a.zip", std::string(296, 'x') + ".zip", Refused(TRenameProblem::TooLong), Untouched},
+        TArchiveCase{"SlashInName", "a.zip", "AC/DC - Song.zip", Refused(TRenameProblem::NotAllowed), Untouched},
+        TArchiveCase{"UpOneFolder", "a.zip", "../up.zip", Refused(TRenameProblem::NotAllowed), Untouched},
+        TArchiveCase{"LoneSlash", "a.zip", "/", Refused(TRenameProblem::NotAllowed), Untouched},
         // Cut at the NUL, the call would rename the archive to "c".
-        TArchiveCase{"NulInName", "a.zip", std::string("c\0.zip", 6), Refused(ReasonNotAllowed), Untouched},
-        TArchiveCase{"Empty", "a.zip", "", Refused(ReasonNotAllowed), Untouched},
-        TArchiveCase{"Dot", "a.zip", ".", Refused(ReasonNotAllowed), Untouched},
-        TArchiveCase{"DotDot", "a.zip", "..", Refused(ReasonNotAllowed), Untouched}),
+        TArchiveCase{"NulInName", "a.zip", std::string("c\0.zip", 6), Refused(TRenameProblem::NotAllowed), Untouched},
+        TArchiveCase{"Empty", "a.zip", "", Refused(TRenameProblem::NotAllowed), Untouched},
+        TArchiveCase{"Dot", "a.zip", ".", Refused(TRenameProblem::NotAllowed), Untouched},
+        TArchiveCase{"DotDot", "a.zip", "..", Refused(TRenameProblem::NotAllowed), Untouched}),
     [](const ::testing::TestParamInfo<TArchiveCase> &Info) { return std::string(Info.param.Name); });
 
 // Stand in for system calls that a file system or kernel refuses.
@@ -154,48 +154,48 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FallbackCases,
     ::testing::Values(
         TFallbackCase{"FlagUnsupportedMoves", {.RenameNoReplace = Refuse<EINVAL>}, false, Done, {{"b.zip", First}}},
-        TFallbackCase{"FlagUnsupportedKeepsTarget", {.RenameNoReplace = Refuse<EINVAL>}, true, Refused(ReasonExists),
+        TFallbackCase{"FlagUnsupportedKeepsTarget", {.RenameNoReplace = Refuse<EINVAL>}, true, Refused(TRenameProblem::Exists),
                       Untouched},
         TFallbackCase{"NoSyscallMoves", {.RenameNoReplace = Refuse<ENOSYS>}, false, Done, {{"b.zip", First}}},
-        TFallbackCase{"NoSyscallKeepsTarget", {.RenameNoReplace = Refuse<ENOSYS>}, true, Refused(ReasonExists),
+        TFallbackCase{"NoSyscallKeepsTarget", {.RenameNoReplace = Refuse<ENOSYS>}, true, Refused(TRenameProblem::Exists),
                       Untouched},
         // Any other refusal is final: falling back would rename what the system refused to.
-        TFallbackCase{"OtherErrorIsFinal", {.RenameNoReplace = Refuse<EIO>}, false, {false, std::strerror(EIO)},
+        TFallbackCase{"OtherErrorIsFinal", {.RenameNoReplace = Refuse<EIO>}, false, {false, TRenameProblem::System, EIO},
                       {{"a.zip", First}}},
-        TFallbackCase{"RealCallKeepsTarget", {}, true, Refused(ReasonExists), Untouched},
+        TFallbackCase{"RealCallKeepsTarget", {}, true, Refused(TRenameProblem::Exists), Untouched},
         // Without hard links the new name is reserved, then the archive is renamed over it.
         TFallbackCase{"NoLinksMoves", NoFlagNoLinks, false, Done, {{"b.zip", First}}},
-        TFallbackCase{"NoLinksKeepsTarget", NoFlagNoLinks, true, Refused(ReasonExists), Untouched},
+        TFallbackCase{"NoLinksKeepsTarget", NoFlagNoLinks, true, Refused(TRenameProblem::Exists), Untouched},
         TFallbackCase{"LinksUnsupportedMoves", With(NoFlagNoLinks, Refuse<EOPNOTSUPP>), false, Done, {{"b.zip", First}}},
         TFallbackCase{"NoLinkSyscallKeepsTarget", With({.RenameNoReplace = Refuse<ENOSYS>}, Refuse<ENOSYS>), true,
-                      Refused(ReasonExists), Untouched},
+                      Refused(TRenameProblem::Exists), Untouched},
         // A failed rename takes the reservation back.
         TFallbackCase{"RenameOverReservationFails",
                       {.RenameNoReplace = Refuse<EINVAL>, .Link = Refuse<EPERM>, .Rename = Refuse<EIO>}, false,
-                      {false, std::strerror(EIO)}, {{"a.zip", First}}},
+                      {false, TRenameProblem::System, EIO}, {{"a.zip", First}}},
         TFallbackCase{"RenameOverReservationRefusesTheName",
                       {.RenameNoReplace = Refuse<EINVAL>, .Link = Refuse<EPERM>, .Rename = Refuse<EINVAL>}, false,
-                      Refused(ReasonNotAllowedHere), {{"a.zip", First}}},
+                      Refused(TRenameProblem::NotAllowedHere), {{"a.zip", First}}},
         // A character the file system cannot store (":" on vfat): EINVAL from the kernel, EPERM
         // from FUSE drivers; neither is the risk of replacing a file.
         TFallbackCase{"CreateRefusesTheName",
                       {.RenameNoReplace = Refuse<EINVAL>, .Link = Refuse<EPERM>, .CreateExclusive = RefuseCreate<EINVAL>},
-                      false, Refused(ReasonNotAllowedHere), {{"a.zip", First}}},
+                      false, Refused(TRenameProblem::NotAllowedHere), {{"a.zip", First}}},
         TFallbackCase{"CreateRefusesTheNameWithEperm",
                       {.RenameNoReplace = Refuse<EINVAL>, .Link = Refuse<EPERM>, .CreateExclusive = RefuseCreate<EPERM>},
-                      false, Refused(ReasonNotAllowedHere), {{"a.zip", First}}},
+                      false, Refused(TRenameProblem::NotAllowedHere), {{"a.zip", First}}},
         TFallbackCase{"LinkRefusesTheName", With({.RenameNoReplace = Refuse<EINVAL>}, Refuse<EINVAL>), false,
-                      Refused(ReasonNotAllowedHere), {{"a.zip", First}}},
+                      Refused(TRenameProblem::NotAllowedHere), {{"a.zip", First}}},
         TFallbackCase{"NoWayToReserve",
                       {.RenameNoReplace = Refuse<EINVAL>, .Link = Refuse<EPERM>,
                        .CreateExclusive = RefuseCreate<EOPNOTSUPP>},
-                      false, Refused(ReasonNoSafeRename), {{"a.zip", First}}}),
+                      false, Refused(TRenameProblem::NoSafeRename), {{"a.zip", First}}}),
     [](const ::testing::TestParamInfo<TFallbackCase> &Info) { return std::string(Info.param.Name); });
 
 TEST_F(SongsFolder, FallbackReportsAVanishedFile)
 {
     std::filesystem::remove(Path("a.zip"));
-    EXPECT_EQ(MoveByLink(Path("a.zip"), Path("new.zip")), Refused(ReasonNotThere));
+    EXPECT_EQ(MoveByLink(Path("a.zip"), Path("new.zip")), Refused(TRenameProblem::NotThere));
     ExpectFiles({{"b.zip", Second}});
 }
 
@@ -206,7 +206,7 @@ TEST_F(SongsFolder, PassGoesOnAfterEveryFailure)
                                                             {Path("a.zip"), "A.zip"},
                                                             {Path("b.zip"), "bad/name.zip"},
                                                             {Path("c.zip"), "C.zip"}});
-    EXPECT_EQ(Outcomes, (std::vector<TRenameOutcome>{Refused(ReasonNotThere), Done, Refused(ReasonNotAllowed), Done}));
+    EXPECT_EQ(Outcomes, (std::vector<TRenameOutcome>{Refused(TRenameProblem::NotThere), Done, Refused(TRenameProblem::NotAllowed), Done}));
     ExpectFiles({{"A.zip", First}, {"b.zip", Second}, {"C.zip", "PK third"}});
 }
 
@@ -214,7 +214,7 @@ TEST_F(SongsFolder, TwoRowsMappingToOneNameKeepBothArchives)
 {
     const std::vector<TRenameOutcome> Outcomes =
         RenameAll({{Path("a.zip"), "Artist - Title (Hard).zip"}, {Path("b.zip"), "Artist - Title (Hard).zip"}});
-    EXPECT_EQ(Outcomes, (std::vector<TRenameOutcome>{Done, Refused(ReasonExists)}));
+    EXPECT_EQ(Outcomes, (std::vector<TRenameOutcome>{Done, Refused(TRenameProblem::Exists)}));
     ExpectFiles({{"Artist - Title (Hard).zip", First}, {"b.zip", Second}});
 }
 
@@ -234,7 +234,7 @@ TEST_P(SameArchiveTwice, SecondRowLeavesTheFirstRenameAlone)
 {
     const std::vector<TRenameOutcome> Outcomes =
         RenameAll({{Path("a.zip"), "Song.zip"}, {Path("a.zip"), GetParam().SecondNewName}});
-    EXPECT_EQ(Outcomes, (std::vector<TRenameOutcome>{Done, Refused(ReasonRenamedByEarlierRow)}));
+    EXPECT_EQ(Outcomes, (std::vector<TRenameOutcome>{Done, Refused(TRenameProblem::RenamedByEarlierRow)}));
     ExpectFiles({{"Song.zip", First}, {"b.zip", Second}});
 }
 
@@ -252,7 +252,7 @@ TEST_F(SongsFolder, ArchiveMovedOntoAnotherRowsOldPathIsNotTakenForIt)
     WriteWholeFile(Path("c.zip"), "PK third");
     const std::vector<TRenameOutcome> Outcomes = RenameAll(
         {{Path("c.zip"), "a.zip"}, {Path("a.zip"), "Elsewhere.zip"}, {Path("a.zip"), "a.zip"}});
-    EXPECT_EQ(Outcomes, (std::vector<TRenameOutcome>{Done, Refused(ReasonNotThere), Refused(ReasonNotThere)}));
+    EXPECT_EQ(Outcomes, (std::vector<TRenameOutcome>{Done, Refused(TRenameProblem::NotThere), Refused(TRenameProblem::NotThere)}));
     ExpectFiles({{"a.zip", "PK third"}, {"b.zip", Second}});
 }
 
@@ -273,7 +273,7 @@ std::optional<TRenameOutcome> RenameAsOrdinaryUser(const std::string &OldPath, c
         if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(77);
         const TRenameOutcome Outcome = RenameArchive(OldPath, NewName);
-        const std::string Reply = (Outcome.Renamed ? "1" : "0") + Outcome.Reason;
+        const std::string Reply = {Outcome.Renamed ? '1' : '0', static_cast<char>('A' + int(Outcome.Problem))};
         const bool Written = ::write(Pipe[1], Reply.data(), Reply.size()) == static_cast<ssize_t>(Reply.size());
         ::_exit(Written ? 0 : 1);
     }
@@ -289,7 +289,7 @@ std::optional<TRenameOutcome> RenameAsOrdinaryUser(const std::string &OldPath, c
         return std::nullopt;
     if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0 || Reply.empty())
         throw std::runtime_error("the unprivileged child failed");
-    return TRenameOutcome{Reply[0] == '1', Reply.substr(1)};
+    return TRenameOutcome{Reply[0] == '1', static_cast<TRenameProblem>(Reply[1] - 'A')};
 }
 
 TEST_F(SongsFolder, ReadOnlyFolderIsReportedAndChangesNothing)
@@ -301,73 +301,8 @@ TEST_F(SongsFolder, ReadOnlyFolderIsReportedAndChangesNothing)
     ::chmod(Songs.c_str(), 0755);
     if (!Outcome)
         GTEST_SKIP() << "running as root without the right to become another user; root ignores folder permissions";
-    EXPECT_EQ(*Outcome, Refused(ReasonNotWritable));
+    EXPECT_EQ(*Outcome, Refused(TRenameProblem::NotWritable));
     ExpectFiles(Untouched);
 }
-
-std::string Tail()
-{
-    return "\n\nWould you like to clear the selected files from the list?\n(eg. remove the checked files from the lists)";
-}
-
-std::vector<TRenameFailure> NumberedFailures(int Count)
-{
-    std::vector<TRenameFailure> Failures;
-    for (int i = 1; i <= Count; ++i)
-        Failures.push_back({"f" + std::to_string(i) + ".zip", ReasonNotThere});
-    return Failures;
-}
-
-std::string NumberedLines(int Count)
-{
-    std::string Lines;
-    for (int i = 1; i <= Count; ++i)
-        Lines += "\nf" + std::to_string(i) + ".zip was not renamed: the file is no longer there";
-    return Lines;
-}
-
-struct TReportCase {
-    const char *Name;
-    int RenamedCount;
-    std::vector<TRenameFailure> Failures;
-    std::string Expected;
-};
-void PrintTo(const TReportCase &Case, std::ostream *Out)
-{
-    *Out << Case.Name;
-}
-
-
-class ReportCases : public ::testing::TestWithParam<TReportCase> {};
-
-TEST_P(ReportCases, TextIsExact)
-{
-    EXPECT_EQ(RenameReportText(GetParam().RenamedCount, GetParam().Failures), GetParam().Expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, ReportCases,
-    ::testing::Values(
-        TReportCase{"OneStaysPlural",
-                    1,
-                    {},
-                    "1 Files have been renamed.\n\nWould you like to clear the selected files from the list?\n"
-                    "(eg. remove the checked files from the lists)"},
-        TReportCase{"NoDigitGrouping", 1234, {}, "1234 Files have been renamed." + Tail()},
-        TReportCase{"OneFailure",
-                    2,
-                    {{"b.zip", ReasonExists}},
-                    "2 Files have been renamed.\nb.zip was not renamed: a file with that name already exists" + Tail()},
-        TReportCase{"AllFailedAsksNothing",
-                    0,
-                    {{"a.zip", ReasonNotAllowed}, {"b.zip", ReasonTooLong}},
-                    "0 Files have been renamed.\na.zip was not renamed: the new name is not allowed"
-                    "\nb.zip was not renamed: the new name is too long"},
-        TReportCase{"TenListedInFull", 3, NumberedFailures(10), "3 Files have been renamed." + NumberedLines(10) + Tail()},
-        TReportCase{"ElevenSummedUp", 0, NumberedFailures(11),
-                    "0 Files have been renamed." + NumberedLines(10) + "\nand 1 more"},
-        TReportCase{"ManySummedUp", 5, NumberedFailures(42),
-                    "5 Files have been renamed." + NumberedLines(10) + "\nand 32 more" + Tail()}),
-    [](const ::testing::TestParamInfo<TReportCase> &Info) { return std::string(Info.param.Name); });
 
 } // namespace

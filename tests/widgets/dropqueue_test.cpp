@@ -120,7 +120,7 @@ private slots:
         const std::string Failing = Paths[10].toStdString();
         Form->SongReader = [Failing, Read = Uneven()](const std::string &Path, TFileIdentity *Identity) {
             if (Path == Failing)
-                throw TDropError("The extracted copy could not be read");
+                throw TDropError(TDropError::CopyNotRead, "/tmp/t/info.dat", EIO);
             return Read(Path, Identity);
         };
         DropAndWait(*Form, Paths);

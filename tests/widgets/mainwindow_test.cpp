@@ -327,7 +327,7 @@ private slots:
         const QStringList Paths{Song("a.zip"), Song("b.zip"), Song("c.zip"), Song("d.zip")};
         Form->SongReader = [](const std::string &FileName, TFileIdentity *Identity) -> std::optional<TSongInfo> {
             if (FileName.ends_with("/c.zip"))
-                throw TDropError("The extracted copy could not be read");
+                throw TDropError(TDropError::CopyNotRead, "/tmp/t/info.dat", EIO);
             return ReadSongArchive(FileName, Identity);
         };
         DropAndWait(*Form, Paths);

@@ -1,0 +1,141 @@
+#include "texts.h"
+
+#include "fileproblem.h"
+
+#include <QFile>
+
+#include <system_error>
+
+QString ListedLines(const QStringList &Lines)
+{
+    QString Text;
+    const qsizetype Listed = std::min<qsizetype>(Lines.size(), MaxListedLines);
+    for (qsizetype Index = 0; Index < Listed; ++Index)
+        Text += QLatin1Char('\n') + Lines[Index];
+    if (Lines.size() > Listed)
+        Text += QLatin1Char('\n') + TTexts::tr("and %1 more").arg(Lines.size() - Listed);
+    return Text;
+}
+
+QString DisplayName(std::string_view Bytes)
+{
+    return QFile::decodeName(QByteArray(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
+}
+
+QString SystemWords(int Errno)
+{
+    return QString::fromLocal8Bit(std::generic_category().message(Errno));
+}
+
+QString NothingCheckedText()
+{
+    return TTexts::tr("You have not checked any files you would like to rename.\n\n"
+                      "Please check at least one file and try again.");
+}
+
+QString RenameProblemText(const TRenameOutcome &Outcome)
+{
+    QString Text;
+    switch (Outcome.Problem) {
+    case TRenameProblem::None:
+        break;
+    case TRenameProblem::NotThere:
+        Text = TTexts::tr("the file is no longer there");
+        break;
+    case TRenameProblem::Exists:
+        Text = TTexts::tr("a file with that name already exists");
+        break;
+    case TRenameProblem::TooLong:
+        Text = TTexts::tr("the new name is too long");
+        break;
+    case TRenameProblem::NotWritable:
+        Text = TTexts::tr("the folder is not writable");
+        break;
+    case TRenameProblem::NotAllowed:
+        Text = TTexts::tr("the new name is not allowed");
+        break;
+    case TRenameProblem::RenamedByEarlierRow:
+        Text = TTexts::tr("an earlier row has already renamed this file");
+        break;
+    case TRenameProblem::NoSafeRename:
+        Text = TTexts::tr("the file system here cannot rename without risk of replacing a file");
+        break;
+    case TRenameProblem::NotAllowedHere:
+        Text = TTexts::tr("the new name is not allowed here");
+        break;
+    case TRenameProblem::System:
+        Text = SystemWords(Outcome.Errno);
+        break;
+    }
+    switch (Outcome.Leftover) {
+    case TRenameLeftover::Nothing:
+        break;
+    case TRenameLeftover::AlsoNewName:
+        Text += TTexts::tr("; it now also carries the new name");
+        break;
+    case TRenameLeftover::EmptyNewFile:
+        Text += TTexts::tr("; an empty file of the new name is left");
+        break;
+    }
+    return Text;
+}
+
+QString RenameReportText(int RenamedCount, const std::vector<TRenameFailure> &Failures)
+{
+    // "Files" stays plural for one, and the count is written without grouping.
+    QString Text = TTexts::tr("%1 Files have been renamed.").arg(QString::number(RenamedCount));
+    QStringList Lines;
+    for (const TRenameFailure &Failure : Failures)
+        Lines << TTexts::tr("%1 was not renamed: %2").arg(Failure.FileName, Failure.Reason);
+    Text += ListedLines(Lines);
+    if (RenamedCount > 0) // with none renamed, no row would go
+        Text += TTexts::tr("\n\nWould you like to clear the selected files from the list?\n"
+                           "(eg. remove the checked files from the lists)");
+    return Text;
+}
+
+QString PassedOverReason(const TPassedOver &PassedOver)
+{
+    if (PassedOver.Missing)
+        return TTexts::tr("no such file or folder");
+    switch (FileProblemOf(PassedOver.Errno)) {
+    case TFileProblem::NoPermission:
+        return TTexts::tr("no permission to read it");
+    case TFileProblem::NotThere:
+        return TTexts::tr("it vanished or changed while it was being looked through");
+    default:
+        return SystemWords(PassedOver.Errno);
+    }
+}
+
+QString PassedOverText(const std::vector<TPassedOver> &PassedOver)
+{
+    QStringList Lines;
+    for (const TPassedOver &Item : PassedOver)
+        Lines << DisplayName(Item.Path) + QStringLiteral(": ") + PassedOverReason(Item);
+    return TTexts::tr("Some of what was dropped could not be looked through; the song archives in it were not read:") +
+           ListedLines(Lines);
+}
+
+QString DropStoppedText(const std::string &Path, const TDropError &Error)
+{
+    QString Why;
+    switch (Error.Kind) {
+    case TDropError::TempFolderIsDanglingLink:
+        Why = TTexts::tr("The temporary folder %1 is a symbolic link to %2, which is not an existing folder")
+                  .arg(DisplayName(Error.Path), DisplayName(Error.LinkTarget));
+        break;
+    case TDropError::TempFolderNotCreated:
+        Why = TTexts::tr("The temporary folder %1 could not be created: %2")
+                  .arg(DisplayName(Error.Path), SystemWords(Error.Errno));
+        break;
+    case TDropError::CopyNotRead:
+        Why = TTexts::tr("The extracted copy %1 could not be read: %2")
+                  .arg(DisplayName(Error.Path), SystemWords(Error.Errno));
+        break;
+    case TDropError::Unexpected:
+        Why = QString::fromLocal8Bit(Error.what());
+        break;
+    }
+    return TTexts::tr("Reading the dropped files stopped at \"%1\".\n\n%2").arg(DisplayName(Path), Why);
+}

@@ -1,0 +1,47 @@
+// The words for what the core reports as codes: every text a user sees that is not in the
+// window's layout. English as written here; translations come through Qt's tr().
+#pragma once
+
+#include "folderscan.h"
+#include "renamer.h"
+#include "songarchive.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class TTexts {
+    Q_DECLARE_TR_FUNCTIONS(TTexts)
+};
+
+// Lines beyond this many are summed up in one "and N more" line.
+inline constexpr int MaxListedLines = 10;
+
+// Each line after a line break, at most MaxListedLines of them, then "and N more".
+QString ListedLines(const QStringList &Lines);
+
+// A file system's bytes as text, for the eye only: bytes that are no UTF-8 show as U+FFFD.
+QString DisplayName(std::string_view Bytes);
+
+// The system's own words for an errno value.
+QString SystemWords(int Errno);
+
+QString NothingCheckedText();
+QString RenameProblemText(const TRenameOutcome &Outcome);
+
+struct TRenameFailure {
+    QString FileName; // as the list shows it
+    QString Reason;
+};
+// The report of a rename pass: how many archives were renamed, each that was not and why, and,
+// when some were, the question whether to take them out of the list.
+QString RenameReportText(int RenamedCount, const std::vector<TRenameFailure> &Failures);
+
+QString PassedOverReason(const TPassedOver &PassedOver);
+// The one message a drop gives for everything its walk passed over.
+QString PassedOverText(const std::vector<TPassedOver> &PassedOver);
+
+// Why a drop stopped at the file Path.
+QString DropStoppedText(const std::string &Path, const TDropError &Error);
