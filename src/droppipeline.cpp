@@ -166,6 +166,7 @@ void TDropPipeline::Propose(TDropResult &Result)
     const TSongInfo &Info = *Result.Info;
     Result.NameMax = NameMaxOf(Folder);
     Result.NewName = ComposeNewFilename(Info.SongAuthor, Info.SongName, Info.Levels, Name, Result.NameMax);
+    Result.NoValues = !HasNameValues(Info.SongAuthor, Info.SongName);
     std::optional<TFileIdentity> Own;
     if (Result.Identity.Inode != 0)
         Own = Result.Identity;

@@ -35,6 +35,7 @@ struct TDropResult {
     // look on the disk costs the window's thread more than making the row.
     size_t NameMax = 0;
     std::string NewName;
+    bool NoValues = false; // neither a song name nor an author: the archive keeps its own name
     bool NameTaken = false;
 };
 

@@ -127,8 +127,7 @@ TTendrixForm::~TTendrixForm()
     StopDrops(); // its workers call back into the window
     // The rows belong to the list, which Qt destroys only after our members; they must be gone
     // before the names they are registered under.
-    ProposedNames.Clear();
-    SameMaps.Clear();
+    NameBook.Clear();
     lsFiles->clear();
 }
 
@@ -306,19 +305,25 @@ void TTendrixForm::GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TDro
 {
     if (!SelectedItem)
         return;
-    if (Read) {
+    const TSongRow *Row = AsSongRow(SelectedItem);
+    if (Read && Row) {
         // A new row's name was composed from the same values beside the reading.
         SelectedItem->setText(colNewFilename, QString::fromStdString(Read->NewName));
-        UpdateNameWarnings(SelectedItem, Read->NewName, Read->NameTaken);
+        std::optional<TFileIdentity> Identity;
+        if (Read->Identity.Inode != 0) // left as it was by a reader that cannot tell; no file has inode 0
+            Identity = Read->Identity;
+        NameBook.Add(Row->Id(), {Read->Path, Identity, Row->NameMax}, Read->NewName, Read->NoValues,
+                     Read->NameTaken);
+        ShowChangedWarnings();
         return;
     }
-    const TSongRow *Row = AsSongRow(SelectedItem);
-    const std::string Name = ComposeNewFilename(
-        SelectedItem->text(colSongAuthor).toStdString(), SelectedItem->text(colSongName).toStdString(),
-        SelectedItem->text(colLevels).toStdString(), SelectedItem->text(colFilename).toStdString(),
-        Row ? Row->NameMax : MaxFileNameBytes);
+    const std::string Author = SelectedItem->text(colSongAuthor).toStdString();
+    const std::string Song = SelectedItem->text(colSongName).toStdString();
+    const std::string Name = ComposeNewFilename(Author, Song, SelectedItem->text(colLevels).toStdString(),
+                                                SelectedItem->text(colFilename).toStdString(),
+                                                Row ? Row->NameMax : MaxFileNameBytes);
     SelectedItem->setText(colNewFilename, QString::fromStdString(Name));
-    UpdateNameWarnings(SelectedItem, Name);
+    ProposeName(SelectedItem, Name, !HasNameValues(Author, Song));
 }
 
 void TTendrixForm::edChangeEditbox(QObject *Sender)
@@ -377,11 +382,8 @@ void TTendrixForm::DeleteRow(QTreeWidgetItem *Row)
     // leaves no selection behind.
     if (lsFiles->currentItem() == Row)
         lsFiles->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    const TSongRow *Song = AsSongRow(Row);
-    const std::string Key = Song && Song->Registered ? Song->NameKey : std::string();
-    delete Row;
-    if (!Key.empty())
-        ShowLoneRowWarning(Key);
+    delete Row; // leaves the name book, which tells of the rows that shared its name
+    ShowChangedWarnings();
 }
 
 void TTendrixForm::MenuItemRemoveRowClick(QObject *Sender)
@@ -393,8 +395,7 @@ void TTendrixForm::btnClearListClick(QObject *)
 {
     // Every row goes: forgetting the names first spares each row a search through the rows
     // that share its name, which is quadratic when many propose the same one.
-    ProposedNames.Clear();
-    SameMaps.Clear();
+    NameBook.Clear();
     lsFiles->clear();
     SetButtons();
     SetTextFields();

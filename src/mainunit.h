@@ -1,7 +1,7 @@
 // The main window: the list of song rows, the edit boxes, the buttons and the context menu.
 #pragma once
 
-#include "namecheck.h"
+#include "namebook.h"
 #include "songinfo.h"
 #include "songlist.h"
 #include "workerpool.h"
@@ -165,23 +165,19 @@ private:
     void SetButtons();
 
     void DeleteRow(QTreeWidgetItem *Row);
-    void ShowLoneRowWarning(const std::string &NameKey);
     void ConnectSignals();
     void SetUpColumns();
     void PlaceOnScreen();
     void KeepColumnMinimum(int Column, int NewSize);
 
-    // Warnings on proposed names that cannot work; they never change what is enabled.
-    // Name is the row's New Filename cell, as UTF-8; Taken, when known, whether another file has
-    // that name on the disk.
-    void UpdateNameWarnings(QTreeWidgetItem *Row, const std::string &Name, std::optional<bool> Taken = {});
+    // Warnings on proposed names that cannot work (mainunit_namewarnings.cpp); they never change
+    // what is enabled. A row's new proposed name, as UTF-8, goes to the name book, and every row
+    // whose warnings that changes shows them.
+    void ProposeName(QTreeWidgetItem *Row, const std::string &Name, bool NoValues);
+    void ShowChangedWarnings();
     void ShowNameWarning(QTreeWidgetItem *Row);
     // The first RowCount rows (all when negative); rows a drop adds were checked as they came.
     void RecheckNamesOnDisk(int RowCount = -1);
-    // Whether a row is the same map as the others proposing its name, or a different one.
-    void FileUnderMap(QTreeWidgetItem *Row);
-    unsigned ClashProblems(QTreeWidgetItem *Row, QString &SameMapAs);
-    void ShowJoinedMap(QTreeWidgetItem *Row);
 
     // Drops: the one being read and those waiting for it, in order (mainunit_drop.cpp).
     struct TDropRun;
@@ -208,9 +204,8 @@ private:
     std::unique_ptr<TDropRun, TDropRunDeleter> Drop;
     std::deque<TWaitingDrop> WaitingDrops;
     QUrl LastDialogFolder;
-    TProposedNames<QTreeWidgetItem *> ProposedNames;
-    // Rows that share a proposed name, filed by name and map hash (mainunit_namewarnings.cpp).
-    TProposedNames<QTreeWidgetItem *> SameMaps;
+    // What is wrong with the rows' proposed names; the rows are filed under their own address.
+    TNameBook NameBook;
     QIcon WarningIcon;
     QColor WarningText;
     int SortColumn = colFilename;

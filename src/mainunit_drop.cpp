@@ -363,9 +363,7 @@ void TTendrixForm::GetFileSongTitle(const TDropResult &Read, QList<QTreeWidgetIt
 {
     const TSongInfo &Info = *Read.Info;
     const std::string &FileName = Read.Path;
-    auto *Row = new TSongRow(ProposedNames);
-    if (Read.Identity.Inode != 0) // left as it was by a reader that cannot tell; no file has inode 0
-        Row->Identity = Read.Identity;
+    auto *Row = new TSongRow(NameBook);
     const std::string_view Folder(FileName.data(), FileNameStart(FileName));
     // A drop brings many archives of one folder; their rows keep its bytes once.
     const TSongRow *Last =

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "mainunit.h"
-#include "maphash.h"
+#include "namebook.h"
 #include "paths.h"
 
 #include <QFile>
@@ -15,25 +15,15 @@
 #include <string>
 #include <string_view>
 
-// A row's map hash, read when the row first shares its proposed name with another.
-struct TRowMap {
-    std::optional<TMapHash> Hash; // none: the archive's map files could not all be read
-    std::string Key;              // where the row is filed in the window's SameMaps
-    TProposedNames<QTreeWidgetItem *> *Index = nullptr;
-};
-
 class TSongRow : public QTreeWidgetItem {
 public:
-    explicit TSongRow(TProposedNames<QTreeWidgetItem *> &Names) : QTreeWidgetItem(UserType), Names(&Names) {}
-    ~TSongRow() override
-    {
-        if (Registered)
-            Names->Remove(NameKey, this);
-        if (Map)
-            Map->Index->Remove(Map->Key, this);
-    }
+    explicit TSongRow(TNameBook &Book) : QTreeWidgetItem(UserType), Book(&Book) {}
+    ~TSongRow() override { Book->Remove(Id()); }
     TSongRow(const TSongRow &) = delete;
     TSongRow &operator=(const TSongRow &) = delete;
+
+    // How the name book knows this row.
+    TRowId Id() const { return reinterpret_cast<TRowId>(this); }
 
     // The archive as the file system's bytes: its folder with the last "/", shared by the rows
     // of one folder, and its name. The Filename cell and its full path role show them decoded,
@@ -65,27 +55,16 @@ public:
         QTreeWidgetItem::setData(Column, Role, Value);
     }
 
-    // Where this row's proposed name stands among the others, and whether the disk has it.
-    TProposedNames<QTreeWidgetItem *> *Names;
-    std::string NameKey;
-    bool Registered = false;
-    // The proposed name as filed in NameKey (after the folder and its NUL); empty until filed.
-    std::string_view FiledName() const
-    {
-        return Registered ? std::string_view(NameKey).substr(NameKey.find('\0') + 1) : std::string_view();
-    }
-    bool TakenOnDisk = false;
     // The longest name its folder takes (FolderNameMax), asked once per folder.
     uint16_t NameMax = MaxFileNameBytes;
-    // The archive's file as the drop read it: still this row's own file under another name.
-    std::optional<TFileIdentity> Identity;
     int SortSlot = -1;
-    std::unique_ptr<TRowMap> Map; // only rows that have clashed pay for it
 
     // The order of a header click (mainunit_sort.cpp).
     bool operator<(const QTreeWidgetItem &Other) const override;
 
 private:
+    TNameBook *Book; // whose rows go when they are deleted
+
     static bool IsCellText(int Column, int Role)
     {
         return (Role == Qt::DisplayRole || Role == Qt::EditRole) && Column >= 0 && Column <= colLevels;

@@ -9,13 +9,6 @@ size_t FolderNameMax(const std::string &Folder)
     return Max > 0 ? static_cast<size_t>(Max) : MaxFileNameBytes;
 }
 
-unsigned IntrinsicNameProblems(std::string_view Name, size_t MaxBytes)
-{
-    // A proposed name holds no "/" (the rename pass still refuses one), and it fits unless its
-    // difficulties or extension alone do not.
-    return Name.size() > MaxBytes ? npTooLong : npNone;
-}
-
 namespace {
 
 // The file a path leads to, links followed, as the archive's reader saw it through its open.
@@ -47,31 +40,4 @@ bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string
     // new name is a second link that a rename cannot replace; once that name is gone (the
     // archive was renamed) the row proposes the name its archive already carries.
     return FileAt(JoinPath(Folder, OwnName)) == Own;
-}
-
-std::string DescribeNameProblems(unsigned Problems, std::string_view SameMapAs, size_t MaxBytes)
-{
-    const std::string TooLong = "The name is longer than " + std::to_string(MaxBytes) + " bytes.";
-    const std::pair<TNameProblem, const char *> Texts[] = {
-        {npSameMap, "The same map as %: a duplicate download."},
-        {npOtherMap, "A different map with the same name: change a value to tell them apart."},
-        {npSameAsOtherRow, "Another row of the same folder proposes the same name."},
-        {npTakenOnDisk, "A file with this name already exists in the folder."},
-        {npTooLong, TooLong.c_str()},
-    };
-    std::string Text;
-    for (const auto &[Problem, Sentence] : Texts) {
-        if (!(Problems & Problem))
-            continue;
-        if (!Text.empty())
-            Text += '\n';
-        const std::string_view Words = Sentence;
-        const size_t Slot = Words.find('%');
-        if (Slot == std::string_view::npos) {
-            Text += Words;
-        } else {
-            Text.append(Words.substr(0, Slot)).append(SameMapAs).append(Words.substr(Slot + 1));
-        }
-    }
-    return Text;
 }

@@ -20,11 +20,13 @@ std::string Stem(std::string_view Author, std::string_view Song, std::string_vie
 {
     std::string Out;
     Out.reserve(Author.size() + Song.size() + Levels.size() + 6);
-    Out.append(Author).append(" - ").append(Song);
+    if (!Author.empty())
+        Out.append(Author).append(" - ");
+    Out.append(Song);
     if (!Levels.empty())
         Out.append(" (").append(Levels).append(")");
     // Windows drops a trailing dot or space from a name, so the folder would not match the name.
-    while (Out.back() == ' ' || Out.back() == '.')
+    while (!Out.empty() && (Out.back() == ' ' || Out.back() == '.'))
         Out.pop_back();
     return Out;
 }
@@ -71,11 +73,19 @@ std::string_view FileExtension(std::string_view Caption)
     return Caption.substr(Dot);
 }
 
+bool HasNameValues(std::string_view SongAuthor, std::string_view SongName)
+{
+    return !NameSafeValue(SongAuthor).empty() || !NameSafeValue(SongName).empty();
+}
+
 std::string ComposeNewFilename(std::string_view SongAuthor, std::string_view SongName, std::string_view Levels,
                                std::string_view Caption, size_t MaxBytes)
 {
     std::string Author = NameSafeValue(SongAuthor);
     std::string Song = NameSafeValue(SongName);
+    // A name made of nothing (" -.zip" once) would throw away the archive's own, often its key.
+    if (Author.empty() && Song.empty())
+        return std::string(Caption);
     const std::string Level = NameSafeValue(Levels);
     std::string Extension;
     for (const char c : FileExtension(Caption))

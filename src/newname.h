@@ -10,27 +10,23 @@
 inline constexpr size_t MaxFileNameBytes = 255;
 
 // "SongAuthor - SongName (Levels).ext", a name that works as a file or folder name on Linux,
-// Windows and the Quest alike: each value is taken through NameSafeValue; the stem (all before
-// the extension) never ends in a space or a dot; the extension is Caption's own, less the
-// characters NameSafeValue leaves out and any trailing dots or spaces. A name longer than MaxBytes has its song name cut at a
-// character boundary and ended in "…", then, if that is not enough, the song author too. The
-// difficulties and the extension are never cut, so a long enough Levels or extension still
-// gives a name longer than MaxBytes.
+// Windows and the Quest alike: each value is taken through NameSafeValue; without a song author
+// the name starts with the song name; the stem (all before the extension) never ends in a space
+// or a dot; the extension is Caption's own, less the characters NameSafeValue leaves out and any
+// trailing dots or spaces. A name longer than MaxBytes has its song name cut at a character
+// boundary and ended in "…", then, if that is not enough, the song author too. The difficulties
+// and the extension are never cut, so a long enough Levels or extension still gives a name
+// longer than MaxBytes. With neither a song name nor a song author (HasNameValues) there is
+// nothing to name the archive by: it keeps Caption, its own name.
 std::string ComposeNewFilename(std::string_view SongAuthor, std::string_view SongName, std::string_view Levels,
                                std::string_view Caption, size_t MaxBytes = MaxFileNameBytes);
+
+// Whether there is a song name or a song author to name an archive by.
+bool HasNameValues(std::string_view SongAuthor, std::string_view SongName);
 
 // A value as a name may hold it: without \ / : * ? " < > | and control characters, trimmed,
 // each run of white space (space, tab, line breaks) one space.
 std::string NameSafeValue(std::string_view Value);
-
-// Whether Text is ASCII alone, and so reads the same as UTF-8 bytes and as text.
-inline bool IsAscii(std::string_view Text)
-{
-    unsigned char Bits = 0;
-    for (const char c : Text)
-        Bits |= static_cast<unsigned char>(c);
-    return Bits < 0x80;
-}
 
 // The extension of a file name, dot included; empty without a dot or when the only dot leads.
 std::string_view FileExtension(std::string_view Caption);

@@ -1,6 +1,7 @@
 #include "texts.h"
 
 #include "fileproblem.h"
+#include "namebook.h"
 
 #include <QFile>
 
@@ -115,6 +116,24 @@ QString PassedOverText(const std::vector<TPassedOver> &PassedOver)
         Lines << DisplayName(Item.Path) + QStringLiteral(": ") + PassedOverReason(Item);
     return TTexts::tr("Some of what was dropped could not be looked through; the song archives in it were not read:") +
            ListedLines(Lines);
+}
+
+QString NameWarningsText(unsigned Warnings, const QString &SameMapAs, size_t NameMax)
+{
+    QStringList Sentences;
+    if (Warnings & nwNoValues)
+        Sentences << TTexts::tr("No song name or author in info.dat.");
+    if (Warnings & nwSameMap)
+        Sentences << TTexts::tr("The same map as %1: a duplicate download.").arg(SameMapAs);
+    if (Warnings & nwOtherMap)
+        Sentences << TTexts::tr("A different map with the same name: change a value to tell them apart.");
+    if (Warnings & nwSameAsOtherRow)
+        Sentences << TTexts::tr("Another row of the same folder proposes the same name.");
+    if (Warnings & nwTakenOnDisk)
+        Sentences << TTexts::tr("A file with this name already exists in the folder.");
+    if (Warnings & nwTooLong)
+        Sentences << TTexts::tr("The name is longer than %1 bytes.").arg(NameMax);
+    return Sentences.join(QLatin1Char('\n'));
 }
 
 QString DropStoppedText(const std::string &Path, const TDropError &Error)

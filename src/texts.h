@@ -43,5 +43,9 @@ QString PassedOverReason(const TPassedOver &PassedOver);
 // The one message a drop gives for everything its walk passed over.
 QString PassedOverText(const std::vector<TPassedOver> &PassedOver);
 
+// One plain sentence per name warning (namebook.h), joined by line breaks; SameMapAs names the
+// other download of the same map, NameMax is the longest name the folder takes.
+QString NameWarningsText(unsigned Warnings, const QString &SameMapAs, size_t NameMax);
+
 // Why a drop stopped at the file Path.
 QString DropStoppedText(const std::string &Path, const TDropError &Error);

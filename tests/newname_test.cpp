@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TNameCase{"Full", "Artist", "Title", "Easy,Hard", "abc.zip", "Artist - Title (Easy,Hard).zip"},
                       TNameCase{"NoLevels", "Artist", "Title", "", "abc.zip", "Artist - Title.zip"},
                       TNameCase{"NoExtension", "Artist", "Title", "Easy", "abc", "Artist - Title (Easy)"},
-                      TNameCase{"NoSongName", "", "T", "", "x.zip", " - T.zip"},
+                      // A name starting with " - " hides in file managers and some cloud folders refuse it.
+                      TNameCase{"NoSongAuthorStartsWithTheSong", "", "T", "Hard", "x.zip", "T (Hard).zip"},
                       TNameCase{"LeadingDotIsNoExtension", "A", "T", "", ".zip", "A - T"},
                       TNameCase{"LastDotStartsExtension", "A", "T", "", "a.b.c.ZIP", "A - T.ZIP"}),
     [](const ::testing::TestParamInfo<TNameCase> &Info) { return std::string(Info.param.Name); });
@@ -64,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TNameCase{"TrailingDotsAndSpacesOfStem", "A", "T . . ", "", "x.zip", "A - T.zip"},
                       TNameCase{"DotBeforeLevelsStays", "Mrs. Green Apple", "lulu.", "ExpertPlus", "x.zip",
                                 "Mrs. Green Apple - lulu. (ExpertPlus).zip"},
-                      TNameCase{"EmptyValuesEndInDash", "", "", "", "3f9a1c.zip", " -.zip"},
+                      // Nothing to name it by: the archive keeps its own name, often the map's key.
+                      TNameCase{"NoValuesKeepTheOwnName", "", "", "", "3f9a1c.zip", "3f9a1c.zip"},
+                      TNameCase{"NoValuesBesideTheLevels", "", "", "Hard", "3f9a1c.zip", "3f9a1c.zip"},
+                      TNameCase{"ValuesOfLeftOutCharactersOnly", "???", " / ", "Hard", "3f9a1c.zip", "3f9a1c.zip"},
                       TNameCase{"NameNeverEndsInDot", "A", "T", "", "trailing.", "A - T"},
                       TNameCase{"LevelsOfLeftOutCharactersOnly", "A", "T", "???", "x.zip", "A - T.zip"}),
     [](const ::testing::TestParamInfo<TNameCase> &Info) { return std::string(Info.param.Name); });

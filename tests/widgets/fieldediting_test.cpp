@@ -228,7 +228,7 @@ private slots:
         Form->menuitemFlipAuthorsClick(Form->menuitemFlipAuthors);
         QCOMPARE(Row(Form, 2)->text(colSongAuthor), "");
         QCOMPARE(Row(Form, 2)->text(colLevelAuthor), "AuthC");
-        QCOMPARE(Row(Form, 2)->text(colNewFilename), " - SongC (Expert).zip");
+        QCOMPARE(Row(Form, 2)->text(colNewFilename), "SongC (Expert).zip");
     }
 
     void toggleButtonInvertsEveryRowButLeavesTheButtonsAlone()

@@ -220,6 +220,32 @@ private slots:
         QCOMPARE(Why(Form, 0), "");
     }
 
+    // Two names that real downloads got wrong: no song author gave a name starting with " - ",
+    // and no values at all gave " -.zip", throwing away the archive's own name.
+    void namesWithoutAnAuthorOrWithoutValues()
+    {
+        TScriptedForm Form;
+        Form.Answer = QMessageBox::No;
+        WriteZip(Files->File("3f9a1c.zip"), {{"info.dat", "{}"}});
+        DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Feel Good Inc.", "", "", "Hard"}),
+                            QString::fromStdString(Files->File("3f9a1c.zip"))});
+        QCOMPARE(Row(Form, 0)->text(colNewFilename), "Feel Good Inc. (Hard).zip");
+        QVERIFY(!Warned(Form, 0));
+        QCOMPARE(Row(Form, 1)->text(colNewFilename), "3f9a1c.zip");
+        QVERIFY(Warned(Form, 1));
+        QCOMPARE(Why(Form, 1), "No song name or author in info.dat.");
+        // A rename leaves such an archive alone.
+        Row(Form, 1)->setCheckState(colFilename, Qt::Checked);
+        Form->btnRenameFilesClick(Form->btnRenameFiles);
+        QCOMPARE(Files->Entries(), (std::vector<std::string>{"3f9a1c.zip", "a.zip"}));
+        // Once it has a value, it is named by it.
+        Form->show();
+        Row(Form, 1)->setSelected(true);
+        Form->edSongName->setText("Typed");
+        QCOMPARE(Row(Form, 1)->text(colNewFilename), "Typed.zip");
+        QVERIFY(!Warned(Form, 1));
+    }
+
     void clashingRowsTellDuplicatesFromNamesakes_data()
     {
         QTest::addColumn<QString>("Maps");

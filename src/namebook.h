@@ -1,0 +1,97 @@
+// The list's proposed names and what is wrong with them: which rows of a folder propose the same
+// name, which names a file on the disk already has or the folder cannot hold, and which rows
+// sharing a name are the same map. No Qt: the window shows what this says, and the terminal
+// prints it.
+#pragma once
+
+#include "fileidentity.h"
+#include "maphash.h"
+#include "newname.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+enum TNameWarning : unsigned {
+    nwNone = 0,
+    nwSameAsOtherRow = 1 << 0, // another row of the same folder proposes it too
+    nwTakenOnDisk = 1 << 1,    // a file of that name is already in the folder
+    nwTooLong = 1 << 3,        // more bytes than a file name may hold in its folder
+    nwSameMap = 1 << 4,        // another row proposing it is the same map: a duplicate download
+    nwOtherMap = 1 << 5,       // another row proposing it is a different map
+    nwNoValues = 1 << 6,       // no song name or author to name it by: it keeps its own name
+};
+
+// A row as the book knows it; the caller's own handle, never looked through.
+using TRowId = std::uintptr_t;
+
+// The archive behind a row.
+struct TNamedFile {
+    std::string Path;                      // as dropped: the folder's bytes, "/", the name
+    std::optional<TFileIdentity> Identity; // the file the drop read, when known
+    size_t NameMax = MaxFileNameBytes;     // the longest name its folder takes
+};
+
+class TNameBook {
+public:
+    // Reads a row's map hash, when the row first shares its proposed name with another.
+    using TMapHashReader = std::function<std::optional<TMapHash>(const std::string &ArchivePath)>;
+    explicit TNameBook(TMapHashReader ReadMapHash = ComputeMapHash);
+
+    // A new row with its archive and proposed name. Taken says whether a file of that name is on
+    // the disk, when the caller has looked already; otherwise the book looks.
+    void Add(TRowId Row, TNamedFile File, std::string Name, bool NoValues, std::optional<bool> Taken = {});
+    // A row's new proposed name; the disk is looked at again.
+    void Propose(TRowId Row, std::string Name, bool NoValues);
+    void Remove(TRowId Row);
+    // Every row goes: nothing is told of the rows that leave.
+    void Clear();
+    // Looks on the disk again for the row's name, as files come and go.
+    void RecheckDisk(TRowId Row);
+
+    bool Has(TRowId Row) const { return Rows_.contains(Row); }
+    // The row's warnings, nwNone for a row not in the book.
+    unsigned Warnings(TRowId Row) const;
+    // With nwSameMap: another row of the same map, to name it by.
+    std::optional<TRowId> SameMapAs(TRowId Row) const;
+    size_t NameMax(TRowId Row) const;
+
+    // The rows whose warnings may have changed since the last call, each once.
+    std::vector<TRowId> TakeChanged();
+
+private:
+    struct TMap {
+        std::optional<TMapHash> Hash; // none: the archive's map files could not all be read
+        std::string Key;              // the proposed name's key, a NUL, the hash
+    };
+    struct TEntry {
+        TNamedFile File;
+        const std::string *Key = nullptr; // in Names_: the folder, a NUL, the proposed name
+        bool NoValues = false;
+        bool Taken = false;
+        std::unique_ptr<TMap> Map; // only rows that have shared their name pay for it
+        std::string_view Name() const { return std::string_view(*Key).substr(Key->find('\0') + 1); }
+    };
+    using TGroups = std::unordered_map<std::string, std::vector<TRowId>>;
+
+    void File(TRowId Row, TEntry &Entry, std::string Name, bool NoValues, std::optional<bool> Taken);
+    static std::string KeyOf(std::string_view Folder, std::string_view Name);
+    static const std::vector<TRowId> &RowsIn(const TGroups &Groups, const std::string &Key);
+    static void Leave(TGroups &Groups, const std::string &Key, TRowId Row);
+    void FileUnderMap(TRowId Row, TEntry &Entry);
+    void JoinedMap(TRowId Row, const TEntry &Entry);
+    void MarkGroup(const std::string &Key);
+    unsigned ClashWarnings(TRowId Row, const TEntry &Entry, std::optional<TRowId> *SameMapAs) const;
+
+    TMapHashReader ReadMapHash_;
+    std::unordered_map<TRowId, TEntry> Rows_;
+    TGroups Names_; // rows by proposed name, per folder
+    TGroups Maps_;  // rows that share a name, by their map
+    std::unordered_set<TRowId> Changed_;
+};

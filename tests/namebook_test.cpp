@@ -1,0 +1,204 @@
+// The list's names without a window: clashes in a folder, the same map or another, names too
+// long or without values, files on the disk, and which rows a change touches.
+#include "namebook.h"
+#include "ziptestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+
+namespace {
+
+// Maps by archive path: the test says which archives hold the same map. An archive it does not
+// know has a map that cannot be told.
+struct TMaps {
+    std::map<std::string, int> Of;
+    std::map<std::string, int> Reads;
+
+    TNameBook::TMapHashReader Reader()
+    {
+        return [this](const std::string &Path) -> std::optional<TMapHash> {
+            ++Reads[Path];
+            const auto Found = Of.find(Path);
+            if (Found == Of.end())
+                return std::nullopt;
+            TMapHash Hash {};
+            Hash[0] = static_cast<unsigned char>(Found->second);
+            return Hash;
+        };
+    }
+};
+
+TNamedFile File(const std::string &Path, size_t NameMax = MaxFileNameBytes)
+{
+    return {Path, std::nullopt, NameMax};
+}
+
+std::set<TRowId> Changed(TNameBook &Book)
+{
+    const std::vector<TRowId> Rows = Book.TakeChanged();
+    return {Rows.begin(), Rows.end()};
+}
+
+// Rows proposing names in folders: "folder/file" -> proposed name, with a map number or none.
+struct TRowSpec {
+    std::string Path;
+    std::string Name;
+    std::optional<int> Map;
+};
+
+struct TClashCase {
+    const char *Name;
+    std::vector<TRowSpec> Rows;
+    std::vector<unsigned> Warnings; // per row
+};
+void PrintTo(const TClashCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
+
+class Clashes : public ::testing::TestWithParam<TClashCase> {};
+
+TEST_P(Clashes, EachRowGetsItsWarnings)
+{
+    TMaps Maps;
+    TNameBook Book(Maps.Reader());
+    TRowId Id = 1;
+    for (const TRowSpec &Row : GetParam().Rows) {
+        if (Row.Map)
+            Maps.Of[Row.Path] = *Row.Map;
+        Book.Add(Id++, File(Row.Path), Row.Name, false, false);
+    }
+    for (size_t i = 0; i < GetParam().Warnings.size(); ++i)
+        EXPECT_EQ(Book.Warnings(i + 1), GetParam().Warnings[i]) << "row " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Clashes,
+    ::testing::Values(
+        TClashCase{"OneFolderOneName", {{"/s/a.zip", "X.zip", {}}, {"/s/b.zip", "X.zip", {}}},
+                   {nwSameAsOtherRow, nwSameAsOtherRow}},
+        TClashCase{"TwoFolders", {{"/s/a.zip", "X.zip", {}}, {"/t/b.zip", "X.zip", {}}}, {nwNone, nwNone}},
+        TClashCase{"OtherNames", {{"/s/a.zip", "X.zip", {}}, {"/s/b.zip", "Y.zip", {}}}, {nwNone, nwNone}},
+        TClashCase{"DuplicateDownload", {{"/s/a.zip", "X.zip", 1}, {"/s/b.zip", "X.zip", 1}}, {nwSameMap, nwSameMap}},
+        TClashCase{"Namesakes", {{"/s/a.zip", "X.zip", 1}, {"/s/b.zip", "X.zip", 2}}, {nwOtherMap, nwOtherMap}},
+        // Deleting the duplicate still leaves a name to change.
+        TClashCase{"DuplicateAndNamesake",
+                   {{"/s/a.zip", "X.zip", 1}, {"/s/b.zip", "X.zip", 1}, {"/s/c.zip", "X.zip", 2}},
+                   {nwSameMap | nwOtherMap, nwSameMap | nwOtherMap, nwOtherMap}},
+        TClashCase{"AMapThatCannotBeTold", {{"/s/a.zip", "X.zip", 1}, {"/s/b.zip", "X.zip", {}}},
+                   {nwSameAsOtherRow, nwSameAsOtherRow}},
+        TClashCase{"TwinsBesideOneUnknown",
+                   {{"/s/a.zip", "X.zip", 1}, {"/s/b.zip", "X.zip", 1}, {"/s/c.zip", "X.zip", {}}},
+                   {nwSameMap | nwSameAsOtherRow, nwSameMap | nwSameAsOtherRow, nwSameAsOtherRow}}),
+    [](const auto &Info) { return std::string(Info.param.Name); });
+
+TEST(NameBook, TheSameMapNamesTheOtherDownload)
+{
+    TMaps Maps;
+    Maps.Of = {{"/s/a.zip", 1}, {"/s/b.zip", 1}};
+    TNameBook Book(Maps.Reader());
+    Book.Add(1, File("/s/a.zip"), "X.zip", false, false);
+    Book.Add(2, File("/s/b.zip"), "X.zip", false, false);
+    EXPECT_EQ(Book.SameMapAs(1), TRowId(2));
+    EXPECT_EQ(Book.SameMapAs(2), TRowId(1));
+}
+
+// Only rows that share a name pay for reading their map, once.
+TEST(NameBook, AMapIsReadWhenItsRowFirstSharesItsName)
+{
+    TMaps Maps;
+    TNameBook Book(Maps.Reader());
+    Book.Add(1, File("/s/a.zip"), "X.zip", false, false);
+    Book.Add(2, File("/s/b.zip"), "Y.zip", false, false);
+    EXPECT_TRUE(Maps.Reads.empty());
+    Book.Propose(2, "X.zip", false);
+    Book.Propose(2, "Z.zip", false);
+    Book.Propose(2, "X.zip", false);
+    EXPECT_EQ(Maps.Reads, (std::map<std::string, int>{{"/s/a.zip", 1}, {"/s/b.zip", 1}}));
+}
+
+TEST(NameBook, NamesTooLongOrWithoutValues)
+{
+    TNameBook Book([](const std::string &) { return std::nullopt; });
+    Book.Add(1, File("/s/a.zip", 10), "0123456789.zip", false, false);
+    Book.Add(2, File("/s/b.zip", 14), "0123456789.zip", false, false);
+    Book.Add(3, File("/s/c.zip"), "c.zip", true, false);
+    EXPECT_EQ(Book.Warnings(1), nwTooLong | nwSameAsOtherRow);
+    EXPECT_EQ(Book.Warnings(2), nwSameAsOtherRow);
+    EXPECT_EQ(Book.Warnings(3), nwNoValues);
+    EXPECT_EQ(Book.Warnings(4), nwNone); // no such row
+}
+
+// The disk is looked at when the caller has not, and again when asked.
+TEST(NameBook, FilesOnTheDiskComeAndGo)
+{
+    TTestDir Dir;
+    WriteWholeFile(Dir.File("X.zip"), "another file");
+    TNameBook Book([](const std::string &) { return std::nullopt; });
+    Book.Add(1, File(Dir.File("a.zip")), "X.zip", false);
+    Book.Add(2, File(Dir.File("b.zip")), "Y.zip", false, true); // the caller has looked
+    EXPECT_EQ(Book.Warnings(1), nwTakenOnDisk);
+    EXPECT_EQ(Book.Warnings(2), nwTakenOnDisk);
+    Changed(Book);
+    ::unlink(Dir.File("X.zip").c_str());
+    Book.RecheckDisk(1);
+    Book.RecheckDisk(2);
+    EXPECT_EQ(Book.Warnings(1), nwNone);
+    EXPECT_EQ(Book.Warnings(2), nwNone);
+    EXPECT_EQ(Changed(Book), (std::set<TRowId>{1, 2}));
+    Book.RecheckDisk(1);
+    EXPECT_TRUE(Changed(Book).empty()); // nothing changed, nothing told
+}
+
+// Whatever happens, every row whose warnings change is told of; a drop of many rows with one name
+// does not tell the whole group of every row that joins it.
+TEST(NameBook, EveryRowWhoseWarningsChangeIsTold)
+{
+    std::mt19937 Random(20261216);
+    TMaps Maps;
+    TNameBook Book(Maps.Reader());
+    std::set<TRowId> Rows;
+    std::map<TRowId, unsigned> Shown;
+    TRowId Next = 1;
+    size_t ToldOnAdding = 0, Added = 0;
+    for (int Step = 0; Step < 3000; ++Step) {
+        const int Kind = static_cast<int>(Random() % 10);
+        const std::string Name = std::string(1, static_cast<char>('A' + Random() % 3)) + ".zip";
+        if (Kind < 5 || Rows.empty()) {
+            const TRowId Row = Next++;
+            const std::string Path = (Random() % 2 ? "/s/" : "/t/") + std::to_string(Row) + ".zip";
+            if (Random() % 4)
+                Maps.Of[Path] = static_cast<int>(Random() % 3);
+            Book.Add(Row, File(Path), Name, false, false);
+            Rows.insert(Row);
+        } else {
+            const TRowId Row = *std::next(Rows.begin(), static_cast<long>(Random() % Rows.size()));
+            if (Kind < 8) {
+                Book.Propose(Row, Name, false);
+            } else {
+                Book.Remove(Row);
+                Rows.erase(Row);
+                Shown.erase(Row);
+            }
+        }
+        const std::set<TRowId> Now = Changed(Book);
+        if (Kind < 5) {
+            ++Added;
+            ToldOnAdding += Now.size();
+        }
+        for (const TRowId Row : Rows) {
+            const unsigned Warnings = Book.Warnings(Row);
+            const auto Before = Shown.find(Row);
+            if (Before == Shown.end() || Before->second != Warnings)
+                ASSERT_TRUE(Now.contains(Row)) << "step " << Step << ": row " << Row << " changed untold";
+            Shown[Row] = Warnings;
+        }
+    }
+    // With hundreds of rows among six names, telling a row's whole group would tell dozens.
+    EXPECT_LT(static_cast<double>(ToldOnAdding) / static_cast<double>(Added), 4.0);
+}
+
+} // namespace
