@@ -2,6 +2,7 @@
 // is closed.
 #include "commandline.h"
 #include "mainunit.h"
+#include "printnames.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -79,6 +80,8 @@ int Answer(const TCommandLine &Command)
     case TCommandLine::ShowVersion:
         Print(stdout, VersionText());
         return EXIT_SUCCESS;
+    case TCommandLine::PrintNames:
+        return PrintNames(Command.Paths, stdout, stderr);
     case TCommandLine::BadUse:
         Print(stderr, Command.Error);
         Print(stderr, TryHelpText());
@@ -97,8 +100,8 @@ int main(int argc, char *argv[])
     // /etc/localtime on each call. Naming the same zone keeps the meaning and saves the reads.
     setenv("TZ", ":/etc/localtime", 0);
 
-    // Help, version and bad use need no display: they are answered before the toolkit asks
-    // for one.
+    // Help, version, --print and bad use need no display: they are answered before the toolkit
+    // asks for one.
     if (const int Status = Answer(ParseCommandLine(argc, argv, WorkingFolder(), true)); Status >= 0)
         return Status;
 

@@ -18,6 +18,13 @@ struct TParser {
     QCommandLineOption Help {{QStringLiteral("h"), QStringLiteral("help")}, TCommandLineTexts::tr("Shows this help and exits.")};
     QCommandLineOption Version {{QStringLiteral("v"), QStringLiteral("version")},
                                 TCommandLineTexts::tr("Shows the program's version and exits.")};
+    QCommandLineOption Print {QStringLiteral("print"),
+                              TCommandLineTexts::tr("Prints, without opening a window and without changing anything, "
+                                                    "a line for each song archive among the paths: the path, a tab, "
+                                                    "its proposed name, a tab, and what is wrong with that name. "
+                                                    "Exits with 0 when nothing is wrong, 1 when something is.")};
+    // The toolkit's options that take a value, whose values are no paths.
+    QStringList ToolkitValued;
 
     explicit TParser(bool ToolkitOptionsLeft = false)
     {
@@ -25,6 +32,7 @@ struct TParser {
             TCommandLineTexts::tr("Gives Beat Saber song archives readable names taken from their info.dat."));
         Parser.addOption(Help);
         Parser.addOption(Version);
+        Parser.addOption(Print);
         Parser.addPositionalArgument(QStringLiteral("PATH"),
                                      TCommandLineTexts::tr("Song archives, or folders holding them, to read as one drop when the "
                                         "window opens."),
@@ -35,8 +43,10 @@ struct TParser {
         Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         for (const char *Name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
                                  "qwindowicon", "qwindowtitle", "session", "display", "geometry", "style",
-                                 "stylesheet", "name", "title", "visual", "ncols", "cmap", "qmljsdebugger"})
+                                 "stylesheet", "name", "title", "visual", "ncols", "cmap", "qmljsdebugger"}) {
             AddHidden(Name, true);
+            ToolkitValued << QLatin1Char('-') + QLatin1String(Name) << QStringLiteral("--") + QLatin1String(Name);
+        }
         for (const char *Name : {"reverse", "widgetcount", "nograb", "dograb", "sync"})
             AddHidden(Name, false);
     }
@@ -106,7 +116,10 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
         Result.Action = TCommandLine::ShowVersion;
         return Result;
     }
-    if (ToolkitOptionsLeft)
+    const bool Print = Parser.Parser.isSet(Parser.Print);
+    if (Print)
+        Result.Action = TCommandLine::PrintNames;
+    else if (ToolkitOptionsLeft)
         return Result;
     // The parser has read the arguments as text; the paths are taken from argv itself, by the
     // parser's own rule: a word that starts with "-" is an option, up to a "--".
@@ -117,12 +130,15 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
             OptionsOver = true;
             continue;
         }
-        if (!OptionsOver && IsOptionWord(Argument))
+        if (!OptionsOver && IsOptionWord(Argument)) {
+            if (Parser.ToolkitValued.contains(QString::fromLocal8Bit(argv[i])))
+                ++i; // the toolkit option's value
             continue;
+        }
         std::string Path(Argument);
-        if (!Path.empty() && Path.front() != '/' && !WorkingFolder.empty())
-            Path = JoinPath(WorkingFolder, Path);
-        Result.Paths.push_back(WithoutDotParts(Path));
+        if (!Print && !Path.empty() && Path.front() != '/' && !WorkingFolder.empty())
+            Path = WithoutDotParts(JoinPath(WorkingFolder, Path));
+        Result.Paths.push_back(std::move(Path));
     }
     if (Result.Paths.size() != static_cast<size_t>(Parser.Parser.positionalArguments().size())) {
         Result.Action = TCommandLine::BadUse;
@@ -136,7 +152,7 @@ QString UsageText()
     QString Text = TParser().Parser.helpText();
     // The parser cannot know the program's name before an application object exists.
     const qsizetype LineEnd = Text.indexOf(QLatin1Char('\n'));
-    Text.replace(0, LineEnd, TCommandLineTexts::tr("Usage: Tendrixer [--help] [--version] [PATH...]"));
+    Text.replace(0, LineEnd, TCommandLineTexts::tr("Usage: Tendrixer [--help] [--version] [--print] [PATH...]"));
     return Text;
 }
 

@@ -1,0 +1,13 @@
+// Tendrixer --print: the window's names without the window, for a terminal, a NAS or a handheld
+// over SSH.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Finds the song archives among Paths as a drop does and writes a line for each to Out: the path
+// as given (its bytes), a tab, the proposed name, a tab, and its warnings in words. Anything
+// passed over, and a drop that had to stop, is told on Err. Changes nothing. Returns the exit
+// status: 0 when nothing is wrong, 1 when something is.
+int PrintNames(std::vector<std::string> Paths, std::FILE *Out, std::FILE *Err);
