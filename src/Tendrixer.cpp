@@ -30,7 +30,7 @@ public:
         } catch (const std::exception &Error) {
             Report(QString::fromLocal8Bit(Error.what()));
         } catch (...) {
-            Report(QStringLiteral("An unknown error occurred."));
+            Report(QCoreApplication::translate("TTendrixApplication", "An unknown error occurred."));
         }
         return false;
     }

@@ -1,0 +1,319 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" sourcelanguage="en">
+<context>
+    <name>TCommandLine</name>
+    <message>
+        <source>Shows this help and exits.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shows the program&apos;s version and exits.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prints, without opening a window and without changing anything, a line for each song archive among the paths: the path, a tab, its proposed name, a tab, and what is wrong with that name. Exits with 0 when nothing is wrong, 1 when something is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gives Beat Saber song archives readable names taken from their info.dat.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Song archives, or folders holding them, to read as one drop when the window opens.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The paths could not be told from the options.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage: Tendrixer [--help] [--version] [--print] [PATH...]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try &apos;Tendrixer --help&apos; for more information.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TTendrixApplication</name>
+    <message>
+        <source>An unknown error occurred.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TTendrixForm</name>
+    <message>
+        <source>TendrixForm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Song archives</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each dropped song archive with its proposed new name. Tick a row to rename its archive; select a row to correct its values in the boxes below.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Filename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SongName</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SongAuthor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LevelAuthor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SongName:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SongAuthor:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LevelAuthor:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Levels:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>edSongName</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>edSongAuthor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>edLevelAuthor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>edLevels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Toggle Checkbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove Row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flip Song/Level Author</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drag and Drop Files on this form to analyze files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename Checked Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flip Song Author and Level Author</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Files…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Folder…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+O</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop song archives or folders here, or press Ctrl+O to choose them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Song archives (*.zip)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Looking for song archives: %1 found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading %1 of %2 archives</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TTexts</name>
+    <message>
+        <source>and %1 more</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You have not checked any files you would like to rename.
+
+Please check at least one file and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is no longer there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a file with that name already exists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the new name is too long</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the folder is not writable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the new name is not allowed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an earlier row has already renamed this file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file system here cannot rename without risk of replacing a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the new name is not allowed here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; it now also carries the new name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; an empty file of the new name is left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Files have been renamed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 was not renamed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+
+Would you like to clear the selected files from the list?
+(eg. remove the checked files from the lists)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no permission to read it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it vanished or changed while it was being looked through</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some of what was dropped could not be looked through; the song archives in it were not read:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No song name or author in info.dat.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The same map as %1: a duplicate download.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A different map with the same name: change a value to tell them apart.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another row of the same folder proposes the same name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A file with this name already exists in the folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The name is longer than %1 bytes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The temporary folder %1 is a symbolic link to %2, which is not an existing folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The temporary folder %1 could not be created: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The extracted copy %1 could not be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the dropped files stopped at &quot;%1&quot;.
+
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
