@@ -82,6 +82,7 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     menuitemFlipAuthors = ui->menuitemFlipAuthors;
     MenuItemAddFiles = ui->MenuItemAddFiles;
     MenuItemAddFolder = ui->MenuItemAddFolder;
+    MenuItemUndoRename = ui->MenuItemUndoRename;
 
     popupFilesMenu = new QMenu(this);
     popupFilesMenu->setObjectName(QStringLiteral("popupFilesMenu"));
@@ -91,9 +92,13 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     popupFilesMenu->addSeparator();
     popupFilesMenu->addAction(MenuItemAddFiles);
     popupFilesMenu->addAction(MenuItemAddFolder);
-    // Their shortcuts work anywhere in the window, not only while the menu is open.
+    popupFilesMenu->addSeparator();
+    popupFilesMenu->addAction(MenuItemUndoRename);
+    // Their shortcuts work anywhere in the window, not only while the menu is open; an edit box
+    // takes Ctrl+Z for its own typing first.
     addAction(MenuItemAddFiles);
     addAction(MenuItemAddFolder);
+    addAction(MenuItemUndoRename);
 
     MessageDlg = [this](QMessageBox::Icon Kind, const QString &Text, QMessageBox::StandardButtons Buttons) {
         // File names are shown as written: "<b>x</b>.zip" must not turn the message into markup.
@@ -194,6 +199,7 @@ void TTendrixForm::ConnectSignals()
             [this] { MenuItemToggleCheckboxClick(MenuItemToggleCheckbox); });
     connect(MenuItemAddFiles, &QAction::triggered, this, [this] { MenuItemAddFilesClick(MenuItemAddFiles); });
     connect(MenuItemAddFolder, &QAction::triggered, this, [this] { MenuItemAddFolderClick(MenuItemAddFolder); });
+    connect(MenuItemUndoRename, &QAction::triggered, this, [this] { MenuItemUndoRenameClick(MenuItemUndoRename); });
 
     lsFiles->installEventFilter(this);
 }

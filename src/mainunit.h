@@ -2,6 +2,7 @@
 #pragma once
 
 #include "namebook.h"
+#include "renamer.h"
 #include "songinfo.h"
 #include "songlist.h"
 #include "workerpool.h"
@@ -13,6 +14,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -96,6 +98,7 @@ public:
     QAction *menuitemFlipAuthors;
     QAction *MenuItemAddFiles;
     QAction *MenuItemAddFolder;
+    QAction *MenuItemUndoRename;
     QMenu *popupFilesMenu;
 
     TMessageDialog MessageDlg;
@@ -122,6 +125,8 @@ public:
     QUrl DialogFolder() const;
     // Qt's file dialog as FileDlg opens it by default.
     static QList<QUrl> OpenFileDialog(QWidget *Parent, TFileDialogKind Kind, const QUrl &StartIn);
+    // How many archives Undo Rename would give their old names back.
+    size_t UndoCount() const { return UndoEntries.size(); }
 
 signals:
     // Every drop given so far has been read, or the window closed before.
@@ -146,6 +151,8 @@ public slots:
     void MenuItemToggleCheckboxClick(QObject *Sender);
     void MenuItemAddFilesClick(QObject *Sender);
     void MenuItemAddFolderClick(QObject *Sender);
+    // Gives the archives of the last rename pass their old names back (mainunit_undo.cpp).
+    void MenuItemUndoRenameClick(QObject *Sender);
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -198,6 +205,23 @@ private:
     void CancelDrop();
     void FinishDrop(const QString &Stopped);
     void StopDrops();
+
+    // The last rename pass, as far as it can be undone: each archive it renamed, and its row as
+    // it was, to bring back a row the pass took out of the list. Nothing of it outlives the
+    // program, which writes no log.
+    struct TUndoEntry {
+        TRenameStep Step;
+        uint64_t RowSerial = 0;
+        bool RowRemovedByPass = false;
+        std::shared_ptr<const std::string> Folder;
+        std::string Name;
+        std::array<QString, 6> Cells; // by column, New Filename unused
+        uint16_t NameMax = 0;
+        std::optional<TFileIdentity> Identity;
+    };
+    void KeepForUndo(std::vector<TUndoEntry> Entries);
+    void UpdateUndoAction();
+    std::vector<TUndoEntry> UndoEntries;
 
     std::unique_ptr<Ui::TTendrixForm> ui;
     std::unique_ptr<TWorkerPool> DropPool; // made for the first drop, kept for the next ones

@@ -17,13 +17,15 @@
 
 class TSongRow : public QTreeWidgetItem {
 public:
-    explicit TSongRow(TNameBook &Book) : QTreeWidgetItem(UserType), Book(&Book) {}
+    explicit TSongRow(TNameBook &Book) : QTreeWidgetItem(UserType), Serial(++LastSerial), Book(&Book) {}
     ~TSongRow() override { Book->Remove(Id()); }
     TSongRow(const TSongRow &) = delete;
     TSongRow &operator=(const TSongRow &) = delete;
 
     // How the name book knows this row.
     TRowId Id() const { return reinterpret_cast<TRowId>(this); }
+    // Never given to another row, unlike the row's address once it is deleted.
+    const uint64_t Serial;
 
     // The archive as the file system's bytes: its folder with the last "/", shared by the rows
     // of one folder, and its name. The Filename cell and its full path role show them decoded,
@@ -63,7 +65,8 @@ public:
     bool operator<(const QTreeWidgetItem &Other) const override;
 
 private:
-    TNameBook *Book; // whose rows go when they are deleted
+    inline static uint64_t LastSerial = 0; // rows are made on the window's thread alone
+    TNameBook *Book;                       // whose rows go when they are deleted
 
     static bool IsCellText(int Column, int Role)
     {

@@ -235,6 +235,12 @@ size_t TNameBook::NameMax(TRowId Row) const
     return Found == Rows_.end() ? MaxFileNameBytes : Found->second.File.NameMax;
 }
 
+const TNamedFile *TNameBook::FileOf(TRowId Row) const
+{
+    const auto Found = Rows_.find(Row);
+    return Found == Rows_.end() ? nullptr : &Found->second.File;
+}
+
 std::vector<TRowId> TNameBook::TakeChanged()
 {
     std::vector<TRowId> Rows(Changed_.begin(), Changed_.end());

@@ -61,6 +61,8 @@ public:
     // With nwSameMap: another row of the same map, to name it by.
     std::optional<TRowId> SameMapAs(TRowId Row) const;
     size_t NameMax(TRowId Row) const;
+    // The row's archive as it was given, or nullptr.
+    const TNamedFile *FileOf(TRowId Row) const;
 
     // The rows whose warnings may have changed since the last call, each once.
     std::vector<TRowId> TakeChanged();

@@ -155,8 +155,11 @@ TRenameOutcome RenameArchive(const std::string &OldPath, const std::string &NewN
     return MoveNoReplace(OldPath, SiblingPath(OldPath, NewName), Calls);
 }
 
-std::vector<TRenameOutcome> RenameAll(const std::vector<TRenameRequest> &Requests)
+std::vector<TRenameOutcome> RenameAll(const std::vector<TRenameRequest> &Requests,
+                                      std::vector<std::optional<TRenameStep>> *Steps)
 {
+    if (Steps)
+        Steps->assign(Requests.size(), std::nullopt);
     // Paths this pass has emptied or filled. A later row naming one of them would find either
     // nothing or another row's archive, and must not touch or count that file.
     std::set<std::string> Vacated;
@@ -174,9 +177,29 @@ std::vector<TRenameOutcome> RenameAll(const std::vector<TRenameRequest> &Request
         }
         Outcomes.push_back(RenameArchive(Request.OldPath, Request.NewName));
         if (Outcomes.back().Renamed && FileNameOf(Request.OldPath) != Request.NewName) {
+            std::string NewPath = SiblingPath(Request.OldPath, Request.NewName);
             Vacated.insert(Request.OldPath);
-            Filled.insert(SiblingPath(Request.OldPath, Request.NewName));
+            Filled.insert(NewPath);
+            // The moved file, as undo must find it again: a rename keeps the inode.
+            struct stat Moved {};
+            if (Steps && ::lstat(NewPath.c_str(), &Moved) == 0)
+                (*Steps)[Outcomes.size() - 1] = TRenameStep {Request.OldPath, std::move(NewPath), IdentityOf(Moved)};
         }
+    }
+    return Outcomes;
+}
+
+std::vector<TRenameOutcome> UndoRenames(const std::vector<TRenameStep> &Steps, const TMoveCalls &Calls)
+{
+    std::vector<TRenameOutcome> Outcomes(Steps.size());
+    for (size_t Index = Steps.size(); Index-- > 0;) {
+        const TRenameStep &Step = Steps[Index];
+        struct stat There {};
+        if (::lstat(Step.NewPath.c_str(), &There) != 0 || IdentityOf(There) != Step.Moved) {
+            Outcomes[Index] = Failed(TRenameProblem::ReplacedSince);
+            continue;
+        }
+        Outcomes[Index] = MoveNoReplace(Step.NewPath, Step.OldPath, Calls);
     }
     return Outcomes;
 }

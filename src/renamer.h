@@ -2,7 +2,10 @@
 // paths are bytes as the file system takes them.
 #pragma once
 
+#include "fileidentity.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +26,7 @@ enum class TRenameProblem : uint8_t {
     RenamedByEarlierRow, // an earlier row of the same pass has renamed this file already
     NoSafeRename,        // the file system cannot rename without risk of replacing a file
     NotAllowedHere,      // the file system cannot hold the new name
+    ReplacedSince,       // undo: the file under the new name is not the one the pass renamed
     System,              // anything else: Errno says what
 };
 
@@ -39,6 +43,15 @@ struct TRenameOutcome {
     int Errno = 0; // for System
     TRenameLeftover Leftover = TRenameLeftover::Nothing;
     bool operator==(const TRenameOutcome &) const = default;
+};
+
+// One archive a pass gave a new name, as far as undoing it goes: the file under NewPath that the
+// rename moved. It is known by its device and inode, and by the time its contents were last
+// written: a freed inode number goes straight to the next new file, which would pass for it.
+struct TRenameStep {
+    std::string OldPath;
+    std::string NewPath;
+    TFileIdentity Moved;
 };
 
 // The system calls a move is made of: 0, or -1 with errno set. Tests swap in ones that fail
@@ -77,4 +90,13 @@ TRenameOutcome MoveOverReservation(const std::string &OldPath, const std::string
 TRenameOutcome RenameArchive(const std::string &OldPath, const std::string &NewName, const TMoveCalls &Calls = {});
 
 // Every request once, in order, whatever happened to those before; one outcome per request.
-std::vector<TRenameOutcome> RenameAll(const std::vector<TRenameRequest> &Requests);
+// Steps (if given) gets, in the same order, each archive that now carries another name.
+std::vector<TRenameOutcome> RenameAll(const std::vector<TRenameRequest> &Requests,
+                                      std::vector<std::optional<TRenameStep>> *Steps = nullptr);
+
+// Gives the archives of a pass their old names back, the last step first, so that a chain of
+// names within the pass (one row's new name another's old one) comes back right. A step whose
+// file under the new name is not the file the pass moved is left alone (ReplacedSince), and a
+// file is never replaced: an old name taken since is a failure. One outcome per step, in the
+// steps' order; Renamed means the old name is back.
+std::vector<TRenameOutcome> UndoRenames(const std::vector<TRenameStep> &Steps, const TMoveCalls &Calls = {});

@@ -64,6 +64,9 @@ QString RenameProblemText(const TRenameOutcome &Outcome)
     case TRenameProblem::NotAllowedHere:
         Text = TTexts::tr("the new name is not allowed here");
         break;
+    case TRenameProblem::ReplacedSince:
+        Text = TTexts::tr("the file was renamed or replaced since");
+        break;
     case TRenameProblem::System:
         Text = SystemWords(Outcome.Errno);
         break;
@@ -93,6 +96,23 @@ QString RenameReportText(int RenamedCount, const std::vector<TRenameFailure> &Fa
         Text += TTexts::tr("\n\nWould you like to clear the selected files from the list?\n"
                            "(eg. remove the checked files from the lists)");
     return Text;
+}
+
+QString UndoReportText(int GivenBack, const std::vector<TUndoFailure> &Failures)
+{
+    QString Text = GivenBack == 1 ? TTexts::tr("1 archive has its old name again.")
+                                  : TTexts::tr("%1 archives have their old names again.").arg(QString::number(GivenBack));
+    QStringList Lines;
+    for (const TUndoFailure &Failure : Failures)
+        Lines << TTexts::tr("%1 keeps its name instead of %2: %3").arg(Failure.NewName, Failure.OldName, Failure.Reason);
+    return Text + ListedLines(Lines);
+}
+
+QString UndoTooltipText(size_t Count)
+{
+    return Count == 1 ? TTexts::tr("Gives 1 archive back the name it had before the last rename")
+                      : TTexts::tr("Gives %1 archives back the names they had before the last rename")
+                            .arg(QString::number(Count));
 }
 
 QString PassedOverReason(const TPassedOver &PassedOver)

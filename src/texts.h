@@ -39,6 +39,16 @@ struct TRenameFailure {
 // when some were, the question whether to take them out of the list.
 QString RenameReportText(int RenamedCount, const std::vector<TRenameFailure> &Failures);
 
+struct TUndoFailure {
+    QString NewName; // the name the archive keeps
+    QString OldName; // the name it was to get back
+    QString Reason;
+};
+// The report of an undo: how many archives have their old names again, and each that has not.
+QString UndoReportText(int GivenBack, const std::vector<TUndoFailure> &Failures);
+// What Undo Rename would do, for its tooltip.
+QString UndoTooltipText(size_t Count);
+
 QString PassedOverReason(const TPassedOver &PassedOver);
 // The one message a drop gives for everything its walk passed over.
 QString PassedOverText(const std::vector<TPassedOver> &PassedOver);

@@ -192,8 +192,9 @@ TEST(NameBook, EveryRowWhoseWarningsChangeIsTold)
         for (const TRowId Row : Rows) {
             const unsigned Warnings = Book.Warnings(Row);
             const auto Before = Shown.find(Row);
-            if (Before == Shown.end() || Before->second != Warnings)
+            if (Before == Shown.end() || Before->second != Warnings) {
                 ASSERT_TRUE(Now.contains(Row)) << "step " << Step << ": row " << Row << " changed untold";
+            }
             Shown[Row] = Warnings;
         }
     }

@@ -158,6 +158,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Undo Rename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Drop song archives or folders here, or press Ctrl+O to choose them.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -235,6 +243,10 @@ Please check at least one file and try again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>the file was renamed or replaced since</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>; it now also carries the new name</source>
         <translation type="unfinished"></translation>
     </message>
@@ -255,6 +267,26 @@ Please check at least one file and try again.</source>
 
 Would you like to clear the selected files from the list?
 (eg. remove the checked files from the lists)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 archive has its old name again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 archives have their old names again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 keeps its name instead of %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gives 1 archive back the name it had before the last rename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gives %1 archives back the names they had before the last rename</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -305,4 +305,62 @@ TEST_F(SongsFolder, ReadOnlyFolderIsReportedAndChangesNothing)
     ExpectFiles(Untouched);
 }
 
+// ---------------------------------------------------------------- undo
+
+// A pass over the requests, and the steps that undo it.
+std::vector<TRenameStep> Pass(const std::vector<TRenameRequest> &Requests)
+{
+    std::vector<std::optional<TRenameStep>> Steps;
+    RenameAll(Requests, &Steps);
+    std::vector<TRenameStep> Done;
+    for (const std::optional<TRenameStep> &Step : Steps)
+        if (Step)
+            Done.push_back(*Step);
+    return Done;
+}
+
+// A row's new name may be another row's old one, freed earlier in the pass: undone the other way
+// round, each archive gets its own old name back.
+TEST_F(SongsFolder, UndoGivesAChainOfNamesBackInReverse)
+{
+    const std::vector<TRenameStep> Steps = Pass({{Path("b.zip"), "c.zip"}, {Path("a.zip"), "b.zip"}});
+    ASSERT_EQ(Steps.size(), 2u);
+    ExpectFiles({{"b.zip", First}, {"c.zip", Second}});
+    EXPECT_EQ(UndoRenames(Steps), (std::vector<TRenameOutcome>{Done, Done}));
+    ExpectFiles(Untouched);
+}
+
+// Where the file system has neither the no-replace flag nor hard links (FAT through FUSE), the
+// old name is reserved and the archive renamed over it, as the pass did the other way.
+TEST_F(SongsFolder, UndoOnAFatLikeFileSystemReservesTheOldName)
+{
+    const std::vector<TRenameStep> Steps = Pass({{Path("a.zip"), "new.zip"}});
+    ASSERT_EQ(Steps.size(), 1u);
+    EXPECT_EQ(UndoRenames(Steps, NoFlagNoLinks), (std::vector<TRenameOutcome>{Done}));
+    ExpectFiles(Untouched);
+}
+
+TEST_F(SongsFolder, UndoNeverReplacesAFileThatTookTheOldName)
+{
+    const std::vector<TRenameStep> Steps = Pass({{Path("a.zip"), "new.zip"}});
+    WriteWholeFile(Path("a.zip"), "a newer file");
+    for (const TMoveCalls &Calls : {TMoveCalls {}, NoFlagNoLinks}) {
+        EXPECT_EQ(UndoRenames(Steps, Calls), (std::vector<TRenameOutcome>{Refused(TRenameProblem::Exists)}));
+        ExpectFiles({{"a.zip", "a newer file"}, {"b.zip", Second}, {"new.zip", First}});
+    }
+}
+
+// Only the file the pass moved is given its name back: not one put under the new name since,
+// and nothing when the new name is gone.
+TEST_F(SongsFolder, UndoLeavesAFileThatReplacedTheRenamedOne)
+{
+    const std::vector<TRenameStep> Steps = Pass({{Path("a.zip"), "new.zip"}, {Path("b.zip"), "other.zip"}});
+    ASSERT_EQ(::unlink(Path("new.zip").c_str()), 0);
+    WriteWholeFile(Path("new.zip"), "another file");
+    ASSERT_EQ(::rename(Path("other.zip").c_str(), Path("moved.zip").c_str()), 0);
+    EXPECT_EQ(UndoRenames(Steps), (std::vector<TRenameOutcome>{Refused(TRenameProblem::ReplacedSince),
+                                                               Refused(TRenameProblem::ReplacedSince)}));
+    ExpectFiles({{"new.zip", "another file"}, {"moved.zip", Second}});
+}
+
 } // namespace
