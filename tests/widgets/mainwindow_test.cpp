@@ -103,6 +103,7 @@ private slots:
         QTest::newRow("MenuItemToggleCheckbox") << "MenuItemToggleCheckbox" << "Toggle Checkbox" << 0;
         QTest::newRow("MenuItemAddFiles") << "MenuItemAddFiles" << QString::fromUtf8("Add Files…") << 0;
         QTest::newRow("MenuItemAddFolder") << "MenuItemAddFolder" << QString::fromUtf8("Add Folder…") << 0;
+        QTest::newRow("MenuItemUndoRename") << "MenuItemUndoRename" << "Undo Rename" << 0;
     }
 
     void controlsCarryTheirCaptionsAndTags()
@@ -118,16 +119,19 @@ private slots:
             QCOMPARE(Control->property("Tag").toInt(), Tag);
     }
 
-    // The three row commands come first, as they always did; the ways to add songs follow.
+    // The three row commands come first, as they always did; the ways to add songs and the undo
+    // follow.
     void contextMenuHoldsItsItemsInOrder()
     {
         TScriptedForm Form;
         const QList<QAction *> Items = Form->popupFilesMenu->actions();
-        QCOMPARE(Items.size(), 6);
+        QCOMPARE(Items.size(), 8);
         QCOMPARE(Items.mid(0, 3),
                  (QList<QAction *>{Form->menuitemFlipAuthors, Form->MenuItemRemoveRow, Form->MenuItemToggleCheckbox}));
         QVERIFY(Items[3]->isSeparator());
-        QCOMPARE(Items.mid(4), (QList<QAction *>{Form->MenuItemAddFiles, Form->MenuItemAddFolder}));
+        QCOMPARE(Items.mid(4, 2), (QList<QAction *>{Form->MenuItemAddFiles, Form->MenuItemAddFolder}));
+        QVERIFY(Items[6]->isSeparator());
+        QCOMPARE(Items[7], Form->MenuItemUndoRename);
     }
 
     void listHasItsSixColumns()
