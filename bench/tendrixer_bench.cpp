@@ -603,30 +603,36 @@ void StretchFigure(const TOptions &Options)
         if (QAccessibleInterface *About = Event->accessibleInterface())
             (void)About->text(QAccessible::Name);
     });
-    std::vector<double> Longest;
+    // The same drop twice into one window: the second lands on a list of 20,000 rows already,
+    // whose rows look on the disk again once it is read.
+    std::vector<double> IntoEmpty, IntoFull;
     for (int Round = 0; Round < std::max(1, Options.Rounds / 2); ++Round) {
         TBenchWindow Window;
         QAccessible::queryAccessibleInterface(Window.Form.lsFiles); // as a reader would have
-        int64_t Last = NowNs(), Max = 0;
-        QTimer Tick;
-        Tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&Tick, &QTimer::timeout, [&] {
-            const int64_t Now = NowNs();
-            Max = std::max<int64_t>(Max, Now - Last - int64_t(TickMs) * 1000000);
-            Last = Now;
-        });
-        Tick.start(TickMs);
-        Last = NowNs();
-        Window.Drop(Paths);
-        Tick.stop();
-        if (Window.RowCount() != Archives)
-            std::printf("warning: the drop gave %d rows for %d archives\n", Window.RowCount(), Archives);
-        Longest.push_back(static_cast<double>(Max) / 1e6);
+        for (std::vector<double> *Longest : {&IntoEmpty, &IntoFull}) {
+            int64_t Last = NowNs(), Max = 0;
+            QTimer Tick;
+            Tick.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&Tick, &QTimer::timeout, [&] {
+                const int64_t Now = NowNs();
+                Max = std::max<int64_t>(Max, Now - Last - int64_t(TickMs) * 1000000);
+                Last = Now;
+            });
+            const int Before = Window.RowCount();
+            Tick.start(TickMs);
+            Last = NowNs();
+            DropAndWait(Window.Form, Paths);
+            Tick.stop();
+            if (Window.RowCount() != Before + Archives)
+                std::printf("warning: the drop gave %d rows for %d archives\n", Window.RowCount() - Before, Archives);
+            Longest->push_back(static_cast<double>(Max) / 1e6);
+        }
     }
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::setActive(false);
-    Figure("longest time away from the event loop, " + std::to_string(Archives) + "-archive drop (ms)",
-           Median(Longest), 50, "ms", "50 ms", 1.0);
+    Figure("away from the event loop, " + std::to_string(Archives) + " archives dropped (ms)", Median(IntoEmpty), 50,
+           "ms", "50 ms", 1.0);
+    Figure("the same onto " + std::to_string(Archives) + " rows (ms)", Median(IntoFull), 50, "ms", "50 ms", 1.0);
 }
 
 // ---------------------------------------------------------------- a dropped folder

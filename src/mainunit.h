@@ -204,6 +204,8 @@ private:
     void UpdateDropProgress();
     void CancelDrop();
     void FinishDrop(const QString &Stopped);
+    void RecheckSlice();
+    void CompleteDrop();
     void StopDrops();
 
     // The last rename pass, as far as it can be undone: each archive it renamed, and its row as

@@ -57,6 +57,12 @@ struct TTendrixForm::TDropRun {
     QElapsedTimer Shown;
     size_t ReadShown = 0; // files whose rows, if any, are in the list
     int RowsBefore = 0;
+    // Once everything is read: the rows from before that look on the disk again, and what is
+    // told when that is done.
+    std::vector<TRowId> Recheck;
+    size_t RecheckNext = 0;
+    QString Stopped;
+    std::vector<TPassedOver> PassedOver;
     bool Canceled = false;
     // One DrainDrop waits in the event queue at most: two in a row would keep the window from
     // its events twice as long. Set by the workers' wake as well.
@@ -324,13 +330,49 @@ void TTendrixForm::FinishDrop(const QString &Stopped)
 {
     lsFiles->addTopLevelItems(Drop->NewRows);
     Drop->NewRows.clear();
+    Drop->ProgressTimer.stop();
+    Drop->Progress.reset();
+    if (Drop->Pipeline) {
+        Drop->PassedOver = Drop->Pipeline->PassedOver();
+        Drop->Pipeline.reset(); // the workers have ended, or end the archive they are reading
+    }
+    // Files come and go between drops: the rows from before look on the disk again, a few
+    // thousand at a time with the event loop in between, however long the list. Rows the user
+    // removes meanwhile have left the name book, which passes them over.
+    Drop->Stopped = Stopped;
+    Drop->Recheck.clear();
+    Drop->Recheck.reserve(static_cast<size_t>(std::min(Drop->RowsBefore, lsFiles->topLevelItemCount())));
+    for (int Counter = 0; Counter < Drop->RowsBefore && Counter < lsFiles->topLevelItemCount(); ++Counter)
+        if (const TSongRow *Row = AsSongRow(lsFiles->topLevelItem(Counter)))
+            Drop->Recheck.push_back(Row->Id());
+    RecheckSlice();
+}
+
+void TTendrixForm::RecheckSlice()
+{
+    if (!Drop)
+        return;
+    QElapsedTimer Slice;
+    Slice.start();
+    std::vector<TRowId> &Recheck = Drop->Recheck;
+    while (Drop->RecheckNext < Recheck.size() && Slice.elapsed() < SliceMs) {
+        const size_t Stop = std::min(Recheck.size(), Drop->RecheckNext + 256);
+        for (; Drop->RecheckNext < Stop; ++Drop->RecheckNext)
+            NameBook.RecheckDisk(Recheck[Drop->RecheckNext]);
+    }
+    ShowChangedWarnings();
+    if (Drop->RecheckNext < Recheck.size()) {
+        QMetaObject::invokeMethod(this, &TTendrixForm::RecheckSlice, Qt::QueuedConnection);
+        return;
+    }
+    CompleteDrop();
+}
+
+void TTendrixForm::CompleteDrop()
+{
     std::unique_ptr<TDropRun, TDropRunDeleter> Done = std::move(Drop);
-    Done->ProgressTimer.stop();
-    Done->Progress.reset();
-    const std::vector<TPassedOver> PassedOver =
-        Done->Pipeline ? Done->Pipeline->PassedOver() : std::vector<TPassedOver>();
-    Done->Pipeline.reset(); // the workers have ended, or end the archive they are reading
-    RecheckNamesOnDisk(Done->RowsBefore);
+    const QString &Stopped = Done->Stopped;
+    const std::vector<TPassedOver> &PassedOver = Done->PassedOver;
     if (Stopped.isEmpty())
         SetButtons();
     else
