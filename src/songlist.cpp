@@ -11,6 +11,13 @@ TSongList::TSongList(QWidget *Parent) : QTreeWidget(Parent)
     connect(Rows, &QAbstractItemModel::modelReset, this, &TSongList::FollowRowCount);
 }
 
+TSongList::~TSongList()
+{
+    // The model goes with the tree widget's base, after this part of the list is gone, and tells
+    // of its rows as it goes.
+    disconnect(model(), nullptr, this, nullptr);
+}
+
 void TSongList::SetEmptyHint(const QString &Hint)
 {
     if (!ShowsHint_)

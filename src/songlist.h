@@ -8,6 +8,7 @@ class TSongList : public QTreeWidget {
 
 public:
     explicit TSongList(QWidget *Parent = nullptr);
+    ~TSongList() override;
 
     // Shown in the empty list's area, and read by screen readers as the list's description,
     // while there is no row; the description the list had returns with the first row.
