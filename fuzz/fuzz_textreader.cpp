@@ -82,8 +82,10 @@ void CheckName(const TSongInfo &Info, size_t MaxBytes, bool Utf8)
                    std::string_view("\\/:*?\"<>|").find(c) == std::string_view::npos);
     const std::string_view Stem = std::string_view(Name).substr(0, Name.size() - 4);
     FUZZ_CHECK(!Stem.ends_with(' ') && !Stem.ends_with('.'));
-    // Too long only when both values are down to "…" or nothing and the difficulties still do not fit.
-    FUZZ_CHECK(Name.size() <= MaxBytes || Name.starts_with(std::string(Ellipsis) + " - ") || Name.starts_with(" - "));
+    // Too long only when the values are down to "…" and the difficulties still do not fit.
+    FUZZ_CHECK(Name.size() <= MaxBytes || Name.starts_with(Ellipsis));
+    // With nothing to name it by, the archive keeps its own name.
+    FUZZ_CHECK(HasNameValues(Info.SongAuthor, Info.SongName) || Name == "song.zip");
     if (Utf8)
         FUZZ_CHECK(IsUtf8(Name));
 }
