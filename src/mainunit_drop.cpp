@@ -356,7 +356,7 @@ void TTendrixForm::RecheckSlice()
     Slice.start();
     std::vector<TRowId> &Recheck = Drop->Recheck;
     while (Drop->RecheckNext < Recheck.size() && Slice.elapsed() < SliceMs) {
-        const size_t Stop = std::min(Recheck.size(), Drop->RecheckNext + 256);
+        const size_t Stop = std::min(Recheck.size(), Drop->RecheckNext + 32);
         for (; Drop->RecheckNext < Stop; ++Drop->RecheckNext)
             NameBook.RecheckDisk(Recheck[Drop->RecheckNext]);
     }
