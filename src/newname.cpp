@@ -20,11 +20,16 @@ std::string Stem(std::string_view Author, std::string_view Song, std::string_vie
 {
     std::string Out;
     Out.reserve(Author.size() + Song.size() + Levels.size() + 6);
-    if (!Author.empty())
-        Out.append(Author).append(" - ");
+    // " - " stands between an author and a song name: without either it would start the name
+    // with a space, or leave two spaces before the difficulties.
+    Out.append(Author);
+    if (!Author.empty() && !Song.empty())
+        Out.append(" - ");
     Out.append(Song);
+    if (!Levels.empty() && !Out.empty())
+        Out.append(" ");
     if (!Levels.empty())
-        Out.append(" (").append(Levels).append(")");
+        Out.append("(").append(Levels).append(")");
     // Windows drops a trailing dot or space from a name, so the folder would not match the name.
     while (!Out.empty() && (Out.back() == ' ' || Out.back() == '.'))
         Out.pop_back();

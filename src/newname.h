@@ -10,8 +10,9 @@
 inline constexpr size_t MaxFileNameBytes = 255;
 
 // "SongAuthor - SongName (Levels).ext", a name that works as a file or folder name on Linux,
-// Windows and the Quest alike: each value is taken through NameSafeValue; without a song author
-// the name starts with the song name; the stem (all before the extension) never ends in a space
+// Windows and the Quest alike: each value is taken through NameSafeValue; " - " stands only
+// between a song author and a song name, so without an author the name starts with the song
+// name; the stem (all before the extension) never ends in a space
 // or a dot; the extension is Caption's own, less the characters NameSafeValue leaves out and any
 // trailing dots or spaces. A name longer than MaxBytes has its song name cut at a character
 // boundary and ended in "…", then, if that is not enough, the song author too. The difficulties

@@ -39,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TNameCase{"NoExtension", "Artist", "Title", "Easy", "abc", "Artist - Title (Easy)"},
                       // A name starting with " - " hides in file managers and some cloud folders refuse it.
                       TNameCase{"NoSongAuthorStartsWithTheSong", "", "T", "Hard", "x.zip", "T (Hard).zip"},
+                      TNameCase{"NoSongNameLeavesNoDash", "Mili", "", "Hard", "x.zip", "Mili (Hard).zip"},
                       TNameCase{"LeadingDotIsNoExtension", "A", "T", "", ".zip", "A - T"},
                       TNameCase{"LastDotStartsExtension", "A", "T", "", "a.b.c.ZIP", "A - T.ZIP"}),
     [](const ::testing::TestParamInfo<TNameCase> &Info) { return std::string(Info.param.Name); });
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Artist - Song" + Ellipsis + " (Easy).zip", 28},
         TNameCase{"AuthorCutWhenSongAloneIsNotEnough", Times(300, "a"), Times(300, "s"), "Easy", "x.zip",
                   Times(235, "a") + Ellipsis + " - " + Ellipsis + " (Easy).zip"},
-        TNameCase{"AuthorCutWithEmptySong", Times(300, "a"), "", "", "x.zip", Times(246, "a") + Ellipsis + " -.zip"},
+        TNameCase{"AuthorCutWithEmptySong", Times(300, "a"), "", "", "x.zip", Times(248, "a") + Ellipsis + ".zip"},
         TNameCase{"SmallerFolderLimit", "Artist", "Title", "Hard", "x.zip", "Artist - T" + Ellipsis + " (Hard).zip",
                   24},
         // The difficulties and the extension are never cut: this name cannot fit.
