@@ -125,8 +125,6 @@ public:
     QUrl DialogFolder() const;
     // Qt's file dialog as FileDlg opens it by default.
     static QList<QUrl> OpenFileDialog(QWidget *Parent, TFileDialogKind Kind, const QUrl &StartIn);
-    // How many archives Undo Rename would give their old names back.
-    size_t UndoCount() const { return UndoEntries.size(); }
 
 signals:
     // Every drop given so far has been read, or the window closed before.

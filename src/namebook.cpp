@@ -229,12 +229,6 @@ std::optional<TRowId> TNameBook::SameMapAs(TRowId Row) const
     return Twin;
 }
 
-size_t TNameBook::NameMax(TRowId Row) const
-{
-    const auto Found = Rows_.find(Row);
-    return Found == Rows_.end() ? MaxFileNameBytes : Found->second.File.NameMax;
-}
-
 const TNamedFile *TNameBook::FileOf(TRowId Row) const
 {
     const auto Found = Rows_.find(Row);

@@ -60,7 +60,6 @@ public:
     unsigned Warnings(TRowId Row) const;
     // With nwSameMap: another row of the same map, to name it by.
     std::optional<TRowId> SameMapAs(TRowId Row) const;
-    size_t NameMax(TRowId Row) const;
     // The row's archive as it was given, or nullptr.
     const TNamedFile *FileOf(TRowId Row) const;
 
