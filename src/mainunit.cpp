@@ -323,13 +323,20 @@ void TTendrixForm::GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TDro
         ShowChangedWarnings();
         return;
     }
-    const std::string Author = SelectedItem->text(colSongAuthor).toStdString();
-    const std::string Song = SelectedItem->text(colSongName).toStdString();
-    const std::string Name = ComposeNewFilename(Author, Song, SelectedItem->text(colLevels).toStdString(),
-                                                SelectedItem->text(colFilename).toStdString(),
-                                                Row ? Row->NameMax : MaxFileNameBytes);
+    bool NoValues = false;
+    const std::string Name = NameFromCells(SelectedItem, NoValues);
     SelectedItem->setText(colNewFilename, QString::fromStdString(Name));
-    ProposeName(SelectedItem, Name, !HasNameValues(Author, Song));
+    ProposeName(SelectedItem, Name, NoValues);
+}
+
+std::string TTendrixForm::NameFromCells(const QTreeWidgetItem *Item, bool &NoValues)
+{
+    const TSongRow *Row = AsSongRow(Item);
+    const std::string Author = Item->text(colSongAuthor).toStdString();
+    const std::string Song = Item->text(colSongName).toStdString();
+    NoValues = !HasNameValues(Author, Song);
+    return ComposeNewFilename(Author, Song, Item->text(colLevels).toStdString(), Item->text(colFilename).toStdString(),
+                              Row ? Row->NameMax : MaxFileNameBytes);
 }
 
 void TTendrixForm::edChangeEditbox(QObject *Sender)

@@ -166,6 +166,8 @@ private:
     // Read: the drop's result a new row was made from, whose name was composed with it;
     // without it the cells are read.
     void GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TDropResult *Read = nullptr);
+    // The name a row's cells propose, and whether they hold no song name or author.
+    static std::string NameFromCells(const QTreeWidgetItem *Row, bool &NoValues);
     void SetTextFields();
     void SetButtons();
 

@@ -405,24 +405,17 @@ void TTendrixForm::GetFileSongTitle(const TDropResult &Read, QList<QTreeWidgetIt
 {
     const TSongInfo &Info = *Read.Info;
     const std::string &FileName = Read.Path;
-    auto *Row = new TSongRow(NameBook);
     const std::string_view Folder(FileName.data(), FileNameStart(FileName));
+    const std::string_view Name = FileNameOf(FileName);
     // A drop brings many archives of one folder; their rows keep its bytes once.
     const TSongRow *Last =
         AsSongRow(NewRows.empty() ? lsFiles->topLevelItem(lsFiles->topLevelItemCount() - 1) : NewRows.back());
-    if (Last && *Last->Folder == Folder)
-        Row->Folder = Last->Folder;
-    else
-        Row->Folder = std::make_shared<const std::string>(Folder);
-    Row->NameMax = static_cast<uint16_t>(std::min<size_t>(Read.NameMax, UINT16_MAX));
-    Row->Name = FileName.substr(Folder.size());
-    Row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
-    Row->setText(colFilename, DisplayName(Row->Name));
-    Row->setText(colSongName, QString::fromStdString(Info.SongName));
-    Row->setText(colSongAuthor, QString::fromStdString(Info.SongAuthor));
-    Row->setText(colLevelAuthor, QString::fromStdString(Info.LevelAuthor));
-    Row->setText(colLevels, QString::fromStdString(Info.Levels));
-    Row->setCheckState(colFilename, Qt::Unchecked);
+    auto *Row = NewSongRow(NameBook, Last && *Last->Folder == Folder ? Last->Folder : std::make_shared<const std::string>(Folder),
+                           std::string(Name), static_cast<uint16_t>(std::min<size_t>(Read.NameMax, UINT16_MAX)),
+                           {DisplayName(Name), {}, QString::fromStdString(Info.SongName),
+                            QString::fromStdString(Info.SongAuthor), QString::fromStdString(Info.LevelAuthor),
+                            QString::fromStdString(Info.Levels)},
+                           false);
     GenerateNewFilename(Row, &Read);
     NewRows.push_back(Row);
 }

@@ -75,7 +75,28 @@ private:
     std::array<QString, colLevels + 1> Cells;
 };
 
+// A new, unchecked or checked, song row of the archive *Folder + Name with its cells by column
+// (New Filename aside); it is in neither the list nor the name book yet.
+inline TSongRow *NewSongRow(TNameBook &Book, std::shared_ptr<const std::string> Folder, std::string Name,
+                            uint16_t NameMax, const std::array<QString, colLevels + 1> &Cells, bool Checked)
+{
+    auto *Row = new TSongRow(Book);
+    Row->Folder = std::move(Folder);
+    Row->Name = std::move(Name);
+    Row->NameMax = NameMax;
+    Row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
+    for (const int Column : {colFilename, colSongName, colSongAuthor, colLevelAuthor, colLevels})
+        Row->setText(Column, Cells[static_cast<size_t>(Column)]);
+    Row->setCheckState(colFilename, Checked ? Qt::Checked : Qt::Unchecked);
+    return Row;
+}
+
 inline TSongRow *AsSongRow(QTreeWidgetItem *Item)
 {
     return Item && Item->type() == QTreeWidgetItem::UserType ? static_cast<TSongRow *>(Item) : nullptr;
+}
+
+inline const TSongRow *AsSongRow(const QTreeWidgetItem *Item)
+{
+    return Item && Item->type() == QTreeWidgetItem::UserType ? static_cast<const TSongRow *>(Item) : nullptr;
 }

@@ -51,20 +51,11 @@ void TTendrixForm::MenuItemUndoRenameClick(QObject *)
         // pass took out comes back, checked, at the end.
         if (!Entry.RowRemovedByPass)
             continue;
-        auto *Row = new TSongRow(NameBook);
-        Row->Folder = Entry.Folder;
-        Row->Name = Entry.Name;
-        Row->NameMax = Entry.NameMax;
-        Row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
-        for (const int Column : {colFilename, colSongName, colSongAuthor, colLevelAuthor, colLevels})
-            Row->setText(Column, Entry.Cells[static_cast<size_t>(Column)]);
-        Row->setCheckState(colFilename, Qt::Checked);
-        const std::string Author = Row->text(colSongAuthor).toStdString();
-        const std::string Song = Row->text(colSongName).toStdString();
-        const std::string Name = ComposeNewFilename(Author, Song, Row->text(colLevels).toStdString(), Row->Name,
-                                                    Row->NameMax);
+        TSongRow *Row = NewSongRow(NameBook, Entry.Folder, Entry.Name, Entry.NameMax, Entry.Cells, true);
+        bool NoValues = false;
+        const std::string Name = NameFromCells(Row, NoValues);
         Row->setText(colNewFilename, QString::fromStdString(Name));
-        NameBook.Add(Row->Id(), {Row->Path(), Entry.Identity, Row->NameMax}, Name, !HasNameValues(Author, Song));
+        NameBook.Add(Row->Id(), {Row->Path(), Entry.Identity, Row->NameMax}, Name, NoValues);
         Back.push_back(Row);
     }
     UndoEntries = std::move(Left);
