@@ -32,8 +32,8 @@ and a machine line. Exits non-zero with a message when a step fails or times out
 "Drop" is the moment GDK reports the drop performed at the source (it sends XdndDrop on the
 button release); the program's side is read from the hook, on the same monotonic clock.
 
-  python3 bench/xdnd_drop.py --program build/src/Tendrixer --count 5000 --tmpdir /dev/shm --rounds 3
-  python3 bench/xdnd_drop.py --program build/src/Tendrixer --count 20000 --tmpdir /var/tmp --rounds 3
+  python3 bench/xdnd_drop.py --program build/src/app/Tendrixer --count 5000 --tmpdir /dev/shm --rounds 3
+  python3 bench/xdnd_drop.py --program build/src/app/Tendrixer --count 20000 --tmpdir /var/tmp --rounds 3
 
 Needs Xvfb, xdotool, dbus-daemon, /usr/libexec/at-spi-bus-launcher, python3-gi with
 gir1.2-gtk-3.0 (for the source; run with /usr/bin/python3 when this interpreter lacks gi).

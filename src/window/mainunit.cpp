@@ -315,11 +315,8 @@ void TTendrixForm::GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TDro
     if (Read && Row) {
         // A new row's name was composed from the same values beside the reading.
         SelectedItem->setText(colNewFilename, QString::fromStdString(Read->NewName));
-        std::optional<TFileIdentity> Identity;
-        if (Read->Identity.Inode != 0) // left as it was by a reader that cannot tell; no file has inode 0
-            Identity = Read->Identity;
-        NameBook.Add(Row->Id(), {Read->Path, Identity, Row->NameMax}, Read->NewName, Read->NoValues,
-                     Read->NameTaken);
+        NameBook.Add(Row->Id(), {Read->Path, KnownIdentity(Read->Identity), Row->NameMax}, Read->NewName,
+                     Read->NoValues, Read->NameTaken);
         ShowChangedWarnings();
         return;
     }

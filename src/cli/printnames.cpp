@@ -62,10 +62,8 @@ int PrintNames(std::vector<std::string> Paths, std::FILE *Out, std::FILE *Err)
         }
         if (!Read.Info)
             continue;
-        std::optional<TFileIdentity> Identity;
-        if (Read.Identity.Inode != 0)
-            Identity = Read.Identity;
-        Book.Add(Row, {Read.Path, Identity, Read.NameMax}, Read.NewName, Read.NoValues, Read.NameTaken);
+        Book.Add(Row, {Read.Path, KnownIdentity(Read.Identity), Read.NameMax}, Read.NewName, Read.NoValues,
+                 Read.NameTaken);
     }
     Row = 0;
     for (const TDropResult &Read : Results) {

@@ -410,8 +410,9 @@ void TTendrixForm::GetFileSongTitle(const TDropResult &Read, QList<QTreeWidgetIt
     // A drop brings many archives of one folder; their rows keep its bytes once.
     const TSongRow *Last =
         AsSongRow(NewRows.empty() ? lsFiles->topLevelItem(lsFiles->topLevelItemCount() - 1) : NewRows.back());
-    auto *Row = NewSongRow(NameBook, Last && *Last->Folder == Folder ? Last->Folder : std::make_shared<const std::string>(Folder),
-                           std::string(Name), static_cast<uint16_t>(std::min<size_t>(Read.NameMax, UINT16_MAX)),
+    auto Shared = Last && *Last->Folder == Folder ? Last->Folder : std::make_shared<const std::string>(Folder);
+    const auto NameMax = static_cast<uint16_t>(std::min<size_t>(Read.NameMax, UINT16_MAX));
+    auto *Row = NewSongRow(NameBook, std::move(Shared), std::string(Name), NameMax,
                            {DisplayName(Name), {}, QString::fromStdString(Info.SongName),
                             QString::fromStdString(Info.SongAuthor), QString::fromStdString(Info.LevelAuthor),
                             QString::fromStdString(Info.Levels)},

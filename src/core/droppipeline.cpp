@@ -167,10 +167,7 @@ void TDropPipeline::Propose(TDropResult &Result)
     Result.NameMax = NameMaxOf(Folder);
     Result.NewName = ComposeNewFilename(Info.SongAuthor, Info.SongName, Info.Levels, Name, Result.NameMax);
     Result.NoValues = !HasNameValues(Info.SongAuthor, Info.SongName);
-    std::optional<TFileIdentity> Own;
-    if (Result.Identity.Inode != 0)
-        Own = Result.Identity;
-    Result.NameTaken = NameTakenOnDisk(Folder, Result.NewName, Name, Own);
+    Result.NameTaken = NameTakenOnDisk(Folder, Result.NewName, Name, KnownIdentity(Result.Identity));
 }
 
 size_t TDropPipeline::NameMaxOf(const std::string &Folder)

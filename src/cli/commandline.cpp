@@ -15,7 +15,8 @@ class TCommandLineTexts {
 
 struct TParser {
     QCommandLineParser Parser;
-    QCommandLineOption Help {{QStringLiteral("h"), QStringLiteral("help")}, TCommandLineTexts::tr("Shows this help and exits.")};
+    QCommandLineOption Help {{QStringLiteral("h"), QStringLiteral("help")},
+                             TCommandLineTexts::tr("Shows this help and exits.")};
     QCommandLineOption Version {{QStringLiteral("v"), QStringLiteral("version")},
                                 TCommandLineTexts::tr("Shows the program's version and exits.")};
     QCommandLineOption Print {QStringLiteral("print"),
@@ -34,8 +35,8 @@ struct TParser {
         Parser.addOption(Version);
         Parser.addOption(Print);
         Parser.addPositionalArgument(QStringLiteral("PATH"),
-                                     TCommandLineTexts::tr("Song archives, or folders holding them, to read as one drop when the "
-                                        "window opens."),
+                                     TCommandLineTexts::tr("Song archives, or folders holding them, to read as one "
+                                                           "drop when the window opens."),
                                      QStringLiteral("[PATH...]"));
         if (!ToolkitOptionsLeft)
             return;

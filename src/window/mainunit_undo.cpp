@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QTreeWidget>
 
-#include <unordered_set>
 #include <vector>
 
 void TTendrixForm::KeepForUndo(std::vector<TUndoEntry> Entries)
@@ -41,8 +40,8 @@ void TTendrixForm::MenuItemUndoRenameClick(QObject *)
     for (size_t Index = 0; Index < Outcomes.size(); ++Index) {
         TUndoEntry &Entry = UndoEntries[Index];
         if (!Outcomes[Index].Renamed) {
-            Failures.push_back({DisplayName(FileNameOf(Entry.Step.NewPath)), DisplayName(FileNameOf(Entry.Step.OldPath)),
-                                RenameProblemText(Outcomes[Index])});
+            Failures.push_back({DisplayName(FileNameOf(Entry.Step.NewPath)),
+                                DisplayName(FileNameOf(Entry.Step.OldPath)), RenameProblemText(Outcomes[Index])});
             Left.push_back(std::move(Entry));
             continue;
         }

@@ -1,7 +1,7 @@
 // The file system failing under the reader: a full temporary file system, a temporary folder
 // that is a link to nothing, a dropped file nobody may read. Each has a fixed outcome and
 // leaves nothing behind.
-#include "../infodat/songinfo_print.h"
+#include "songinfo_print.h"
 #include "hostileutil.h"
 #include "songarchive.h"
 #include "ziptestutil.h"

@@ -1,6 +1,6 @@
 // Crafted archives against the reader: each gives its fixed result, and nothing is left in, or
 // written beside, the temporary folder.
-#include "../infodat/songinfo_print.h"
+#include "songinfo_print.h"
 #include "hostilecases.h"
 #include "hostileutil.h"
 #include "songarchive.h"

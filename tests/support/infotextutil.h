@@ -2,7 +2,7 @@
 #pragma once
 
 #include "songinfo.h"
-#include "infodat/songinfo_print.h"
+#include "songinfo_print.h"
 
 #include <string>
 #include <string_view>

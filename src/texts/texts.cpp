@@ -100,11 +100,13 @@ QString RenameReportText(int RenamedCount, const std::vector<TRenameFailure> &Fa
 
 QString UndoReportText(int GivenBack, const std::vector<TUndoFailure> &Failures)
 {
-    QString Text = GivenBack == 1 ? TTexts::tr("1 archive has its old name again.")
-                                  : TTexts::tr("%1 archives have their old names again.").arg(QString::number(GivenBack));
+    QString Text = GivenBack == 1
+                       ? TTexts::tr("1 archive has its old name again.")
+                       : TTexts::tr("%1 archives have their old names again.").arg(QString::number(GivenBack));
     QStringList Lines;
     for (const TUndoFailure &Failure : Failures)
-        Lines << TTexts::tr("%1 keeps its name instead of %2: %3").arg(Failure.NewName, Failure.OldName, Failure.Reason);
+        Lines << TTexts::tr("%1 keeps its name instead of %2: %3")
+                     .arg(Failure.NewName, Failure.OldName, Failure.Reason);
     return Text + ListedLines(Lines);
 }
 
