@@ -1,7 +1,7 @@
 #include "folderscan.h"
 
+#include "asciicase.h"
 #include "paths.h"
-#include "songarchive.h"
 
 #include <algorithm>
 #include <cerrno>

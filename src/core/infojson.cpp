@@ -66,16 +66,6 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool IsHighSurrogate(uint32_t u)
-{
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-
-bool IsLowSurrogate(uint32_t u)
-{
-    return u >= 0xDC00 && u <= 0xDFFF;
-}
-
 } // namespace
 
 TJsonTokens::TJsonTokens(std::string_view Text) : p(Text.data()), Last(Text.data() + Text.size())
@@ -315,7 +305,7 @@ std::string DecodeJsonString(std::string_view Raw)
                 continue;
             }
             if (IsHighSurrogate(u) && Raw.substr(i + 6, 2) == "\\u" && Hex4(Raw, i + 8, Low) && IsLowSurrogate(Low)) {
-                AppendUtf8(Out, 0x10000 + ((u - 0xD800) << 10) + (Low - 0xDC00));
+                AppendUtf8(Out, FromSurrogates(u, Low));
                 i += 12;
                 continue;
             }

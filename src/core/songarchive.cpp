@@ -1,5 +1,7 @@
 #include "songarchive.h"
 
+#include "asciicase.h"
+
 #include <zip.h>
 
 #include <algorithm>
@@ -381,22 +383,6 @@ TDropError::TDropError(TKind Kind, std::string Path, int Errno, std::string Link
 TDropError TDropError::Unforeseen(const std::string &What)
 {
     return TDropError(Unexpected, {}, 0, {}, What);
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view A, std::string_view B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (size_t i = 0; i < A.size(); ++i) {
-        char x = A[i], y = B[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 std::string TempFolder()

@@ -38,9 +38,6 @@ public:
     std::string LinkTarget;
 };
 
-// Whether two names are equal when ASCII letters A-Z count as a-z (and nothing else folds).
-bool EqualsIgnoringAsciiCase(std::string_view A, std::string_view B);
-
 // First non-empty of TEMP, TMP, TMPDIR, else "/tmp/"; always ends in "/".
 std::string TempFolder();
 

@@ -1,6 +1,7 @@
 #include "songinfo.h"
 
 #include "infojson.h"
+#include "lines.h"
 #include "textcodec.h"
 #include "zel_strutils.h"
 
@@ -11,29 +12,6 @@
 #include <optional>
 
 namespace {
-
-bool IsLineBreak(char c)
-{
-    return c == '\n' || c == '\r';
-}
-
-// Splits at every byte in Breaks, also CR LF as one break when Breaks holds CR; a final break
-// does not start another (empty) line.
-template <typename TPiece, typename IsBreak>
-void SplitInto(std::string_view Text, std::vector<TPiece> &Out, IsBreak Breaks)
-{
-    size_t Start = 0;
-    for (size_t i = 0; i < Text.size(); ++i) {
-        if (!Breaks(Text[i]))
-            continue;
-        Out.emplace_back(Text.substr(Start, i - Start));
-        if (Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')
-            ++i;
-        Start = i + 1;
-    }
-    if (Start < Text.size())
-        Out.emplace_back(Text.substr(Start));
-}
 
 enum class TKeyEffect { Replace, Append, AddMapper };
 
@@ -179,7 +157,7 @@ std::vector<std::string_view> CutInfoViews(const TLines &Lines)
     Pieces.reserve(Lines.size() * 2);
     for (const std::string_view Line : Lines) {
         const size_t Before = Pieces.size();
-        SplitInto(Line, Pieces, [](char c) { return c == ',' || c == '{'; });
+        SplitAt(Line, Pieces, [](char c) { return c == ',' || c == '{'; });
         // An empty line, or one that is nothing but cuts, still stands as a (empty) piece.
         if (Pieces.size() == Before)
             Pieces.emplace_back();
@@ -336,7 +314,7 @@ std::vector<std::string> ReadTextLines(std::string_view Bytes)
 {
     std::string Storage;
     std::vector<std::string> Lines;
-    SplitInto(TextWithoutBom(Bytes, Storage), Lines, IsLineBreak);
+    SplitLines(TextWithoutBom(Bytes, Storage), Lines);
     return Lines;
 }
 
@@ -362,6 +340,6 @@ TSongInfo ParseInfoText(std::string_view Bytes)
     if (std::optional<TSongInfo> Info = ParseJson(Text))
         return std::move(*Info);
     std::vector<std::string_view> Lines;
-    SplitInto(Text, Lines, IsLineBreak);
+    SplitLines(Text, Lines);
     return ParsePieces(CutInfoViews(Lines));
 }

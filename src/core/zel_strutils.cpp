@@ -1,21 +1,8 @@
 #include "zel_strutils.h"
 
-#include <algorithm>
+#include "asciicase.h"
 
 namespace {
-
-char FoldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Folding never changes the length, so positions found here hold for the original text.
-std::string Folded(std::string_view s)
-{
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), FoldAscii);
-    return out;
-}
 
 // 0-based index of the first match at or after Start, or npos.
 size_t FindFrom(std::string_view Needle, std::string_view Hay, size_t Start)
@@ -30,9 +17,10 @@ template <typename F>
 void ForEachMatch(std::string_view SubStr, std::string_view SourceStr, bool IgnorCase, F OnMatch)
 {
     std::string FoldedSub, FoldedSource;
+    // Folding never changes the length, so positions found in the folded texts hold for the others.
     if (IgnorCase) {
-        FoldedSub = Folded(SubStr);
-        FoldedSource = Folded(SourceStr);
+        FoldedSub = FoldedAscii(SubStr);
+        FoldedSource = FoldedAscii(SourceStr);
         SubStr = FoldedSub;
         SourceStr = FoldedSource;
     }

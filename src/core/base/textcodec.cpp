@@ -33,15 +33,15 @@ std::string Utf16ToUtf8(std::string_view Bytes, bool BigEndian, bool StopAtNul)
         uint32_t u = Unit(i);
         if (u == 0 && StopAtNul)
             return Out;
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < Bytes.size()) {
+        if (IsHighSurrogate(u) && i + 3 < Bytes.size()) {
             const uint32_t Low = Unit(i + 2);
-            if (Low >= 0xDC00 && Low <= 0xDFFF) {
-                AppendUtf8(Out, 0x10000 + ((u - 0xD800) << 10) + (Low - 0xDC00));
+            if (IsLowSurrogate(Low)) {
+                AppendUtf8(Out, FromSurrogates(u, Low));
                 i += 2;
                 continue;
             }
         }
-        if (u >= 0xD800 && u <= 0xDFFF)
+        if (IsHighSurrogate(u) || IsLowSurrogate(u))
             u = 0xFFFD;
         AppendUtf8(Out, u);
     }

@@ -6,6 +6,20 @@
 #include <string>
 #include <string_view>
 
+// UTF-16's surrogates: a high one followed by a low one stands for one code point above U+FFFF.
+constexpr bool IsHighSurrogate(uint32_t Unit)
+{
+    return Unit >= 0xD800 && Unit <= 0xDBFF;
+}
+constexpr bool IsLowSurrogate(uint32_t Unit)
+{
+    return Unit >= 0xDC00 && Unit <= 0xDFFF;
+}
+constexpr uint32_t FromSurrogates(uint32_t High, uint32_t Low)
+{
+    return 0x10000 + ((High - 0xD800) << 10) + (Low - 0xDC00);
+}
+
 // One code point as UTF-8.
 void AppendUtf8(std::string &Out, uint32_t CodePoint);
 

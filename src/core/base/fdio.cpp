@@ -1,0 +1,54 @@
+#include "fdio.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+void TCloseFd::operator()(pointer Handle) const
+{
+    ::close(Handle.Fd); // a read-only descriptor has nothing to lose on close
+}
+
+ssize_t ReadAt(int Fd, void *Out, size_t Length, off_t Offset)
+{
+    auto *Bytes = static_cast<char *>(Out);
+    size_t Done = 0;
+    while (Done < Length) {
+        const ssize_t n = ::pread(Fd, Bytes + Done, Length - Done, Offset + static_cast<off_t>(Done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        Done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(Done);
+}
+
+bool ReadToEnd(int Fd, std::string &Out)
+{
+    char Buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(Fd, Buffer, sizeof Buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        Out.append(Buffer, static_cast<size_t>(n));
+    }
+}
+
+bool WriteAll(int Fd, std::string_view Data)
+{
+    while (!Data.empty()) {
+        const ssize_t n = ::write(Fd, Data.data(), Data.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        Data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}

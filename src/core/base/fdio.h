@@ -1,0 +1,33 @@
+// File descriptors: one holder, and reads and writes that a signal cannot cut short. No Qt.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// A file descriptor held the way unique_ptr holds a pointer, closed with it; -1 is none.
+struct TCloseFd {
+    struct pointer {
+        int Fd = -1;
+        pointer() = default;
+        pointer(std::nullptr_t) {}
+        pointer(int Descriptor) : Fd(Descriptor) {}
+        explicit operator bool() const { return Fd >= 0; }
+        bool operator==(const pointer &) const = default;
+    };
+    void operator()(pointer Handle) const;
+};
+using TFd = std::unique_ptr<int, TCloseFd>;
+
+// Up to Length bytes at Offset, fewer only at the end of the file; -1 with errno on failure.
+ssize_t ReadAt(int Fd, void *Out, size_t Length, off_t Offset);
+
+// Everything from the descriptor's position to its end, appended to Out; false with errno on
+// failure, with what was read so far appended.
+bool ReadToEnd(int Fd, std::string &Out);
+
+// All of Data; false with errno on failure.
+bool WriteAll(int Fd, std::string_view Data);
