@@ -26,7 +26,6 @@
 
 class QAction;
 class QCloseEvent;
-class QMimeData;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -237,9 +236,3 @@ private:
     int SortColumn = colFilename;
     Qt::SortOrder SortDirection = Qt::AscendingOrder;
 };
-
-// File paths of the local files among dropped URLs, in their order, as the bytes the addresses
-// percent-encode; other URLs are ignored.
-std::vector<std::string> LocalFilePaths(const QList<QUrl> &Urls);
-// The same from a drop's list of addresses, the first Enough of them at most.
-std::vector<std::string> DroppedFilePaths(const QMimeData &Dropped, size_t Enough = SIZE_MAX);

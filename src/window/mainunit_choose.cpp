@@ -1,6 +1,8 @@
 // Add Files and Add Folder: songs chosen in a file dialog, read as if they had been dropped.
 #include "mainunit.h"
 
+#include "dropaddresses.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>

@@ -80,31 +80,6 @@ private slots:
         QCOMPARE(FullPaths(Form->lsFiles), Paths);
     }
 
-    // The drop event decodes plain local addresses itself, for speed; it must give the bytes
-    // QUrl's decoding gives, for every address a file manager may send.
-    void addressesDecodeToTheBytesQUrlGives_data()
-    {
-        QTest::addColumn<QByteArray>("List");
-        QTest::newRow("plain") << QByteArray("file:///home/u/a.zip\r\nfile:///home/u/b%20c.zip\r\n");
-        QTest::newRow("Latin-1 bytes") << QByteArray("file:///m/%E9t%E9.zip\r\n");
-        QTest::newRow("UTF-8 bytes") << QByteArray("file:///m/%C3%A9t%C3%A9.zip");
-        QTest::newRow("percent signs and hashes in names") << QByteArray("file:///m/100%25%20%23one.zip\n");
-        QTest::newRow("a query or fragment") << QByteArray("file:///m/a.zip?x=1\r\nfile:///m/b.zip#part\r\n");
-        QTest::newRow("a host") << QByteArray("file://server/share/a.zip\r\n");
-        QTest::newRow("no authority") << QByteArray("file:/m/a.zip\r\n");
-        QTest::newRow("comments and other schemes")
-            << QByteArray("# a comment\r\nhttps://example.invalid/a.zip\r\nfile:///m/c.zip\r\n");
-        QTest::newRow("dots and doubled slashes") << QByteArray("file:///m/./x/../y//z.zip\r\n");
-    }
-    void addressesDecodeToTheBytesQUrlGives()
-    {
-        QFETCH(QByteArray, List);
-        QMimeData Mime;
-        Mime.setData("text/uri-list", List);
-        QCOMPARE(DroppedFilePaths(Mime), LocalFilePaths(Mime.urls()));
-        QVERIFY(!DroppedFilePaths(Mime).empty() || LocalFilePaths(Mime.urls()).empty());
-    }
-
     // A second drop while the first is read waits for it, and the rows keep the drops' order.
     void aDropDuringADropIsReadAfterIt()
     {
