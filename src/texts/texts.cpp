@@ -3,10 +3,21 @@
 #include "fileproblem.h"
 #include "namebook.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <system_error>
 
+class TTexts {
+    Q_DECLARE_TR_FUNCTIONS(TTexts)
+};
+
+namespace {
+
+// Lines beyond this many are summed up in one "and N more" line.
+constexpr int MaxListedLines = 10;
+
+// Each line after a line break, at most MaxListedLines of them, then "and N more".
 QString ListedLines(const QStringList &Lines)
 {
     QString Text;
@@ -18,14 +29,17 @@ QString ListedLines(const QStringList &Lines)
     return Text;
 }
 
-QString DisplayName(std::string_view Bytes)
-{
-    return QFile::decodeName(QByteArray(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
-}
-
+// The system's own words for an errno value.
 QString SystemWords(int Errno)
 {
     return QString::fromLocal8Bit(std::generic_category().message(Errno));
+}
+
+} // namespace
+
+QString DisplayName(std::string_view Bytes)
+{
+    return QFile::decodeName(QByteArray(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
 }
 
 QString NothingCheckedText()
@@ -117,6 +131,8 @@ QString UndoTooltipText(size_t Count)
                             .arg(QString::number(Count));
 }
 
+namespace {
+
 QString PassedOverReason(const TPassedOver &PassedOver)
 {
     if (PassedOver.Missing)
@@ -130,6 +146,8 @@ QString PassedOverReason(const TPassedOver &PassedOver)
         return SystemWords(PassedOver.Errno);
     }
 }
+
+} // namespace
 
 QString PassedOverText(const std::vector<TPassedOver> &PassedOver)
 {

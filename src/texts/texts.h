@@ -6,27 +6,13 @@
 #include "renamer.h"
 #include "songarchive.h"
 
-#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
-class TTexts {
-    Q_DECLARE_TR_FUNCTIONS(TTexts)
-};
-
-// Lines beyond this many are summed up in one "and N more" line.
-inline constexpr int MaxListedLines = 10;
-
-// Each line after a line break, at most MaxListedLines of them, then "and N more".
-QString ListedLines(const QStringList &Lines);
-
 // A file system's bytes as text, for the eye only: bytes that are no UTF-8 show as U+FFFD.
 QString DisplayName(std::string_view Bytes);
-
-// The system's own words for an errno value.
-QString SystemWords(int Errno);
 
 QString NothingCheckedText();
 QString RenameProblemText(const TRenameOutcome &Outcome);
@@ -49,7 +35,6 @@ QString UndoReportText(int GivenBack, const std::vector<TUndoFailure> &Failures)
 // What Undo Rename would do, for its tooltip.
 QString UndoTooltipText(size_t Count);
 
-QString PassedOverReason(const TPassedOver &PassedOver);
 // The one message a drop gives for everything its walk passed over.
 QString PassedOverText(const std::vector<TPassedOver> &PassedOver);
 
