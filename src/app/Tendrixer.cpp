@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "mainunit.h"
 #include "printnames.h"
+#include "texts.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -36,10 +37,7 @@ public:
     }
 
 private:
-    static void Report(const QString &Text)
-    {
-        QMessageBox::critical(activeWindow(), QStringLiteral("TendrixRenamer"), Text);
-    }
+    static void Report(const QString &Text) { QMessageBox::critical(activeWindow(), MessageCaption(), Text); }
 };
 
 } // namespace

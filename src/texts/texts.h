@@ -11,6 +11,13 @@
 
 #include <vector>
 
+// The caption of every message box and of the progress dialog: the program's own name for
+// itself, the same in every language, so never translated.
+inline QString MessageCaption()
+{
+    return QStringLiteral("TendrixRenamer");
+}
+
 // A file system's bytes as text, for the eye only: bytes that are no UTF-8 show as U+FFFD.
 QString DisplayName(std::string_view Bytes);
 

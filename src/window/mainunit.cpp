@@ -5,6 +5,7 @@
 #include "droppipeline.h"
 #include "songarchive.h"
 #include "songlist.h"
+#include "texts.h"
 #include "zel_versioninfo.h"
 
 #include <QAction>
@@ -102,7 +103,7 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
 
     MessageDlg = [this](QMessageBox::Icon Kind, const QString &Text, QMessageBox::StandardButtons Buttons) {
         // File names are shown as written: "<b>x</b>.zip" must not turn the message into markup.
-        QMessageBox Box(Kind, QStringLiteral("TendrixRenamer"), Text, Buttons, this);
+        QMessageBox Box(Kind, MessageCaption(), Text, Buttons, this);
         Box.setTextFormat(Qt::PlainText);
         return static_cast<QMessageBox::StandardButton>(Box.exec());
     };

@@ -238,7 +238,7 @@ void TTendrixForm::ShowDropProgress()
         return;
     // Not modal: while a long drop is read, the rows read so far can be scrolled and looked at.
     auto Progress = std::make_unique<QProgressDialog>(QString(), tr("Cancel"), 0, 0, this);
-    Progress->setWindowTitle(QStringLiteral("TendrixRenamer"));
+    Progress->setWindowTitle(MessageCaption());
     Progress->setWindowModality(Qt::NonModal);
     Progress->setMinimumDuration(0);
     Progress->setAutoClose(false);
