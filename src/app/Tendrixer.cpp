@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "mainunit.h"
 #include "printnames.h"
+#include "terminal.h"
 #include "texts.h"
 
 #include <QApplication>
@@ -51,7 +52,7 @@ constexpr int ExitBadUse = 2;
 
 void Print(std::FILE *To, const QString &Text)
 {
-    std::fputs(Text.toLocal8Bit().constData(), To);
+    WriteText(To, Text);
     if (!Text.endsWith(QLatin1Char('\n')))
         std::fputc('\n', To);
 }

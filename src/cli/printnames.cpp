@@ -3,18 +3,13 @@
 #include "droppipeline.h"
 #include "namebook.h"
 #include "songarchive.h"
+#include "terminal.h"
 #include "texts.h"
 
 #include <condition_variable>
 #include <mutex>
 
 namespace {
-
-void Write(std::FILE *To, const QString &Text)
-{
-    const QByteArray Bytes = Text.toUtf8();
-    std::fwrite(Bytes.constData(), 1, static_cast<size_t>(Bytes.size()), To);
-}
 
 // Every result of a drop, in drop order, taken as the pipeline wakes its consumer.
 std::vector<TDropResult> ReadAll(TDropPipeline &Pipeline, std::mutex &Lock, std::condition_variable &Signal,
@@ -56,7 +51,7 @@ int PrintNames(std::vector<std::string> Paths, std::FILE *Out, std::FILE *Err)
     for (const TDropResult &Read : Results) {
         ++Row;
         if (Read.Failure) {
-            Write(Err, DropStoppedText(Read.Path, *Read.Failure) + QLatin1Char('\n'));
+            WriteText(Err, DropStoppedText(Read.Path, *Read.Failure) + QLatin1Char('\n'));
             Status = 1;
             continue;
         }
@@ -78,14 +73,15 @@ int PrintNames(std::vector<std::string> Paths, std::FILE *Out, std::FILE *Err)
         std::fputc('\t', Out);
         std::fwrite(Read.NewName.data(), 1, Read.NewName.size(), Out);
         std::fputc('\t', Out);
-        Write(Out, NameWarningsText(Warnings, SameMapAs, Read.NameMax).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        WriteText(Out,
+                  NameWarningsText(Warnings, SameMapAs, Read.NameMax).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         std::fputc('\n', Out);
         if (Warnings != nwNone)
             Status = 1;
     }
     const std::vector<TPassedOver> PassedOver = Pipeline.PassedOver();
     if (!PassedOver.empty()) {
-        Write(Err, PassedOverText(PassedOver) + QLatin1Char('\n'));
+        WriteText(Err, PassedOverText(PassedOver) + QLatin1Char('\n'));
         Status = 1;
     }
     std::fflush(Out);
