@@ -28,12 +28,12 @@
 
 namespace {
 
-struct TColumnSpec {
+struct TColumnWidths {
     int Width;
     int MinimumWidth;
 };
 
-constexpr std::array<TColumnSpec, 6> ColumnSpecs{{
+constexpr std::array<TColumnWidths, 6> ColumnWidths{{
     {200, 50}, // Filename
     {200, 50}, // New Filename
     {200, 50}, // SongName
@@ -145,25 +145,26 @@ void TTendrixForm::SetUpColumns()
     Header->setSectionsMovable(false);
     Header->setFirstSectionMovable(false);
     Header->setSortIndicatorShown(false);
-    for (int Column = 0; Column < static_cast<int>(ColumnSpecs.size()); ++Column)
-        Header->resizeSection(Column, ColumnSpecs[Column].Width);
+    for (int Column = 0; Column < static_cast<int>(ColumnWidths.size()); ++Column)
+        Header->resizeSection(Column, ColumnWidths[Column].Width);
 }
 
 void TTendrixForm::KeepColumnMinimum(int Column, int NewSize)
 {
-    if (Column < 0 || Column >= static_cast<int>(ColumnSpecs.size()))
+    if (Column < 0 || Column >= static_cast<int>(ColumnWidths.size()))
         return;
-    if (NewSize < ColumnSpecs[Column].MinimumWidth)
-        lsFiles->header()->resizeSection(Column, ColumnSpecs[Column].MinimumWidth);
+    if (NewSize < ColumnWidths[Column].MinimumWidth)
+        lsFiles->header()->resizeSection(Column, ColumnWidths[Column].MinimumWidth);
 }
 
 void TTendrixForm::PlaceOnScreen()
 {
-    // The designed place suits one particular desk; off any screen, centre on the primary one.
-    const QRect Designed(QPoint(2138, 510), size());
+    // The window opens at its preferred place where a screen shows it whole; anywhere else that
+    // place would be off every screen, so it is centred on the primary one.
+    const QRect Preferred(QPoint(2138, 510), size());
     for (const QScreen *Screen : QGuiApplication::screens()) {
-        if (Screen->availableGeometry().contains(Designed)) {
-            move(Designed.topLeft());
+        if (Screen->availableGeometry().contains(Preferred)) {
+            move(Preferred.topLeft());
             return;
         }
     }

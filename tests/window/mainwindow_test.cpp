@@ -194,7 +194,7 @@ private slots:
     {
         QTest::addColumn<int>("WindowWidth");
         QTest::addColumn<int>("BoxWidth");
-        QTest::newRow("designed") << 1269 << 313;
+        QTest::newRow("as it opens") << 1269 << 313;
         QTest::newRow("narrower") << 1000 << 246;
         QTest::newRow("tiny") << 17 << 0;
     }
@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(Form->lblHint->geometry().center().y(), Form->btnClearList->geometry().center().y());
     }
 
-    void offScreenDesignedPlaceIsCentredOnThePrimaryScreen()
+    void offScreenPreferredPlaceIsCentredOnThePrimaryScreen()
     {
         TScriptedForm Form;
         const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();

@@ -19,13 +19,13 @@
 
 // A row to drop: its archive, the New Filename to put in its cell (empty: keep the proposed
 // one) and its check mark.
-struct TRowSpec {
+struct TRowSetup {
     QString File;
     QString NewName;
     bool Checked = true;
 };
-using TRowSpecs = QList<TRowSpec>;
-Q_DECLARE_METATYPE(TRowSpecs)
+using TRows = QList<TRowSetup>;
+Q_DECLARE_METATYPE(TRows)
 
 struct TShown {
     QMessageBox::Icon Kind;
@@ -69,11 +69,11 @@ class RenameWindowTest : public QObject {
         return PathOf(File);
     }
 
-    void Fill(const TRowSpecs &Rows)
+    void Fill(const TRows &Rows)
     {
         QStringList Paths;
-        for (const TRowSpec &Spec : Rows)
-            Paths << Archive(Spec.File);
+        for (const TRowSetup &Row : Rows)
+            Paths << Archive(Row.File);
         DropAndWait(*Form, Paths);
         QCOMPARE(Form->lsFiles->topLevelItemCount(), Rows.size());
         for (int i = 0; i < Rows.size(); ++i) {
@@ -159,14 +159,14 @@ private slots:
 
     void NothingCheckedOnlyInforms_data()
     {
-        QTest::addColumn<TRowSpecs>("Rows");
-        QTest::newRow("empty list") << TRowSpecs{};
-        QTest::newRow("no row checked") << TRowSpecs{{"a.zip", "A.zip", false}, {"b.zip", {}, false}};
+        QTest::addColumn<TRows>("Rows");
+        QTest::newRow("empty list") << TRows{};
+        QTest::newRow("no row checked") << TRows{{"a.zip", "A.zip", false}, {"b.zip", {}, false}};
     }
 
     void NothingCheckedOnlyInforms()
     {
-        QFETCH(TRowSpecs, Rows);
+        QFETCH(TRows, Rows);
         Fill(Rows);
         const QStringList ListBefore = ListState();
         const QMap<QString, QByteArray> DiskBefore = Disk();
@@ -183,29 +183,29 @@ private slots:
 
     void ConfirmationTellsWhatHappened_data()
     {
-        QTest::addColumn<TRowSpecs>("Rows");
+        QTest::addColumn<TRows>("Rows");
         QTest::addColumn<QStringList>("Existing");
         QTest::addColumn<QStringList>("RemovedAfterDrop");
         QTest::addColumn<QString>("Text");
 
-        QTest::newRow("one row") << TRowSpecs{{"a.zip", "A.zip"}} << QStringList{} << QStringList{}
+        QTest::newRow("one row") << TRows{{"a.zip", "A.zip"}} << QStringList{} << QStringList{}
                                  << "1 Files have been renamed." + Question;
         QTest::newRow("three of four checked")
-            << TRowSpecs{{"a.zip", "A.zip"}, {"b.zip", "B.zip", false}, {"c.zip", "C.zip"}, {"d.zip", "D.zip"}}
+            << TRows{{"a.zip", "A.zip"}, {"b.zip", "B.zip", false}, {"c.zip", "C.zip"}, {"d.zip", "D.zip"}}
             << QStringList{} << QStringList{} << "3 Files have been renamed." + Question;
-        QTest::newRow("name unchanged") << TRowSpecs{{"a.zip", "a.zip"}} << QStringList{} << QStringList{}
+        QTest::newRow("name unchanged") << TRows{{"a.zip", "a.zip"}} << QStringList{} << QStringList{}
                                         << "1 Files have been renamed." + Question;
-        QTest::newRow("name taken") << TRowSpecs{{"a.zip", "taken.zip"}, {"b.zip", "B.zip"}} << QStringList{"taken.zip"}
+        QTest::newRow("name taken") << TRows{{"a.zip", "taken.zip"}, {"b.zip", "B.zip"}} << QStringList{"taken.zip"}
                                     << QStringList{}
                                     << "1 Files have been renamed.\n"
                                        "a.zip was not renamed: a file with that name already exists" +
                                            Question;
 
-        TRowSpecs Twelve{{"ok.zip", "OK.zip"}};
+        TRows Twelve{{"ok.zip", "OK.zip"}};
         QString Lines;
         for (int i = 1; i <= 12; ++i) {
             const QString File = QString("s%1.zip").arg(i, 2, 10, QChar('0'));
-            Twelve << TRowSpec{File, "x/y.zip"};
+            Twelve << TRowSetup{File, "x/y.zip"};
             if (i <= 10)
                 Lines += "\n" + File + " was not renamed: the new name is not allowed";
         }
@@ -215,7 +215,7 @@ private slots:
 
     void ConfirmationTellsWhatHappened()
     {
-        QFETCH(TRowSpecs, Rows);
+        QFETCH(TRows, Rows);
         QFETCH(QStringList, Existing);
         QFETCH(QStringList, RemovedAfterDrop);
         QFETCH(QString, Text);
@@ -494,14 +494,14 @@ private slots:
 
     void EveryCheckedRowFailedOnlyReports_data()
     {
-        QTest::addColumn<TRowSpecs>("Rows");
+        QTest::addColumn<TRows>("Rows");
         QTest::addColumn<QStringList>("RemovedAfterDrop");
         QTest::addColumn<QString>("Text");
         QTest::newRow("every row failed")
-            << TRowSpecs{{"a.zip", "AC/DC - Song.zip"},
-                         {"b.zip", "B.zip"},
-                         {"c.zip", QString::fromUtf8("c\0.zip", 6)},
-                         {"d.zip", QString(296, 'x') + ".zip"}}
+            << TRows{{"a.zip", "AC/DC - Song.zip"},
+                     {"b.zip", "B.zip"},
+                     {"c.zip", QString::fromUtf8("c\0.zip", 6)},
+                     {"d.zip", QString(296, 'x') + ".zip"}}
             << QStringList{"b.zip"}
             << "0 Files have been renamed.\n"
                "a.zip was not renamed: the new name is not allowed\n"
@@ -509,13 +509,13 @@ private slots:
                "c.zip was not renamed: the new name is not allowed\n"
                "d.zip was not renamed: the new name is too long";
         QTest::newRow("the one checked row failed, others unchecked")
-            << TRowSpecs{{"a.zip", "a/b.zip"}, {"b.zip", "B.zip", false}} << QStringList{}
+            << TRows{{"a.zip", "a/b.zip"}, {"b.zip", "B.zip", false}} << QStringList{}
             << "0 Files have been renamed.\na.zip was not renamed: the new name is not allowed";
     }
 
     void EveryCheckedRowFailedOnlyReports()
     {
-        QFETCH(TRowSpecs, Rows);
+        QFETCH(TRows, Rows);
         QFETCH(QStringList, RemovedAfterDrop);
         QFETCH(QString, Text);
         Answer = QMessageBox::Yes; // must not be taken for leave to clear rows
