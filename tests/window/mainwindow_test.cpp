@@ -478,27 +478,35 @@ private slots:
         QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), (QStringList{"c.zip", "b.zip", "d.zip", "a.zip"}));
     }
 
-    void sortingIgnoresLetterCaseEvenUnderTheCLocale()
+    // Song names are dropped as x1.zip, x2.zip, ... in this order, then sorted by a header click
+    // under the locale.
+    void sortingIgnoresLetterCaseAndFollowsTheLocale_data()
     {
-        QLocale::setDefault(QLocale::c());
-        TScriptedForm Form;
-        DropAndWait(*Form, {Song("x1.zip", {"beta", "", "", ""}), Song("x2.zip", {"Gamma", "", "", ""}),
-                                              Song("x3.zip", {"ALPHA", "", "", ""})});
-        Form->lsFilesColumnClick(colSongName);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QCOMPARE(ColumnTexts(Form->lsFiles, colSongName), (QStringList{"ALPHA", "beta", "Gamma"}));
+        QTest::addColumn<QLocale>("Locale");
+        QTest::addColumn<QStringList>("Dropped");
+        QTest::addColumn<QStringList>("Expected");
+        QTest::newRow("letter case ignored even under the C locale")
+            << QLocale::c() << QStringList{"beta", "Gamma", "ALPHA"} << QStringList{"ALPHA", "beta", "Gamma"};
+        // Code-point order would put "Ä" after "Z".
+        QTest::newRow("the locale's collation")
+            << QLocale(QLocale::German, QLocale::Germany) << QStringList{"Zebra", "\xC3\x84pfel", "Birne"}
+            << QStringList{"\xC3\x84pfel", "Birne", "Zebra"};
     }
 
-    void sortingFollowsTheLocaleCollation()
+    void sortingIgnoresLetterCaseAndFollowsTheLocale()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QFETCH(QLocale, Locale);
+        QFETCH(QStringList, Dropped);
+        QFETCH(QStringList, Expected);
+        QLocale::setDefault(Locale);
         TScriptedForm Form;
-        DropAndWait(*Form, {Song("x1.zip", {"Zebra", "", "", ""}), Song("x2.zip", {"\xC3\x84pfel", "", "", ""}),
-                                              Song("x3.zip", {"Birne", "", "", ""})});
+        QStringList Paths;
+        for (int i = 0; i < Dropped.size(); ++i)
+            Paths << Song("x" + std::to_string(i + 1) + ".zip", {Dropped[i].toStdString(), "", "", ""});
+        DropAndWait(*Form, Paths);
         Form->lsFilesColumnClick(colSongName);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        // Code-point order would put "Ä" after "Z".
-        QCOMPARE(ColumnTexts(Form->lsFiles, colSongName), (QStringList{"\xC3\x84pfel", "Birne", "Zebra"}));
+        QCOMPARE(ColumnTexts(Form->lsFiles, colSongName), Expected);
     }
 
     void tabNeverEntersTheList()
