@@ -1,18 +1,22 @@
+#include "fatmount.h"
 #include "renamer.h"
 #include "ziptestutil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <grp.h>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -22,15 +26,27 @@ using TFiles = std::map<std::string, std::string>; // name -> bytes
 const std::string First = "PK first archive bytes";
 const std::string Second = "PK second archive bytes";
 
+std::vector<std::string> EntriesOf(const std::string &Folder)
+{
+    std::vector<std::string> Names;
+    for (const auto &E : std::filesystem::directory_iterator(Folder))
+        Names.push_back(E.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
 // Two archives in a "songs" folder of their own, so that a name escaping the folder shows up
 // one level above it.
 class SongsFolder : public ::testing::Test {
 protected:
     TTestDir Root;
-    std::string Songs = Root.File("songs");
+    // Holds the songs folder and nothing else: Root, or a file system mounted for the test.
+    std::string Base = Root.Path();
+    std::string Songs;
 
     void SetUp() override
     {
+        Songs = Base + "/songs";
         ASSERT_EQ(::mkdir(Songs.c_str(), 0755), 0);
         WriteWholeFile(Path("a.zip"), First);
         WriteWholeFile(Path("b.zip"), Second);
@@ -46,8 +62,8 @@ protected:
     }
     void ExpectFiles(const TFiles &Expected) const
     {
-        EXPECT_EQ(Contents(), Expected);
-        EXPECT_EQ(Root.Entries(), std::vector<std::string>{"songs"}) << "something left the songs folder";
+        EXPECT_EQ(Contents(), Expected) << "a file was replaced, lost or left behind";
+        EXPECT_EQ(EntriesOf(Base), std::vector<std::string>{"songs"}) << "something left the songs folder";
     }
 };
 
@@ -57,52 +73,132 @@ TRenameOutcome Refused(TRenameProblem Problem)
     return {false, Problem};
 }
 
-struct TArchiveCase {
+// Where a rename runs: the test's own folder, or a FAT file system mounted through FUSE, as USB
+// sticks and phone cards often are, which takes neither the no-replace flag nor hard links.
+enum class TFileSystem { OwnFolder, Fat };
+void PrintTo(TFileSystem FileSystem, std::ostream *Out)
+{
+    *Out << (FileSystem == TFileSystem::Fat ? "FAT" : "the test's own folder");
+}
+
+struct TRenameResult {
+    TRenameOutcome Outcome;
+    TFiles After;
+};
+
+struct TRenameCase {
     const char *Name;
     std::string OldName;
     std::string NewName;
-    TRenameOutcome Expected;
-    TFiles After;
+    TRenameResult Expected;
+    const TRenameResult *OnFat = nullptr; // where FAT gives another result
 };
-void PrintTo(const TArchiveCase &Case, std::ostream *Out)
+void PrintTo(const TRenameCase &Case, std::ostream *Out)
 {
     *Out << Case.Name;
 }
 
+// Each case on each file system. The FAT rows skip, saying why, where FUSE cannot be used; the
+// mount never outlives the test.
+class RenameCases : public SongsFolder, public ::testing::WithParamInterface<std::tuple<TFileSystem, TRenameCase>> {
+protected:
+    std::unique_ptr<TFatMount> Fat;
 
-class ArchiveCases : public SongsFolder, public ::testing::WithParamInterface<TArchiveCase> {};
+    void SetUp() override
+    {
+        if (std::get<TFileSystem>(GetParam()) == TFileSystem::Fat) {
+            Fat = std::make_unique<TFatMount>(Root.Path());
+            Base = Fat->Path();
+            if (!Fat->Mounted())
+                GTEST_SKIP() << Fat->Why();
+        }
+        SongsFolder::SetUp();
+    }
+    void TearDown() override
+    {
+        if (!Fat)
+            return;
+        Fat.reset();
+        EXPECT_FALSE(FuseMountedOn(Base)) << "the FAT mount outlived the test";
+    }
+    const TRenameResult &Expected() const
+    {
+        const auto &[FileSystem, Case] = GetParam();
+        return FileSystem == TFileSystem::Fat && Case.OnFat ? *Case.OnFat : Case.Expected;
+    }
+};
 
-TEST_P(ArchiveCases, RenamesOnlyWhenSafe)
+TEST_P(RenameCases, RenamesOnlyWhenSafe)
 {
-    EXPECT_EQ(RenameArchive(Path(GetParam().OldName), GetParam().NewName), GetParam().Expected);
-    ExpectFiles(GetParam().After);
+    const TRenameCase &Case = std::get<TRenameCase>(GetParam());
+    EXPECT_EQ(RenameArchive(Path(Case.OldName), Case.NewName), Expected().Outcome);
+    ExpectFiles(Expected().After);
 }
 
 const TFiles Untouched{{"a.zip", First}, {"b.zip", Second}};
+const TRenameResult FatFindsTheNameTaken{Refused(TRenameProblem::Exists), Untouched};
+const TRenameResult FatCannotHoldTheName{Refused(TRenameProblem::NotAllowedHere), Untouched};
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ArchiveCases,
-    ::testing::Values(
-        TArchiveCase{"InPlace", "a.zip", "Artist - Title (Easy,Hard).zip", Done,
-                     {{"Artist - Title (Easy,Hard).zip", First}, {"b.zip", Second}}},
-        TArchiveCase{"NonAsciiName", "a.zip", "Ünïcödé – Sóng (Expert+).zip", Done,
-                     {{"Ünïcödé – Sóng (Expert+).zip", First}, {"b.zip", Second}}},
-        TArchiveCase{"LongestNameTheFolderTakes", "a.zip", std::string(251, 'x') + ".zip", Done,
-                     {{std::string(251, 'x') + ".zip", First}, {"b.zip", Second}}},
-        TArchiveCase{"ExistingTargetNeverReplaced", "a.zip", "b.zip", Refused(TRenameProblem::Exists), Untouched},
-        TArchiveCase{"UnchangedName", "a.zip", "a.zip", Done, Untouched},
-        TArchiveCase{"UnchangedNameOfVanishedFile", "gone.zip", "gone.zip", Refused(TRenameProblem::NotThere), Untouched},
-        TArchiveCase{"RemovedAfterDrop", "gone.zip", "new.zip", Refused(TRenameProblem::NotThere), Untouched},
-        TArchiveCase{"NameOf300Bytes", "a.zip", std::string(296, 'x') + ".zip", Refused(TRenameProblem::TooLong), Untouched},
-        TArchiveCase{"SlashInName", "a.zip", "AC/DC - Song.zip", Refused(TRenameProblem::NotAllowed), Untouched},
-        TArchiveCase{"UpOneFolder", "a.zip", "../up.zip", Refused(TRenameProblem::NotAllowed), Untouched},
-        TArchiveCase{"LoneSlash", "a.zip", "/", Refused(TRenameProblem::NotAllowed), Untouched},
+// As a generator of its own, for each file system's rows.
+auto Cases()
+{
+    return ::testing::Values(
+        TRenameCase{"InPlace",
+                    "a.zip",
+                    "Artist - Title (Easy,Hard).zip",
+                    {Done, {{"Artist - Title (Easy,Hard).zip", First}, {"b.zip", Second}}}},
+        // fusefat stores plain ASCII names only.
+        TRenameCase{"NonAsciiName",
+                    "a.zip",
+                    "Ünïcödé – Sóng (Expert+).zip",
+                    {Done, {{"Ünïcödé – Sóng (Expert+).zip", First}, {"b.zip", Second}}},
+                    &FatCannotHoldTheName},
+        TRenameCase{"LongestNameTheFolderTakes",
+                    "a.zip",
+                    std::string(251, 'x') + ".zip",
+                    {Done, {{std::string(251, 'x') + ".zip", First}, {"b.zip", Second}}}},
+        TRenameCase{"ExistingTargetNeverReplaced", "a.zip", "b.zip", {Refused(TRenameProblem::Exists), Untouched}},
+        // FAT compares names without regard to letter case.
+        TRenameCase{"TakenInOtherLetterCase",
+                    "a.zip",
+                    "B.ZIP",
+                    {Done, {{"B.ZIP", First}, {"b.zip", Second}}},
+                    &FatFindsTheNameTaken},
+        TRenameCase{"CharacterFatCannotHold",
+                    "a.zip",
+                    "AC:DC - Song.zip",
+                    {Done, {{"AC:DC - Song.zip", First}, {"b.zip", Second}}},
+                    &FatCannotHoldTheName},
+        TRenameCase{"UnchangedName", "a.zip", "a.zip", {Done, Untouched}},
+        TRenameCase{"UnchangedNameOfVanishedFile",
+                    "gone.zip",
+                    "gone.zip",
+                    {Refused(TRenameProblem::NotThere), Untouched}},
+        TRenameCase{"RemovedAfterDrop", "gone.zip", "new.zip", {Refused(TRenameProblem::NotThere), Untouched}},
+        // fusefat refuses a name too long for it as it refuses any name it cannot store.
+        TRenameCase{"NameOf300Bytes",
+                    "a.zip",
+                    std::string(296, 'x') + ".zip",
+                    {Refused(TRenameProblem::TooLong), Untouched},
+                    &FatCannotHoldTheName},
+        TRenameCase{"SlashInName", "a.zip", "AC/DC - Song.zip", {Refused(TRenameProblem::NotAllowed), Untouched}},
+        TRenameCase{"UpOneFolder", "a.zip", "../up.zip", {Refused(TRenameProblem::NotAllowed), Untouched}},
+        TRenameCase{"LoneSlash", "a.zip", "/", {Refused(TRenameProblem::NotAllowed), Untouched}},
         // Cut at the NUL, the call would rename the archive to "c".
-        TArchiveCase{"NulInName", "a.zip", std::string("c\0.zip", 6), Refused(TRenameProblem::NotAllowed), Untouched},
-        TArchiveCase{"Empty", "a.zip", "", Refused(TRenameProblem::NotAllowed), Untouched},
-        TArchiveCase{"Dot", "a.zip", ".", Refused(TRenameProblem::NotAllowed), Untouched},
-        TArchiveCase{"DotDot", "a.zip", "..", Refused(TRenameProblem::NotAllowed), Untouched}),
-    [](const ::testing::TestParamInfo<TArchiveCase> &Info) { return std::string(Info.param.Name); });
+        TRenameCase{"NulInName", "a.zip", std::string("c\0.zip", 6), {Refused(TRenameProblem::NotAllowed), Untouched}},
+        TRenameCase{"Empty", "a.zip", "", {Refused(TRenameProblem::NotAllowed), Untouched}},
+        TRenameCase{"Dot", "a.zip", ".", {Refused(TRenameProblem::NotAllowed), Untouched}},
+        TRenameCase{"DotDot", "a.zip", "..", {Refused(TRenameProblem::NotAllowed), Untouched}});
+}
+
+std::string CaseName(const ::testing::TestParamInfo<RenameCases::ParamType> &Info)
+{
+    return std::get<TRenameCase>(Info.param).Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnFolder, RenameCases, ::testing::Combine(::testing::Values(TFileSystem::OwnFolder), Cases()),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Fat, RenameCases, ::testing::Combine(::testing::Values(TFileSystem::Fat), Cases()), CaseName);
 
 // Stand in for system calls that a file system or kernel refuses.
 template <int Err>

@@ -1,8 +1,8 @@
-// Renaming on a real FAT file system, mounted through FUSE as USB sticks and phone cards often
-// are: it takes neither the no-replace flag nor hard links. Skipped, with the reason, where
-// FUSE cannot be used; the mount never outlives the test.
+// Renaming from the window on a real FAT file system, mounted through FUSE as USB sticks and
+// phone cards often are: it takes neither the no-replace flag nor hard links. Skipped, with the
+// reason, where FUSE cannot be used; the mount never outlives the test. The renamer's own cases
+// run on FAT in tests/core/renamer_test.cpp.
 #include "fatmount.h"
-#include "renamer.h"
 #include "windowtestutil.h"
 
 #include <QPushButton>
@@ -13,14 +13,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <ostream>
 
 namespace {
 
 using TFiles = std::map<std::string, std::string>; // name -> bytes
-
-const std::string First = "PK first archive bytes";
-const std::string Second = "PK second archive bytes";
 
 class FatFolder : public ::testing::Test {
 protected:
@@ -50,41 +46,6 @@ protected:
         return Files;
     }
 };
-
-struct TFatCase {
-    const char *Name;
-    std::string NewName;
-    TRenameOutcome Expected;
-    TFiles After;
-};
-void PrintTo(const TFatCase &Case, std::ostream *Out)
-{
-    *Out << Case.Name;
-}
-
-class FatCases : public FatFolder, public ::testing::WithParamInterface<TFatCase> {};
-
-TEST_P(FatCases, RenamesWithoutReplacingAnything)
-{
-    WriteWholeFile(Path("a.zip"), First);
-    WriteWholeFile(Path("b.zip"), Second);
-    EXPECT_EQ(RenameArchive(Path("a.zip"), GetParam().NewName), GetParam().Expected);
-    EXPECT_EQ(Contents(), GetParam().After) << "a file was replaced, lost or left behind";
-}
-
-const TFiles Untouched{{"a.zip", First}, {"b.zip", Second}};
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, FatCases,
-    ::testing::Values(
-        TFatCase{"FreeName", "Artist - Title (Easy,Hard).zip", {true},
-                 {{"Artist - Title (Easy,Hard).zip", First}, {"b.zip", Second}}},
-        TFatCase{"TakenName", "b.zip", {false, TRenameProblem::Exists}, Untouched},
-        // FAT compares names without regard to letter case.
-        TFatCase{"TakenInOtherLetterCase", "B.ZIP", {false, TRenameProblem::Exists}, Untouched},
-        TFatCase{"CharacterFatCannotHold", "AC:DC - Song.zip", {false, TRenameProblem::NotAllowedHere}, Untouched},
-        TFatCase{"UnchangedName", "a.zip", {true}, Untouched}),
-    [](const ::testing::TestParamInfo<TFatCase> &Info) { return std::string(Info.param.Name); });
 
 TEST_F(FatFolder, RenameCheckedFilesInTheWindow)
 {
