@@ -1,5 +1,8 @@
 // Figures for big drops and long lists, each held against a yardstick measured in the same run.
 // Run through tools/bench, which builds the archives and passes the folders; see README.
+#include "benchoptions.h"
+#include "benchutil.h"
+#include "benchwindow.h"
 #include "cellcollation.h"
 #include "droppipeline.h"
 #include "folderscan.h"
@@ -49,313 +52,7 @@
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
-
 namespace {
-
-// ---------------------------------------------------------------- measuring
-
-int64_t NowNs()
-{
-    timespec Now {};
-    clock_gettime(CLOCK_MONOTONIC, &Now);
-    return static_cast<int64_t>(Now.tv_sec) * 1000000000LL + Now.tv_nsec;
-}
-
-double Median(std::vector<double> Values)
-{
-    if (Values.empty())
-        return 0;
-    std::sort(Values.begin(), Values.end());
-    const size_t Mid = Values.size() / 2;
-    return Values.size() % 2 ? Values[Mid] : (Values[Mid - 1] + Values[Mid]) / 2;
-}
-
-// Microseconds one call of Work takes.
-double TimeUs(const std::function<void()> &Work)
-{
-    const int64_t Start = NowNs();
-    Work();
-    return static_cast<double>(NowNs() - Start) / 1000.0;
-}
-
-void Settle()
-{
-    // Deferred layout and paint belong to the cost of the action that caused them.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-int Failures = 0;
-
-// One figure per line: what, the two sides, their ratio, the target.
-void Figure(const std::string &What, double Ours, double Theirs, const char *Unit, const std::string &VersusWhat,
-            double Target, bool AtMost = true)
-{
-    const double Ratio = Theirs > 0 ? Ours / Theirs : 0;
-    const bool Met = AtMost ? Ratio <= Target : Ratio >= Target;
-    if (!Met)
-        ++Failures;
-    std::printf("%-44s %10.1f %-5s vs %-26s %10.1f %-5s = %5.2fx  (target %s %.2fx) %s\n", What.c_str(), Ours, Unit,
-                VersusWhat.c_str(), Theirs, Unit, Ratio, AtMost ? "<=" : ">=", Target, Met ? "met" : "MISSED");
-    std::fflush(stdout);
-}
-
-void Info(const std::string &What, double Value, const char *Unit)
-{
-    std::printf("%-44s %10.1f %s\n", What.c_str(), Value, Unit);
-    std::fflush(stdout);
-}
-
-// ---------------------------------------------------------------- the machine and its files
-
-std::string FileSystemType(const std::string &Path)
-{
-    struct statfs Fs {};
-    if (::statfs(Path.c_str(), &Fs) != 0)
-        return "unknown";
-    static const std::map<unsigned long, const char *> Names{
-        {0xEF53, "ext4"},         {0x01021994, "tmpfs"},    {0x58465342, "xfs"},   {0x9123683E, "btrfs"},
-        {0x794C7630, "overlayfs"}, {0x6969, "nfs"},          {0x65735546, "fuse"},  {0x2FC12FC1, "zfs"},
-        {0xF2F52010, "f2fs"},     {0x858458F6, "ramfs"},     {0x4D44, "vfat"},      {0x5346544E, "ntfs"},
-    };
-    const auto It = Names.find(static_cast<unsigned long>(Fs.f_type));
-    if (It != Names.end())
-        return It->second;
-    char Hex[32];
-    std::snprintf(Hex, sizeof Hex, "0x%lx", static_cast<unsigned long>(Fs.f_type));
-    return Hex;
-}
-
-std::string CpuModel()
-{
-    std::ifstream In("/proc/cpuinfo");
-    std::string Line;
-    while (std::getline(In, Line)) {
-        if (Line.rfind("model name", 0) == 0) {
-            const size_t Colon = Line.find(':');
-            return Colon == std::string::npos ? Line : Line.substr(Colon + 2);
-        }
-    }
-    return "unknown";
-}
-
-std::string LoadAverage()
-{
-    std::ifstream In("/proc/loadavg");
-    std::string One;
-    In >> One;
-    return One.empty() ? "?" : One;
-}
-
-std::vector<std::string> ZipFiles(const std::string &Folder)
-{
-    std::vector<std::string> Paths;
-    if (DIR *Dir = ::opendir(Folder.c_str())) {
-        while (const dirent *Entry = ::readdir(Dir)) {
-            const std::string Name = Entry->d_name;
-            if (Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".zip") == 0)
-                Paths.push_back(Folder + "/" + Name);
-        }
-        ::closedir(Dir);
-    }
-    std::sort(Paths.begin(), Paths.end());
-    return Paths;
-}
-
-QStringList ToQt(const std::vector<std::string> &Paths, size_t Count)
-{
-    QStringList List;
-    List.reserve(static_cast<qsizetype>(Count));
-    for (size_t i = 0; i < Count && !Paths.empty(); ++i)
-        List << QString::fromStdString(Paths[i % Paths.size()]);
-    return List;
-}
-
-void RemoveTree(const std::string &Folder)
-{
-    if (DIR *Dir = ::opendir(Folder.c_str())) {
-        while (const dirent *Entry = ::readdir(Dir)) {
-            const std::string Name = Entry->d_name;
-            if (Name != "." && Name != "..")
-                ::unlink((Folder + "/" + Name).c_str());
-        }
-        ::closedir(Dir);
-    }
-    ::rmdir(Folder.c_str());
-}
-
-long ResidentBytes()
-{
-    std::ifstream In("/proc/self/statm");
-    long Size = 0, Resident = 0;
-    In >> Size >> Resident;
-    return Resident * ::sysconf(_SC_PAGESIZE);
-}
-
-// Runs a program with extra environment entries; its standard output, or "" when it failed.
-std::string RunCapture(const std::vector<std::string> &Argv, const std::vector<std::string> &ExtraEnv,
-                       int64_t *StartNs = nullptr)
-{
-    std::vector<std::string> EnvText(ExtraEnv);
-    for (char **e = environ; *e; ++e) {
-        const std::string Entry = *e;
-        const std::string Key = Entry.substr(0, Entry.find('='));
-        const bool Overridden = std::any_of(ExtraEnv.begin(), ExtraEnv.end(),
-                                            [&](const std::string &x) { return x.rfind(Key + "=", 0) == 0; });
-        if (!Overridden)
-            EnvText.push_back(Entry);
-    }
-    std::vector<char *> Env, Args;
-    for (std::string &e : EnvText)
-        Env.push_back(e.data());
-    Env.push_back(nullptr);
-    std::vector<std::string> ArgText(Argv);
-    for (std::string &a : ArgText)
-        Args.push_back(a.data());
-    Args.push_back(nullptr);
-
-    int Pipe[2];
-    if (::pipe2(Pipe, O_CLOEXEC) != 0)
-        return {};
-    posix_spawn_file_actions_t Actions;
-    posix_spawn_file_actions_init(&Actions);
-    posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
-    pid_t Pid = 0;
-    if (StartNs)
-        *StartNs = NowNs();
-    const int Rc = ::posix_spawnp(&Pid, Args[0], &Actions, nullptr, Args.data(), Env.data());
-    posix_spawn_file_actions_destroy(&Actions);
-    ::close(Pipe[1]);
-    std::string Out;
-    if (Rc == 0) {
-        char Buf[4096];
-        ssize_t n;
-        while ((n = ::read(Pipe[0], Buf, sizeof Buf)) != 0) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                break;
-            Out.append(Buf, static_cast<size_t>(n));
-        }
-    }
-    ::close(Pipe[0]);
-    int Status = 0;
-    if (Rc != 0 || ::waitpid(Pid, &Status, 0) != Pid || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
-        return {};
-    return Out;
-}
-
-// The number after "Key " in a program's output, or -1.
-double ValueAfter(const std::string &Output, const std::string &Key)
-{
-    const size_t At = Output.find(Key + " ");
-    return At == std::string::npos ? -1 : std::strtod(Output.c_str() + At + Key.size() + 1, nullptr);
-}
-
-void UseTempFolder(const std::string &Folder)
-{
-    // The program takes TEMP, then TMP, then TMPDIR: only TMPDIR is left to choose.
-    ::unsetenv("TEMP");
-    ::unsetenv("TMP");
-    ::setenv("TMPDIR", Folder.c_str(), 1);
-}
-
-// ---------------------------------------------------------------- options
-
-struct TOptions {
-    std::string Corpus;       // the ~64 KB song archives, any file system
-    std::string Rows;         // small archives with distinct names, on the tmpfs
-    std::string DiskTemp;     // a temporary folder on a disk
-    std::string TmpfsTemp;    // a temporary folder on a tmpfs
-    std::string Python = "python3";
-    std::string PythonScript; // zipfile_reference.py
-    std::string Program;      // the Tendrixer executable
-    std::string Minimal;      // minimal_window
-    std::string Hook;         // libshown_hook.so
-    std::string RealCorpus;   // real info.dat files (*.dat) for the text figure
-    std::string Only;         // comma-separated: text, reading, folder, list (= sort, keystroke, rows), clashes, memory,
-                              // start-up
-    int Rounds = 5;
-    int ManyRows = 10000;
-    int SomeRows = 1000;
-    int FewRows = 100;
-};
-
-TOptions ParseOptions(int argc, char **argv)
-{
-    TOptions Options;
-    const std::map<std::string, std::string *> Texts{
-        {"--corpus", &Options.Corpus},       {"--rows", &Options.Rows},
-        {"--disk-temp", &Options.DiskTemp},  {"--tmpfs-temp", &Options.TmpfsTemp},
-        {"--python", &Options.Python},       {"--python-script", &Options.PythonScript},
-        {"--program", &Options.Program},     {"--minimal", &Options.Minimal},
-        {"--hook", &Options.Hook},           {"--only", &Options.Only},
-        {"--real-corpus", &Options.RealCorpus},
-    };
-    if (const char *Real = std::getenv("TENDRIXER_REAL_CORPUS"))
-        Options.RealCorpus = Real;
-    const std::map<std::string, int *> Numbers{{"--rounds", &Options.Rounds}, {"--many-rows", &Options.ManyRows}};
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string Key = argv[i];
-        if (const auto It = Texts.find(Key); It != Texts.end())
-            *It->second = argv[i + 1];
-        else if (const auto Nt = Numbers.find(Key); Nt != Numbers.end())
-            *Nt->second = std::atoi(argv[i + 1]);
-        else {
-            std::fprintf(stderr, "unknown option %s\n", Key.c_str());
-            std::exit(2);
-        }
-    }
-    if (Options.Corpus.empty() || Options.Rows.empty() || Options.DiskTemp.empty() || Options.TmpfsTemp.empty()) {
-        std::fprintf(stderr,
-                     "usage: %s --corpus DIR --rows DIR --disk-temp DIR --tmpfs-temp DIR [--python-script FILE]\n"
-                     "          [--program FILE --minimal FILE --hook FILE] [--rounds N] [--many-rows N]\n"
-                     "          [--real-corpus DIR]\n"
-                     "          [--only text,reading,workers,stretch,folder,list,sort,keystroke,rows,clashes,memory,\n"
-                     "                  start-up]\n",
-                     argv[0]);
-        std::exit(2);
-    }
-    Options.SomeRows = std::max(1, Options.ManyRows / 10);
-    Options.FewRows = std::max(1, Options.ManyRows / 100);
-    return Options;
-}
-
-// ---------------------------------------------------------------- the window
-
-// A shown window whose dialogs answer at once; counts what they were asked.
-struct TBenchWindow {
-    TBenchWindow()
-    {
-        Form.MessageDlg = [this](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
-            ++Dialogs;
-            return Answer;
-        };
-        Form.show();
-        Settle();
-    }
-    void Drop(const QStringList &Paths)
-    {
-        DropAndWait(Form, Paths);
-        Settle();
-    }
-    void Clear()
-    {
-        Form.btnClearListClick(Form.btnClearList);
-        Settle();
-    }
-    int RowCount() const { return Form.lsFiles->topLevelItemCount(); }
-    void Select(int Row)
-    {
-        Form.lsFiles->setCurrentItem(Form.lsFiles->topLevelItem(Row));
-        Settle();
-    }
-
-    TTendrixForm Form;
-    QMessageBox::StandardButton Answer = QMessageBox::Yes;
-    int Dialogs = 0;
-};
 
 // ---------------------------------------------------------------- 0: the text of real files
 
@@ -484,18 +181,6 @@ TDropFigures MeasureDrop(TBenchWindow &Window, const std::vector<std::string> &C
             AlsoPerRound(Round);
     }
     return {Median(Refs), Median(Drops)};
-}
-
-double PerArchiveUs(const std::vector<std::string> &Corpus, const std::function<bool(const std::string &)> &Read)
-{
-    size_t Found = 0;
-    const double Us = TimeUs([&] {
-        for (const std::string &Path : Corpus)
-            Found += Read(Path);
-    });
-    if (Found != Corpus.size())
-        std::printf("warning: read %zu of %zu archives\n", Found, Corpus.size());
-    return Us / static_cast<double>(Corpus.size());
 }
 
 void ReadingFigures(const TOptions &Options, TBenchWindow &Window)
@@ -1066,7 +751,7 @@ void MemoryFigure(const TOptions &Options, const char *Self)
     const double Rows = ValueAfter(Out, "rows");
     if (Rows <= 0) {
         std::printf("memory per row: the measuring process failed\n");
-        ++Failures;
+        CountMissedTarget();
         return;
     }
     const double PerRow = (ValueAfter(Out, "after") - ValueAfter(Out, "before")) / Rows;
@@ -1113,7 +798,7 @@ void StartupFigure(const TOptions &Options)
     }
     if (*std::min_element(Ours.begin(), Ours.end()) < 0 || *std::min_element(Minimal.begin(), Minimal.end()) < 0) {
         std::printf("start-up: a program did not report its window\n");
-        ++Failures;
+        CountMissedTarget();
         return;
     }
     Figure("start-up to window shown, offscreen (ms)", Median(Ours), Median(Minimal), "ms",
@@ -1208,6 +893,6 @@ int main(int argc, char **argv)
         StartupFigure(Options);
 
     std::printf("load at the end: %s\n", LoadAverage().c_str());
-    std::printf("%d of the targets missed\n", Failures);
+    std::printf("%d of the targets missed\n", MissedTargets());
     return 0;
 }
