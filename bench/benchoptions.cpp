@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <map>
 
-TOptions ParseOptions(int argc, char **argv)
+TOptions ParseOptions(int argc, char **argv, const std::string &PartsUsage)
 {
     TOptions Options;
     const std::map<std::string, std::string *> Texts{
@@ -39,10 +39,9 @@ TOptions ParseOptions(int argc, char **argv)
         std::fprintf(stderr,
                      "usage: %s --corpus DIR --rows DIR --disk-temp DIR --tmpfs-temp DIR [--python-script FILE]\n"
                      "          [--program FILE --minimal FILE --hook FILE] [--rounds N] [--many-rows N]\n"
-                     "          [--real-corpus DIR]\n"
-                     "          [--only text,reading,workers,stretch,folder,list,sort,keystroke,rows,clashes,memory,\n"
-                     "                  start-up]\n",
-                     argv[0]);
+                     "          [--real-corpus DIR] [--only PART,...]\n"
+                     "%s",
+                     argv[0], PartsUsage.c_str());
         std::exit(2);
     }
     Options.SomeRows = std::max(1, Options.ManyRows / 10);

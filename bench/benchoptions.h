@@ -21,5 +21,6 @@ struct TOptions {
     int FewRows = 100;
 };
 
-// Exits with status 2 on an unknown option, and with the usage when a folder is missing.
-TOptions ParseOptions(int argc, char **argv);
+// Exits with status 2 on an unknown option, and with the usage, PartsUsage at its end, when a
+// folder is missing.
+TOptions ParseOptions(int argc, char **argv, const std::string &PartsUsage);

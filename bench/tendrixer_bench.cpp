@@ -3,6 +3,7 @@
 #include "benchoptions.h"
 #include "benchutil.h"
 #include "benchwindow.h"
+#include "figures.h"
 #include "cellcollation.h"
 #include "droppipeline.h"
 #include "folderscan.h"
@@ -680,70 +681,6 @@ void ClashFigure(const TOptions &Options, const std::vector<std::string> &Corpus
         ::rmdir((Root + Sub).c_str());
 }
 
-// ---------------------------------------------------------------- 4: memory per row
-
-// Runs in a process of its own so that no earlier figure has grown the heap.
-int MemoryChild(int argc, char **argv)
-{
-    if (argc != 5)
-        return 2;
-    const std::vector<std::string> Rows = ZipFiles(argv[2]);
-    UseTempFolder(std::string(argv[3]) + "/");
-    const size_t Count = static_cast<size_t>(std::atoi(argv[4]));
-    QApplication App(argc, argv);
-    TBenchWindow Window;
-    // Everything that starts lazily on the first drop starts here.
-    Window.Drop(ToQt(Rows, 100));
-    Window.Clear();
-    const long Before = ResidentBytes();
-    Window.Drop(ToQt(Rows, Count));
-    const long After = ResidentBytes();
-    std::printf("rows %d\nbefore %ld\nafter %ld\n", Window.RowCount(), Before, After);
-    return 0;
-}
-
-// One reader over the corpus, untimed, for callgrind or perf; see README.
-int ProfileChild(int argc, char **argv)
-{
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s --profile drop|sort|clear|reference|floor|libzip|member|archive CORPUS TMPDIR\n", argv[0]);
-        return 2;
-    }
-    const std::string What = argv[2];
-    const std::vector<std::string> Corpus = ZipFiles(argv[3]);
-    const std::string Temp = std::string(argv[4]) + "/";
-    UseTempFolder(Temp);
-    size_t Found = 0;
-    if (What == "drop" || What == "sort" || What == "clear") {
-        QApplication App(argc, argv);
-        TBenchWindow Window;
-        Window.Drop(ToQt(Corpus, Corpus.size()));
-        Found = static_cast<size_t>(Window.RowCount());
-        for (int Column : {colSongName, colSongAuthor, colSongAuthor}) {
-            if (What == "sort") {
-                Window.Form.lsFilesColumnClick(Column);
-                Settle();
-            }
-        }
-        if (What == "clear")
-            Window.Clear();
-    }
-    for (const std::string &Path : Corpus) {
-        if (What == "reference")
-            Found += LibzipWithScratchFolder(Path, Temp).has_value();
-        else if (What == "floor")
-            Found += FloorReadInfo(Path).has_value();
-        else if (What == "libzip")
-            Found += LibzipReadInfo(Path).has_value();
-        else if (What == "member")
-            Found += ReadInfoMember(Path).has_value();
-        else if (What == "archive")
-            Found += ReadSongArchive(Path).has_value();
-    }
-    std::printf("%zu of %zu archives read\n", Found, Corpus.size());
-    return Found == Corpus.size() ? 0 : 1;
-}
-
 void MemoryFigure(const TOptions &Options, const char *Self)
 {
     const std::string Out = RunCapture(
@@ -812,6 +749,173 @@ void StartupFigure(const TOptions &Options)
                     Median(SizedZip) / Median(Minimal));
 }
 
+} // namespace
+
+// Runs in a process of its own so that no earlier figure has grown the heap.
+int MemoryChild(int argc, char **argv)
+{
+    if (argc != 5)
+        return 2;
+    const std::vector<std::string> Rows = ZipFiles(argv[2]);
+    UseTempFolder(std::string(argv[3]) + "/");
+    const size_t Count = static_cast<size_t>(std::atoi(argv[4]));
+    QApplication App(argc, argv);
+    TBenchWindow Window;
+    // Everything that starts lazily on the first drop starts here.
+    Window.Drop(ToQt(Rows, 100));
+    Window.Clear();
+    const long Before = ResidentBytes();
+    Window.Drop(ToQt(Rows, Count));
+    const long After = ResidentBytes();
+    std::printf("rows %d\nbefore %ld\nafter %ld\n", Window.RowCount(), Before, After);
+    return 0;
+}
+
+// One reader over the corpus, untimed, for callgrind or perf; see README.
+int ProfileChild(int argc, char **argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s --profile drop|sort|clear|reference|floor|libzip|member|archive CORPUS TMPDIR\n", argv[0]);
+        return 2;
+    }
+    const std::string What = argv[2];
+    const std::vector<std::string> Corpus = ZipFiles(argv[3]);
+    const std::string Temp = std::string(argv[4]) + "/";
+    UseTempFolder(Temp);
+    size_t Found = 0;
+    if (What == "drop" || What == "sort" || What == "clear") {
+        QApplication App(argc, argv);
+        TBenchWindow Window;
+        Window.Drop(ToQt(Corpus, Corpus.size()));
+        Found = static_cast<size_t>(Window.RowCount());
+        for (int Column : {colSongName, colSongAuthor, colSongAuthor}) {
+            if (What == "sort") {
+                Window.Form.lsFilesColumnClick(Column);
+                Settle();
+            }
+        }
+        if (What == "clear")
+            Window.Clear();
+    }
+    for (const std::string &Path : Corpus) {
+        if (What == "reference")
+            Found += LibzipWithScratchFolder(Path, Temp).has_value();
+        else if (What == "floor")
+            Found += FloorReadInfo(Path).has_value();
+        else if (What == "libzip")
+            Found += LibzipReadInfo(Path).has_value();
+        else if (What == "member")
+            Found += ReadInfoMember(Path).has_value();
+        else if (What == "archive")
+            Found += ReadSongArchive(Path).has_value();
+    }
+    std::printf("%zu of %zu archives read\n", Found, Corpus.size());
+    return Found == Corpus.size() ? 0 : 1;
+}
+
+void TextBench(const TFigureRun &Run)
+{
+    TextFigure(Run.Options);
+}
+
+void DropBench(const TFigureRun &Run)
+{
+    if (Run.Wanted("reading")) {
+        TBenchWindow Window;
+        ReadingFigures(Run.Options, Window);
+    }
+    if (Run.Wanted("workers")) {
+        TBenchWindow Window;
+        WorkerFigures(Run.Options, Window);
+    }
+    if (Run.Wanted("stretch"))
+        StretchFigure(Run.Options);
+}
+
+void FolderBench(const TFigureRun &Run)
+{
+    TBenchWindow Window;
+    FolderFigure(Run.Options, Window);
+}
+
+void ListBench(const TFigureRun &Run)
+{
+    ListFigures(Run.Options, Run.Wanted);
+}
+
+void ClashBench(const TFigureRun &Run)
+{
+    ClashFigure(Run.Options, Run.Corpus);
+}
+
+void MemoryBench(const TFigureRun &Run)
+{
+    MemoryFigure(Run.Options, "/proc/self/exe");
+}
+
+void StartupBench(const TFigureRun &Run)
+{
+    StartupFigure(Run.Options);
+}
+
+namespace {
+
+// The parts in the order they run, each with what it measures; docs/performance.md tells what
+// each holds against what, and why. Parts that share an entry are run by it together, once.
+struct TPart {
+    const char *Name;  // what --only calls it
+    const char *Group; // a name --only takes for it and its neighbours, or nullptr
+    const char *Measures;
+    void (*Run)(const TFigureRun &);
+};
+
+const TPart Parts[] = {
+    {"text", nullptr, "the text reader over real info.dat files, in memory, against 10 us a file", TextBench},
+    {"reading", nullptr, "a drop against one worker, libzip with scratch folders on as many threads, and Python",
+     DropBench},
+    {"workers", nullptr, "the drop by worker count, TMPDIR on the tmpfs and on the disk", DropBench},
+    {"stretch", nullptr, "the longest time away from the event loop while 20,000 archives are dropped", DropBench},
+    {"folder", nullptr, "the corpus folder dropped whole against its archives dropped one by one", FolderBench},
+    {"sort", "list", "a header click against the same texts sorted in plain C++", ListBench},
+    {"keystroke", "list", "a keystroke in an edit box, many rows against few", ListBench},
+    {"rows", "list", "Toggle Checkbox, Remove Row, Clear List and Rename Checked Files, many rows against some",
+     ListBench},
+    {"clashes", nullptr, "a drop of rows clashing in pairs against the same files without a clash", ClashBench},
+    {"memory", nullptr, "resident memory per row against 2 KiB", MemoryBench},
+    {"start-up", nullptr, "the program to its window shown against a minimal Qt Widgets window", StartupBench},
+};
+
+bool Named(const std::string &Only, const char *Name)
+{
+    return ("," + Only + ",").find(std::string(",") + Name + ",") != std::string::npos;
+}
+
+bool Wanted(const std::string &Only, const char *Part)
+{
+    if (Only.empty() || Named(Only, Part))
+        return true;
+    return std::any_of(std::begin(Parts), std::end(Parts), [&](const TPart &Each) {
+        return Each.Group && std::strcmp(Each.Name, Part) == 0 && Named(Only, Each.Group);
+    });
+}
+
+// One line a part, then one a group.
+std::string PartsUsage()
+{
+    std::string Usage = "PARTs, in the order they run; every one without --only:\n";
+    std::map<std::string, std::string> Groups;
+    for (const TPart &Part : Parts) {
+        char Line[160];
+        std::snprintf(Line, sizeof Line, "  %-10s %s\n", Part.Name, Part.Measures);
+        Usage += Line;
+        if (Part.Group)
+            Groups[Part.Group] += (Groups[Part.Group].empty() ? "" : ", ") + std::string(Part.Name);
+    }
+    for (const auto &[Group, Members] : Groups)
+        Usage += "  " + Group + std::string(Group.size() < 10 ? 10 - Group.size() : 0, ' ') + " " + Members + "\n";
+    return Usage;
+}
+
 std::string PythonVersion(const TOptions &Options)
 {
     std::string Version = RunCapture({Options.Python, "--version"}, {});
@@ -833,7 +937,7 @@ int main(int argc, char **argv)
     if (argc > 1 && std::strcmp(argv[1], "--profile") == 0)
         return ProfileChild(argc, argv);
 
-    const TOptions Options = ParseOptions(argc, argv);
+    const TOptions Options = ParseOptions(argc, argv, PartsUsage());
     const std::vector<std::string> Corpus = ZipFiles(Options.Corpus);
     if (Corpus.empty()) {
         std::fprintf(stderr, "no archives in %s\n", Options.Corpus.c_str());
@@ -861,36 +965,14 @@ int main(int argc, char **argv)
                 static_cast<double>(Bytes) / static_cast<double>(Corpus.size()) / 1000.0, Options.Rounds);
     std::fflush(stdout);
 
-    const std::function<bool(const char *)> Wanted = [&](const char *Part) {
-        const std::string Parts = "," + Options.Only + ",";
-        const bool InList = std::string_view("sort,keystroke,rows").find(Part) != std::string_view::npos;
-        return Options.Only.empty() || Parts.find(std::string(",") + Part + ",") != std::string::npos ||
-               (InList && Parts.find(",list,") != std::string::npos);
-    };
-    if (Wanted("text"))
-        TextFigure(Options);
-    if (Wanted("reading")) {
-        TBenchWindow Window;
-        ReadingFigures(Options, Window);
+    const TFigureRun Run{Options, Corpus, [&](const char *Part) { return Wanted(Options.Only, Part); }};
+    std::vector<void (*)(const TFigureRun &)> Done;
+    for (const TPart &Part : Parts) {
+        if (Run.Wanted(Part.Name) && std::find(Done.begin(), Done.end(), Part.Run) == Done.end()) {
+            Done.push_back(Part.Run);
+            Part.Run(Run);
+        }
     }
-    if (Wanted("workers")) {
-        TBenchWindow Window;
-        WorkerFigures(Options, Window);
-    }
-    if (Wanted("stretch"))
-        StretchFigure(Options);
-    if (Wanted("folder")) {
-        TBenchWindow Window;
-        FolderFigure(Options, Window);
-    }
-    if (Wanted("sort") || Wanted("keystroke") || Wanted("rows"))
-        ListFigures(Options, Wanted);
-    if (Wanted("clashes"))
-        ClashFigure(Options, Corpus);
-    if (Wanted("memory"))
-        MemoryFigure(Options, "/proc/self/exe");
-    if (Wanted("start-up"))
-        StartupFigure(Options);
 
     std::printf("load at the end: %s\n", LoadAverage().c_str());
     std::printf("%d of the targets missed\n", MissedTargets());
