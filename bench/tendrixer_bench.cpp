@@ -1,99 +1,28 @@
 // Figures for big drops and long lists, each held against a yardstick measured in the same run.
-// Run through tools/bench, which builds the archives and passes the folders; see README.
+// Run through tools/bench, which builds the archives and passes the folders; docs/performance.md
+// says what each figure is. Each part's code is in a figure_*.cpp of its own.
 #include "benchoptions.h"
 #include "benchutil.h"
-#include "benchwindow.h"
 #include "figures.h"
-#include "cellcollation.h"
 #include "droppipeline.h"
-#include "folderscan.h"
-#include "droptestutil.h"
-#include "mainunit.h"
-#include "maphash.h"
-#include "songarchive.h"
-#include "songinfo.h"
-#include "zipreaders.h"
 
-#include <QAccessible>
 #include <QApplication>
-#include <QHeaderView>
-#include <QLineEdit>
 #include <QLocale>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
-#include <QTreeWidget>
 
 #include <zip.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <dirent.h>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
-#include <set>
-#include <spawn.h>
 #include <string>
-#include <strings.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/utsname.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
-
-// One reader over the corpus, untimed, for callgrind or perf; see README.
-int ProfileChild(int argc, char **argv)
-{
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s --profile drop|sort|clear|reference|floor|libzip|member|archive CORPUS TMPDIR\n", argv[0]);
-        return 2;
-    }
-    const std::string What = argv[2];
-    const std::vector<std::string> Corpus = ZipFiles(argv[3]);
-    const std::string Temp = std::string(argv[4]) + "/";
-    UseTempFolder(Temp);
-    size_t Found = 0;
-    if (What == "drop" || What == "sort" || What == "clear") {
-        QApplication App(argc, argv);
-        TBenchWindow Window;
-        Window.Drop(ToQt(Corpus, Corpus.size()));
-        Found = static_cast<size_t>(Window.RowCount());
-        for (int Column : {colSongName, colSongAuthor, colSongAuthor}) {
-            if (What == "sort") {
-                Window.Form.lsFilesColumnClick(Column);
-                Settle();
-            }
-        }
-        if (What == "clear")
-            Window.Clear();
-    }
-    for (const std::string &Path : Corpus) {
-        if (What == "reference")
-            Found += LibzipWithScratchFolder(Path, Temp).has_value();
-        else if (What == "floor")
-            Found += FloorReadInfo(Path).has_value();
-        else if (What == "libzip")
-            Found += LibzipReadInfo(Path).has_value();
-        else if (What == "member")
-            Found += ReadInfoMember(Path).has_value();
-        else if (What == "archive")
-            Found += ReadSongArchive(Path).has_value();
-    }
-    std::printf("%zu of %zu archives read\n", Found, Corpus.size());
-    return Found == Corpus.size() ? 0 : 1;
-}
 
 namespace {
 
