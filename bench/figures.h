@@ -1,0 +1,45 @@
+// The bench's figures, one entry each for main's table, and the modes it runs itself in.
+#pragma once
+
+#include "benchoptions.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct TFigureRun {
+    const TOptions &Options;
+    const std::vector<std::string> &Corpus; // the song archives in Options.Corpus, sorted
+    // Whether --only asks for a part: an entry that prints several parts prints those asked for.
+    std::function<bool(const char *Part)> Wanted;
+};
+
+// The text reader over real info.dat files in memory, in processor time ("text").
+void TextBench(const TFigureRun &Run);
+
+// A drop of the song archives against its yardsticks ("reading"), by worker count ("workers"),
+// and the longest time away from the event loop in a drop of 20,000 archives ("stretch").
+void DropBench(const TFigureRun &Run);
+
+// The corpus folder dropped whole against its archives dropped one by one ("folder").
+void FolderBench(const TFigureRun &Run);
+
+// A list of many rows: a header click ("sort"), a keystroke in an edit box ("keystroke"), and
+// the row commands ("rows").
+void ListBench(const TFigureRun &Run);
+
+// A drop of archives clashing in pairs against the same files without a clash ("clashes").
+void ClashBench(const TFigureRun &Run);
+
+// Resident memory per row, measured in a process of its own ("memory").
+void MemoryBench(const TFigureRun &Run);
+
+// The program to its window shown against a minimal Qt window ("start-up").
+void StartupBench(const TFigureRun &Run);
+
+// tendrixer_bench --memory-child ROWS TMPDIR COUNT: the process MemoryBench measures.
+int MemoryChild(int argc, char **argv);
+
+// tendrixer_bench --profile WHAT CORPUS TMPDIR: one reader over the corpus, untimed, for
+// callgrind or perf.
+int ProfileChild(int argc, char **argv);

@@ -1,0 +1,57 @@
+// tendrixer_bench --profile: one reader over the corpus, untimed, for callgrind or perf; how to
+// profile is in docs/performance.md.
+#include "figures.h"
+
+#include "benchutil.h"
+#include "benchwindow.h"
+#include "songarchive.h"
+#include "zipreaders.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int ProfileChild(int argc, char **argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr,
+                     "usage: %s --profile drop|sort|clear|reference|floor|libzip|member|archive CORPUS TMPDIR\n",
+                     argv[0]);
+        return 2;
+    }
+    const std::string What = argv[2];
+    const std::vector<std::string> Corpus = ZipFiles(argv[3]);
+    const std::string Temp = std::string(argv[4]) + "/";
+    UseTempFolder(Temp);
+    size_t Found = 0;
+    if (What == "drop" || What == "sort" || What == "clear") {
+        QApplication App(argc, argv);
+        TBenchWindow Window;
+        Window.Drop(ToQt(Corpus, Corpus.size()));
+        Found = static_cast<size_t>(Window.RowCount());
+        for (int Column : {colSongName, colSongAuthor, colSongAuthor}) {
+            if (What == "sort") {
+                Window.Form.lsFilesColumnClick(Column);
+                Settle();
+            }
+        }
+        if (What == "clear")
+            Window.Clear();
+    }
+    for (const std::string &Path : Corpus) {
+        if (What == "reference")
+            Found += LibzipWithScratchFolder(Path, Temp).has_value();
+        else if (What == "floor")
+            Found += FloorReadInfo(Path).has_value();
+        else if (What == "libzip")
+            Found += LibzipReadInfo(Path).has_value();
+        else if (What == "member")
+            Found += ReadInfoMember(Path).has_value();
+        else if (What == "archive")
+            Found += ReadSongArchive(Path).has_value();
+    }
+    std::printf("%zu of %zu archives read\n", Found, Corpus.size());
+    return Found == Corpus.size() ? 0 : 1;
+}
