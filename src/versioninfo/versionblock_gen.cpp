@@ -1,4 +1,4 @@
-// Build-time tool: turns the version settings written by versioninfo.cmake
+// Build-time tool: turns the version settings written by CMakeLists.txt
 // into the binary VS_VERSIONINFO block that the executable carries.
 //
 //   versionblock_gen SETTINGS OUTPUT
