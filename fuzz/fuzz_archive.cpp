@@ -1,5 +1,6 @@
 // Any bytes dropped as a file: the reader and the map hash must not crash or leak, the reader
 // must agree with a direct read of the member, and its private temporary folder must be empty every time.
+#include "droperror.h"
 #include "fuzzcheck.h"
 #include "maphash.h"
 #include "songarchive.h"

@@ -57,8 +57,7 @@ int PrintNames(std::vector<std::string> Paths, std::FILE *Out, std::FILE *Err)
         }
         if (!Read.Info)
             continue;
-        Book.Add(Row, {Read.Path, KnownIdentity(Read.Identity), Read.NameMax}, Read.NewName, Read.NoValues,
-                 Read.NameTaken);
+        Book.Add(Row, {Read.Path, Read.Identity, Read.NameMax}, Read.NewName, Read.NoValues, Read.NameTaken);
     }
     Row = 0;
     for (const TDropResult &Read : Results) {

@@ -18,7 +18,7 @@ unsigned DefaultDropWorkers()
     return std::min(Cores + 1, 64u);
 }
 
-TDropPipeline::TDropPipeline(std::vector<std::string> Dropped, TArchiveReader Reader, std::function<void()> Wake,
+TDropPipeline::TDropPipeline(std::vector<std::string> Dropped, TSongReader Reader, std::function<void()> Wake,
                              TOptions Options, TWorkerPool *Pool)
     : Reader_(std::move(Reader)), Wake_(std::move(Wake)), Dropped_(std::move(Dropped)),
       ReportMissing_(Options.ReportMissing), Pool_(Pool)
@@ -167,7 +167,7 @@ void TDropPipeline::Propose(TDropResult &Result)
     Result.NameMax = NameMaxOf(Folder);
     Result.NewName = ComposeNewFilename(Info.SongAuthor, Info.SongName, Info.Levels, Name, Result.NameMax);
     Result.NoValues = !HasNameValues(Info.SongAuthor, Info.SongName);
-    Result.NameTaken = NameTakenOnDisk(Folder, Result.NewName, Name, KnownIdentity(Result.Identity));
+    Result.NameTaken = NameTakenOnDisk(Folder, Result.NewName, Name, Result.Identity);
 }
 
 size_t TDropPipeline::NameMaxOf(const std::string &Folder)

@@ -2,10 +2,11 @@
 // at a time, the results handed back in drop order. No Qt; paths are bytes.
 #pragma once
 
+#include "droperror.h"
 #include "fileidentity.h"
 #include "folderscan.h"
-#include "songarchive.h"
 #include "songinfo.h"
+#include "songreader.h"
 #include "workerpool.h"
 
 #include <atomic>
@@ -19,16 +20,11 @@
 #include <unordered_map>
 #include <vector>
 
-// Reads one file into song values; nullopt when it is no song archive. Identity gets the file it
-// read, when it can tell. Called on worker threads, several at once, so it must be safe to call
-// concurrently. Throws TDropError (songarchive.h) for a failure that stops the whole drop.
-using TArchiveReader = std::function<std::optional<TSongInfo>(const std::string &FileName, TFileIdentity *Identity)>;
-
 // One file of the drop as it was read.
 struct TDropResult {
     std::string Path;
     std::optional<TSongInfo> Info; // nullopt: no song archive, so no row
-    TFileIdentity Identity;        // Inode 0: the reader could not tell
+    std::optional<TFileIdentity> Identity; // nullopt: the reader could not tell
     std::optional<TDropError> Failure; // the drop stopped at this file, for this reason
     // With Info: the longest name its folder takes, the name its values propose there, and
     // whether another file already has that name. Worked out here, beside the reading, as the
@@ -54,8 +50,8 @@ public:
     // serves one drop at a time. Wake is called on a worker thread whenever there is news the
     // consumer has not been told of (a result ready to take, the walk over) at most once between
     // two calls of Take; it must be quick.
-    TDropPipeline(std::vector<std::string> Dropped, TArchiveReader Reader, std::function<void()> Wake,
-                  TOptions Options, TWorkerPool *Pool = nullptr);
+    TDropPipeline(std::vector<std::string> Dropped, TSongReader Reader, std::function<void()> Wake, TOptions Options,
+                  TWorkerPool *Pool = nullptr);
     // Stops the workers and waits for them: each ends the archive it is reading, which removes
     // its own scratch folder.
     ~TDropPipeline();
@@ -89,7 +85,7 @@ private:
     size_t NameMaxOf(const std::string &Folder);
     void Stop();
 
-    TArchiveReader Reader_;
+    TSongReader Reader_;
     std::function<void()> Wake_;
 
     mutable std::mutex Lock_;

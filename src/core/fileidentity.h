@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include <sys/stat.h>
 
@@ -14,13 +13,6 @@ struct TFileIdentity {
     int64_t ModifiedNs = 0;
     bool operator==(const TFileIdentity &) const = default;
 };
-
-// The identity a reader filled in, if it could tell: one left as it was names no file, as no file
-// has inode 0.
-inline std::optional<TFileIdentity> KnownIdentity(const TFileIdentity &Identity)
-{
-    return Identity.Inode != 0 ? std::optional<TFileIdentity>(Identity) : std::nullopt;
-}
 
 inline TFileIdentity IdentityOf(const struct stat &St)
 {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,31 @@ TRenameOutcome Leaving(TRenameOutcome Outcome, TRenameLeftover Leftover)
     return Outcome;
 }
 
+// False for a name that would leave the folder, be cut short at a NUL, or name no file.
+bool NewNameAllowed(std::string_view NewName)
+{
+    return !NewName.empty() && NewName != "." && NewName != ".." && NewName.find('/') == std::string_view::npos &&
+           NewName.find('\0') == std::string_view::npos;
+}
+
+// The outcome of a rename that the system refused with Errno.
+TRenameOutcome RenameFailure(int Errno)
+{
+    switch (FileProblemOf(Errno)) {
+    case TFileProblem::NotThere:
+        return Failed(TRenameProblem::NotThere);
+    case TFileProblem::Exists:
+        return Failed(TRenameProblem::Exists);
+    case TFileProblem::TooLong:
+        return Failed(TRenameProblem::TooLong);
+    case TFileProblem::NoPermission:
+        return Failed(TRenameProblem::NotWritable);
+    case TFileProblem::Other:
+        break;
+    }
+    return {false, TRenameProblem::System, Errno};
+}
+
 // Why a file system refused to make NewPath. FAT and its FUSE drivers refuse a character they
 // cannot store with EINVAL or EPERM; a folder nobody may write gives EACCES or EROFS, and an
 // EPERM from a folder that is writable can only be about the name.
@@ -33,6 +59,27 @@ TRenameOutcome RefusedName(int Errno, const std::string &NewPath)
     if (Errno == EPERM && ::access(std::string(FolderOf(NewPath)).c_str(), W_OK) == 0)
         return Failed(TRenameProblem::NotAllowedHere);
     return RenameFailure(Errno);
+}
+
+// Reserves NewPath with an exclusive create, then renames over that reservation: for file
+// systems without hard links.
+TRenameOutcome MoveOverReservation(const std::string &OldPath, const std::string &NewPath, const TMoveCalls &Calls)
+{
+    // The exclusive create succeeds only where no file of that name exists, so the empty file
+    // it leaves is ours; the plain rename can then replace nothing but that reservation.
+    if (Calls.CreateExclusive(NewPath.c_str()) != 0) {
+        const int Err = errno;
+        if (Err == EOPNOTSUPP || Err == ENOSYS)
+            return Failed(TRenameProblem::NoSafeRename);
+        return RefusedName(Err, NewPath);
+    }
+    if (Calls.Rename(OldPath.c_str(), NewPath.c_str()) != 0) {
+        const TRenameOutcome Refused = RefusedName(errno, NewPath);
+        if (::unlink(NewPath.c_str()) != 0)
+            return Leaving(Refused, TRenameLeftover::EmptyNewFile);
+        return Refused;
+    }
+    return {true};
 }
 
 } // namespace
@@ -66,29 +113,6 @@ int PlainRenameCall(const char *OldPath, const char *NewPath)
     return ::rename(OldPath, NewPath);
 }
 
-bool NewNameAllowed(std::string_view NewName)
-{
-    return !NewName.empty() && NewName != "." && NewName != ".." && NewName.find('/') == std::string_view::npos &&
-           NewName.find('\0') == std::string_view::npos;
-}
-
-TRenameOutcome RenameFailure(int Errno)
-{
-    switch (FileProblemOf(Errno)) {
-    case TFileProblem::NotThere:
-        return Failed(TRenameProblem::NotThere);
-    case TFileProblem::Exists:
-        return Failed(TRenameProblem::Exists);
-    case TFileProblem::TooLong:
-        return Failed(TRenameProblem::TooLong);
-    case TFileProblem::NoPermission:
-        return Failed(TRenameProblem::NotWritable);
-    case TFileProblem::Other:
-        break;
-    }
-    return {false, TRenameProblem::System, Errno};
-}
-
 TRenameOutcome MoveByLink(const std::string &OldPath, const std::string &NewPath, const TMoveCalls &Calls)
 {
     // link(2) never replaces an existing name, which is the whole point of this fallback.
@@ -106,25 +130,6 @@ TRenameOutcome MoveByLink(const std::string &OldPath, const std::string &NewPath
         if (::unlink(NewPath.c_str()) != 0)
             return Leaving(RenameFailure(Err), TRenameLeftover::AlsoNewName);
         return RenameFailure(Err);
-    }
-    return {true};
-}
-
-TRenameOutcome MoveOverReservation(const std::string &OldPath, const std::string &NewPath, const TMoveCalls &Calls)
-{
-    // The exclusive create succeeds only where no file of that name exists, so the empty file
-    // it leaves is ours; the plain rename can then replace nothing but that reservation.
-    if (Calls.CreateExclusive(NewPath.c_str()) != 0) {
-        const int Err = errno;
-        if (Err == EOPNOTSUPP || Err == ENOSYS)
-            return Failed(TRenameProblem::NoSafeRename);
-        return RefusedName(Err, NewPath);
-    }
-    if (Calls.Rename(OldPath.c_str(), NewPath.c_str()) != 0) {
-        const TRenameOutcome Refused = RefusedName(errno, NewPath);
-        if (::unlink(NewPath.c_str()) != 0)
-            return Leaving(Refused, TRenameLeftover::EmptyNewFile);
-        return Refused;
     }
     return {true};
 }

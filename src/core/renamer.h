@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 struct TRenameRequest {
@@ -70,21 +69,13 @@ struct TMoveCalls {
     TRenameCall Rename = PlainRenameCall;
 };
 
-// False for a name that would leave the folder, be cut short at a NUL, or name no file.
-bool NewNameAllowed(std::string_view NewName);
-
-// The outcome of a rename that the system refused with Errno.
-TRenameOutcome RenameFailure(int Errno);
-
 // Moves OldPath to NewPath and never replaces a file at NewPath. File systems that refuse the
 // no-replace flag get link + unlink instead; those without hard links get the new name
 // reserved by an exclusive create, then a plain rename over that reservation.
 TRenameOutcome MoveNoReplace(const std::string &OldPath, const std::string &NewPath, const TMoveCalls &Calls = {});
 
-// The two fallbacks above on their own.
+// The first fallback above on its own, with the second behind it.
 TRenameOutcome MoveByLink(const std::string &OldPath, const std::string &NewPath, const TMoveCalls &Calls = {});
-TRenameOutcome MoveOverReservation(const std::string &OldPath, const std::string &NewPath,
-                                   const TMoveCalls &Calls = {});
 
 // One archive: a name equal to the current one is a success with nothing done.
 TRenameOutcome RenameArchive(const std::string &OldPath, const std::string &NewName, const TMoveCalls &Calls = {});

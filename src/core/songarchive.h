@@ -1,4 +1,5 @@
-// Turning one dropped file into song values: libzip, a private scratch folder, no Qt.
+// Turning one dropped file into song values: its description member, copied through a private
+// scratch folder, and the members the description names. No Qt.
 #pragma once
 
 #include "fileidentity.h"
@@ -7,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,36 +18,12 @@ inline constexpr const char *InfoFileName = "info.dat";
 // crafted download cannot fill the disk or memory.
 inline constexpr uint64_t MaxInfoFileSize = 16u * 1024u * 1024u;
 
-// Failures that stop a whole drop and must reach the user: the temporary folder cannot be
-// made, or the extracted copy cannot be read back. The window puts them into words.
-class TDropError : public std::runtime_error {
-public:
-    enum TKind : uint8_t {
-        TempFolderIsDanglingLink, // Path is a link to LinkTarget, which is no existing folder
-        TempFolderNotCreated,     // Path could not be made, for Errno
-        CopyNotRead,              // the extracted copy at Path could not be read, for Errno
-        Unexpected,               // anything else: what() says what
-    };
-    TDropError(TKind Kind, std::string Path, int Errno = 0, std::string LinkTarget = {}, const std::string &What = {});
-    // Any other failure while reading, as the exception said it.
-    static TDropError Unforeseen(const std::string &What);
-
-    TKind Kind;
-    std::string Path;
-    int Errno;
-    std::string LinkTarget;
-};
-
-// First non-empty of TEMP, TMP, TMPDIR, else "/tmp/"; always ends in "/".
-std::string TempFolder();
-
 // The top-level description member's bytes: the exact "info.dat" when present, else the first
 // top-level member whose name equals it ignoring ASCII case. nullopt when the file is not a
-// regular, readable ZIP archive, the member is missing, damaged, unsupported or too large;
-// Missing (if given) tells the missing member apart from the other failures; Identity (if
-// given) gets the file that was opened, as soon as it is known to be a regular file.
-std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, bool *Missing = nullptr,
-                                          TFileIdentity *Identity = nullptr);
+// regular, readable ZIP archive, the member is missing, damaged, unsupported or too large.
+// Identity (if given) gets the file that was opened, as soon as it is known to be a regular file.
+std::optional<std::string> ReadInfoMember(const std::string &ArchivePath,
+                                          std::optional<TFileIdentity> *Identity = nullptr);
 
 // The members that a description names are treated as damaged when together they unpack to more
 // than this: real maps stay far below, and a crafted archive must not keep the window inflating
@@ -64,6 +40,7 @@ bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
                              const std::function<void(std::string_view Bytes)> &Sink);
 
 // Reads one dropped file. nullopt: not a song archive (no row, no message). Throws TDropError
-// for the failures above. Leaves nothing behind in the temporary folder on any path. Identity
-// as for ReadInfoMember.
-std::optional<TSongInfo> ReadSongArchive(const std::string &FileName, TFileIdentity *Identity = nullptr);
+// (droperror.h) when the temporary folder cannot be made or the copy cannot be read back. Leaves
+// nothing behind in the temporary folder on any path. Identity as for ReadInfoMember. A
+// TSongReader (songreader.h).
+std::optional<TSongInfo> ReadSongArchive(const std::string &FileName, std::optional<TFileIdentity> *Identity = nullptr);

@@ -2,9 +2,9 @@
 // window's layout. English as written here; translations come through Qt's tr().
 #pragma once
 
+#include "droperror.h"
 #include "folderscan.h"
 #include "renamer.h"
-#include "songarchive.h"
 
 #include <QString>
 #include <QStringList>

@@ -317,8 +317,8 @@ void TTendrixForm::GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TDro
     if (Read && Row) {
         // A new row's name was composed from the same values beside the reading.
         SelectedItem->setText(colNewFilename, QString::fromStdString(Read->NewName));
-        NameBook.Add(Row->Id(), {Read->Path, KnownIdentity(Read->Identity), Row->NameMax}, Read->NewName,
-                     Read->NoValues, Read->NameTaken);
+        NameBook.Add(Row->Id(), {Read->Path, Read->Identity, Row->NameMax}, Read->NewName, Read->NoValues,
+                     Read->NameTaken);
         ShowChangedWarnings();
         return;
     }

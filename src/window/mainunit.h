@@ -3,8 +3,8 @@
 
 #include "namebook.h"
 #include "renamer.h"
-#include "songinfo.h"
 #include "songlist.h"
+#include "songreader.h"
 #include "workerpool.h"
 
 #include <QColor>
@@ -58,11 +58,6 @@ inline constexpr int FullFilenameRole = Qt::UserRole;
 // for one that answers without a modal loop.
 using TMessageDialog =
     std::function<QMessageBox::StandardButton(QMessageBox::Icon Kind, const QString &Text, QMessageBox::StandardButtons)>;
-
-// Reads one dropped file into song values; nullopt when it is no song archive. Identity gets the
-// file it read, when it can tell. It is called on the drop's worker threads, several at once, so
-// it must be safe to call concurrently. Tests swap in a slow or scripted one.
-using TSongReader = std::function<std::optional<TSongInfo>(const std::string &FileName, TFileIdentity *Identity)>;
 
 // Which of Qt's file dialogs to open, and where; returns what was chosen, nothing when the user
 // cancelled. Tests swap it for one that answers without a modal loop.

@@ -1,6 +1,7 @@
 // The drop's reading on worker threads: results in drop order however the workers race, a
 // stop at a failing archive, Cancel, and an end in the middle that leaves nothing behind. Runs
 // under ThreadSanitizer too (tools/sanitize).
+#include "droperror.h"
 #include "droppipeline.h"
 #include "namecheck.h"
 #include "newname.h"
@@ -77,9 +78,9 @@ public:
     explicit TGate(std::function<bool(const std::string &)> Holds) : Holds_(std::move(Holds)) {}
     ~TGate() { Release(); }
 
-    TArchiveReader Reader(TArchiveReader Inner = ReadSongArchive)
+    TSongReader Reader(TSongReader Inner = ReadSongArchive)
     {
-        return [this, Inner](const std::string &Path, TFileIdentity *Identity) {
+        return [this, Inner](const std::string &Path, std::optional<TFileIdentity> *Identity) {
             ++Calls;
             if (Holds_(Path)) {
                 std::unique_lock<std::mutex> Guard(Lock_);
@@ -142,9 +143,9 @@ protected:
 
 // A reader that takes longer for some files than for others, so that later files are often
 // done first.
-TArchiveReader Uneven()
+TSongReader Uneven()
 {
-    return [](const std::string &Path, TFileIdentity *Identity) {
+    return [](const std::string &Path, std::optional<TFileIdentity> *Identity) {
         std::this_thread::sleep_for(std::chrono::microseconds(std::hash<std::string>()(Path) % 3000));
         return ReadSongArchive(Path, Identity);
     };
@@ -163,7 +164,8 @@ TEST_F(DropPipeline, ResultsComeInDropOrderWhateverOrderTheyAreReadIn)
         EXPECT_EQ(Results[i].Info.has_value(), i % 10 != 9);
         if (Results[i].Info) {
             EXPECT_EQ(Results[i].Info->SongAuthor, "Band");
-            EXPECT_NE(Results[i].Identity.Inode, 0u);
+            ASSERT_TRUE(Results[i].Identity);
+            EXPECT_NE(Results[i].Identity->Inode, 0u);
         }
     }
     EXPECT_TRUE(Pipeline.PassedOver().empty());
@@ -211,7 +213,7 @@ TEST_F(DropPipeline, AFailureStopsTheDropAtThatArchive)
 {
     const std::vector<std::string> Paths = Songs(80);
     std::atomic<int> After {0};
-    const TArchiveReader Failing = [&](const std::string &Path, TFileIdentity *Identity) {
+    const TSongReader Failing = [&](const std::string &Path, std::optional<TFileIdentity> *Identity) {
         if (Path == Paths[30])
             throw TDropError(TDropError::TempFolderNotCreated, "/gone/", ENOENT);
         if (Path > Paths[30])
@@ -279,7 +281,7 @@ TEST_F(DropPipeline, EndingInTheMiddleStopsEveryWorkerAndLeavesNothingBehind)
 {
     const std::vector<std::string> Paths = Songs(300);
     std::atomic<int> Calls {0};
-    const TArchiveReader Counting = [&](const std::string &Path, TFileIdentity *Identity) {
+    const TSongReader Counting = [&](const std::string &Path, std::optional<TFileIdentity> *Identity) {
         ++Calls;
         return Uneven()(Path, Identity);
     };
@@ -340,7 +342,7 @@ TEST_F(DropPipeline, APoolServesOneDropAfterAnother)
         },
         3);
     Pool.Wait();
-    const TArchiveReader Noting = [&](const std::string &Path, TFileIdentity *Identity) {
+    const TSongReader Noting = [&](const std::string &Path, std::optional<TFileIdentity> *Identity) {
         {
             const std::lock_guard<std::mutex> Guard(Lock);
             Readers.insert(std::this_thread::get_id());

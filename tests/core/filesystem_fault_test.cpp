@@ -2,6 +2,7 @@
 // that is a link to nothing, a dropped file nobody may read. Each has a fixed outcome and
 // leaves nothing behind.
 #include "songinfo_print.h"
+#include "droperror.h"
 #include "hostileutil.h"
 #include "songarchive.h"
 #include "ziptestutil.h"

@@ -1,3 +1,5 @@
+#include "droperror.h"
+#include "scratchcopy.h"
 #include "songarchive.h"
 #include "ziptestutil.h"
 
@@ -144,7 +146,7 @@ TEST_F(SongArchive, TellsWhichFileItRead)
     ASSERT_EQ(stat(Archive.c_str(), &St), 0);
     const TFileIdentity File = IdentityOf(St);
     for (const std::string &Path : {Archive, Link}) {
-        TFileIdentity Seen;
+        std::optional<TFileIdentity> Seen;
         EXPECT_EQ(ReadSongArchive(Path, &Seen), SongValues);
         EXPECT_EQ(Seen, File) << Path;
     }

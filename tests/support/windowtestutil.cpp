@@ -79,7 +79,7 @@ TGatedReader::~TGatedReader()
 
 TSongReader TGatedReader::Reader() const
 {
-    return [State = State](const std::string &FileName, TFileIdentity *Identity) {
+    return [State = State](const std::string &FileName, std::optional<TFileIdentity> *Identity) {
         ++State->Calls;
         if (State->Holds(FileName)) {
             std::unique_lock<std::mutex> Guard(State->Lock);
@@ -113,7 +113,7 @@ int TGatedReader::Calls() const
 
 TSongReader SlowReader(int DelayMs)
 {
-    return [DelayMs](const std::string &FileName, TFileIdentity *Identity) {
+    return [DelayMs](const std::string &FileName, std::optional<TFileIdentity> *Identity) {
         std::this_thread::sleep_for(std::chrono::milliseconds(DelayMs));
         return ReadSongArchive(FileName, Identity);
     };

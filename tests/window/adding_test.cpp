@@ -1,7 +1,6 @@
 // Songs in without a mouse drag: Add Files and Add Folder through a scripted dialog, the
 // command line, and the empty list that says how to fill it.
 #include "commandline.h"
-#include "songarchive.h"
 #include "windowtestutil.h"
 
 #include <QAction>

@@ -1,5 +1,6 @@
 // How the window takes drops: answered at once, read from its event loop on worker threads,
 // one drop after another, in drop order, and ended cleanly when the window closes.
+#include "droperror.h"
 #include "songarchive.h"
 #include "windowtestutil.h"
 
@@ -42,7 +43,7 @@ class DropQueueTest : public QObject {
     // Some archives take far longer than others, so that the workers finish out of order.
     static TSongReader Uneven()
     {
-        return [](const std::string &Path, TFileIdentity *Identity) {
+        return [](const std::string &Path, std::optional<TFileIdentity> *Identity) {
             std::this_thread::sleep_for(std::chrono::microseconds(std::hash<std::string>()(Path) % 4000));
             return ReadSongArchive(Path, Identity);
         };
@@ -118,7 +119,7 @@ private slots:
         Form->DropWorkers = 6;
         const QStringList Paths = Songs("failing", 40);
         const std::string Failing = Paths[10].toStdString();
-        Form->SongReader = [Failing, Read = Uneven()](const std::string &Path, TFileIdentity *Identity) {
+        Form->SongReader = [Failing, Read = Uneven()](const std::string &Path, std::optional<TFileIdentity> *Identity) {
             if (Path == Failing)
                 throw TDropError(TDropError::CopyNotRead, "/tmp/t/info.dat", EIO);
             return Read(Path, Identity);

@@ -1,5 +1,4 @@
 #include "permissionutil.h"
-#include "songarchive.h"
 #include "windowtestutil.h"
 
 #include <QApplication>

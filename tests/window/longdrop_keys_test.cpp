@@ -1,4 +1,3 @@
-#include "songarchive.h"
 #include "windowtestutil.h"
 
 #include <QApplication>

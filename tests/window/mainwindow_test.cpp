@@ -1,3 +1,4 @@
+#include "droperror.h"
 #include "songarchive.h"
 #include "windowtestutil.h"
 
@@ -329,7 +330,8 @@ private slots:
     {
         TScriptedForm Form;
         const QStringList Paths{Song("a.zip"), Song("b.zip"), Song("c.zip"), Song("d.zip")};
-        Form->SongReader = [](const std::string &FileName, TFileIdentity *Identity) -> std::optional<TSongInfo> {
+        Form->SongReader = [](const std::string &FileName,
+                              std::optional<TFileIdentity> *Identity) -> std::optional<TSongInfo> {
             if (FileName.ends_with("/c.zip"))
                 throw TDropError(TDropError::CopyNotRead, "/tmp/t/info.dat", EIO);
             return ReadSongArchive(FileName, Identity);

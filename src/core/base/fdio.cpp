@@ -8,14 +8,22 @@ void TCloseFd::operator()(pointer Handle) const
     ::close(Handle.Fd); // a read-only descriptor has nothing to lose on close
 }
 
+ssize_t ReadOnceAt(int Fd, void *Out, size_t Length, off_t Offset)
+{
+    for (;;) {
+        const ssize_t n = ::pread(Fd, Out, Length, Offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n;
+    }
+}
+
 ssize_t ReadAt(int Fd, void *Out, size_t Length, off_t Offset)
 {
     auto *Bytes = static_cast<char *>(Out);
     size_t Done = 0;
     while (Done < Length) {
-        const ssize_t n = ::pread(Fd, Bytes + Done, Length - Done, Offset + static_cast<off_t>(Done));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = ReadOnceAt(Fd, Bytes + Done, Length - Done, Offset + static_cast<off_t>(Done));
         if (n < 0)
             return -1;
         if (n == 0)

@@ -25,6 +25,11 @@ using TFd = std::unique_ptr<int, TCloseFd>;
 // Up to Length bytes at Offset, fewer only at the end of the file; -1 with errno on failure.
 ssize_t ReadAt(int Fd, void *Out, size_t Length, off_t Offset);
 
+// One pread of up to Length bytes at Offset, repeated only when a signal interrupts it before any
+// byte is read: for a regular file, fewer bytes than asked for mean its end, so one call tells
+// where the file ends without the second that ReadAt makes. -1 with errno on failure.
+ssize_t ReadOnceAt(int Fd, void *Out, size_t Length, off_t Offset);
+
 // Everything from the descriptor's position to its end, appended to Out; false with errno on
 // failure, with what was read so far appended.
 bool ReadToEnd(int Fd, std::string &Out);
