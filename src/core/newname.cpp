@@ -9,31 +9,11 @@ bool IsWhite(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// What Windows refuses in a name, and the control characters, which no platform's tools show.
-bool IsLeftOut(char c)
+// Windows drops a trailing dot or space from a name, so the folder would not match the name.
+void TrimStemEnd(std::string &Stem)
 {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 0x20 || u == 0x7F || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
-}
-
-std::string Stem(std::string_view Author, std::string_view Song, std::string_view Levels)
-{
-    std::string Out;
-    Out.reserve(Author.size() + Song.size() + Levels.size() + 6);
-    // " - " stands between an author and a song name: without either it would start the name
-    // with a space, or leave two spaces before the difficulties.
-    Out.append(Author);
-    if (!Author.empty() && !Song.empty())
-        Out.append(" - ");
-    Out.append(Song);
-    if (!Levels.empty() && !Out.empty())
-        Out.append(" ");
-    if (!Levels.empty())
-        Out.append("(").append(Levels).append(")");
-    // Windows drops a trailing dot or space from a name, so the folder would not match the name.
-    while (!Out.empty() && (Out.back() == ' ' || Out.back() == '.'))
-        Out.pop_back();
-    return Out;
+    while (!Stem.empty() && (Stem.back() == ' ' || Stem.back() == '.'))
+        Stem.pop_back();
 }
 
 // At most Bytes bytes of Value, never part of a character, without trailing blanks, then "…".
@@ -50,6 +30,12 @@ std::string Shortened(std::string_view Value, size_t Bytes)
 
 } // namespace
 
+bool IsLeftOutOfNames(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
+}
+
 std::string NameSafeValue(std::string_view Value)
 {
     std::string Out;
@@ -60,7 +46,7 @@ std::string NameSafeValue(std::string_view Value)
             Blank = !Out.empty();
             continue;
         }
-        if (IsLeftOut(c))
+        if (IsLeftOutOfNames(c))
             continue;
         if (Blank)
             Out += ' ';
@@ -83,39 +69,64 @@ bool HasNameValues(std::string_view SongAuthor, std::string_view SongName)
     return !NameSafeValue(SongAuthor).empty() || !NameSafeValue(SongName).empty();
 }
 
-std::string ComposeNewFilename(std::string_view SongAuthor, std::string_view SongName, std::string_view Levels,
-                               std::string_view Caption, size_t MaxBytes)
+std::string ComposeNewFilename(const TNamePattern &Pattern, const TNameValues &Values, std::string_view Caption,
+                               size_t MaxBytes, bool WithExtension)
 {
-    std::string Author = NameSafeValue(SongAuthor);
-    std::string Song = NameSafeValue(SongName);
+    std::array<std::string, NameFieldCount> Safe;
+    for (size_t Field = 0; Field < NameFieldCount; ++Field)
+        Safe[Field] = NameSafeValue(Values[Field]);
+    const auto Value = [&](TNameField Field) -> std::string & { return Safe[static_cast<size_t>(Field)]; };
     // A name made of nothing (" -.zip" once) would throw away the archive's own, often its key.
-    if (Author.empty() && Song.empty())
+    if (Value(TNameField::Author).empty() && Value(TNameField::Song).empty())
         return std::string(Caption);
-    const std::string Level = NameSafeValue(Levels);
     std::string Extension;
-    for (const char c : FileExtension(Caption))
-        if (!IsLeftOut(c))
-            Extension += c;
+    if (WithExtension)
+        for (const char c : FileExtension(Caption))
+            if (!IsLeftOutOfNames(c))
+                Extension += c;
     // Nor may the whole name end in a dot or a space ("song." has "." for its extension).
     while (!Extension.empty() && (Extension.back() == ' ' || Extension.back() == '.'))
         Extension.pop_back();
 
-    std::string Name = Stem(Author, Song, Level).append(Extension);
-    if (Name.size() <= MaxBytes)
-        return Name;
-    // Each shortened value ends in "…", so the stem's end is no longer trimmed and every byte
-    // taken from the value is a byte less in the name.
-    if (!Song.empty()) {
-        const size_t Rest = Stem(Author, Ellipsis, Level).size() + Extension.size();
-        if (Rest <= MaxBytes)
-            return Stem(Author, Shortened(Song, MaxBytes - Rest), Level).append(Extension);
-        Song = Ellipsis;
+    const auto Name = [&] {
+        std::string Stem = Pattern.Render(Safe);
+        TrimStemEnd(Stem);
+        return Stem.append(Extension);
+    };
+    std::string Whole = Name();
+    if (Whole.size() <= MaxBytes)
+        return Whole;
+    // The values give way one after the other, each down to "…" before the next is cut. A
+    // shortened value ends in "…", so the stem's end is no longer trimmed and every byte taken
+    // from the value is a byte less in the name, once for each place the pattern names it.
+    for (const TNameField Field : {TNameField::Song, TNameField::Author, TNameField::Mapper}) {
+        std::string &Cut = Value(Field);
+        if (Cut.empty() || !Pattern.Uses(Field))
+            continue;
+        const std::string Full = std::move(Cut);
+        Cut = Ellipsis;
+        if (Name().size() > MaxBytes)
+            continue;
+        // The most bytes of the value that still fit.
+        size_t Fits = 0, TooMany = Full.size();
+        while (TooMany - Fits > 1) {
+            const size_t Bytes = Fits + (TooMany - Fits) / 2;
+            Cut = Shortened(Full, Bytes);
+            (Name().size() <= MaxBytes ? Fits : TooMany) = Bytes;
+        }
+        Cut = Shortened(Full, Fits);
+        return Name();
     }
-    if (!Author.empty()) {
-        const size_t Rest = Stem(Ellipsis, Song, Level).size() + Extension.size();
-        if (Rest <= MaxBytes)
-            return Stem(Shortened(Author, MaxBytes - Rest), Song, Level).append(Extension);
-        Author = Ellipsis;
-    }
-    return Stem(Author, Song, Level).append(Extension);
+    return Name();
+}
+
+std::string ComposeNewFilename(std::string_view SongAuthor, std::string_view SongName, std::string_view Levels,
+                               std::string_view Caption, size_t MaxBytes)
+{
+    static const TNamePattern Default;
+    TNameValues Values;
+    Values[static_cast<size_t>(TNameField::Author)] = SongAuthor;
+    Values[static_cast<size_t>(TNameField::Song)] = SongName;
+    Values[static_cast<size_t>(TNameField::Levels)] = Levels;
+    return ComposeNewFilename(Default, Values, Caption, MaxBytes);
 }

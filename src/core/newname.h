@@ -1,6 +1,8 @@
 // The proposed file name of a song archive, composed from its row's values. No Qt, no I/O.
 #pragma once
 
+#include "namepattern.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -9,7 +11,20 @@
 // lengths (see FolderNameMax in namecheck.h).
 inline constexpr size_t MaxFileNameBytes = 255;
 
-// "SongAuthor - SongName (Levels).ext", a name that works as a file or folder name on Linux,
+// The name Pattern makes of a row's values, with the extension of Caption (a file's name; a
+// folder's has none: WithExtension false), as a name that works as a file or folder name on
+// Linux, Windows and the Quest alike: each value is taken through NameSafeValue; the pattern's
+// rules for empty fields apply (TNamePattern::Render); the stem (all before the extension) never
+// ends in a space or a dot; the extension is Caption's own, less the characters NameSafeValue
+// leaves out and any trailing dots or spaces. A name longer than MaxBytes has its song name cut
+// at a character boundary and ended in "…", then, if that is not enough, the song author, then
+// the mapper. The difficulties, the key and the extension are never cut, so a long enough Levels
+// or extension still gives a name longer than MaxBytes. With neither a song name nor a song
+// author (HasNameValues) there is nothing to name the archive by: it keeps Caption, its own name.
+std::string ComposeNewFilename(const TNamePattern &Pattern, const TNameValues &Values, std::string_view Caption,
+                               size_t MaxBytes = MaxFileNameBytes, bool WithExtension = true);
+
+// "SongAuthor - SongName (Levels).ext", the default pattern's name: a name that works as a file or folder name on Linux,
 // Windows and the Quest alike: each value is taken through NameSafeValue; " - " stands only
 // between a song author and a song name, so without an author the name starts with the song
 // name; the stem (all before the extension) never ends in a space
@@ -28,6 +43,10 @@ bool HasNameValues(std::string_view SongAuthor, std::string_view SongName);
 // A value as a name may hold it: without \ / : * ? " < > | and control characters, trimmed,
 // each run of white space (space, tab, line breaks) one space.
 std::string NameSafeValue(std::string_view Value);
+
+// Whether a name may not hold the character: what Windows refuses, and control characters, which
+// no platform's tools show.
+bool IsLeftOutOfNames(char c);
 
 // The extension of a file name, dot included; empty without a dot or when the only dot leads.
 std::string_view FileExtension(std::string_view Caption);
