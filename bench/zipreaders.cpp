@@ -1,7 +1,6 @@
 #include "zipreaders.h"
 
 #include "asciicase.h"
-#include "songarchive.h"
 
 #include <zip.h>
 #include <zlib.h>

@@ -43,7 +43,7 @@ std::set<TRowId> Changed(TNameBook &Book)
 }
 
 // Rows proposing names in folders: "folder/file" -> proposed name, with a map number or none.
-struct TRowSpec {
+struct TRowSetup {
     std::string Path;
     std::string Name;
     std::optional<int> Map;
@@ -51,7 +51,7 @@ struct TRowSpec {
 
 struct TClashCase {
     const char *Name;
-    std::vector<TRowSpec> Rows;
+    std::vector<TRowSetup> Rows;
     std::vector<unsigned> Warnings; // per row
 };
 void PrintTo(const TClashCase &Case, std::ostream *Out)
@@ -66,7 +66,7 @@ TEST_P(Clashes, EachRowGetsItsWarnings)
     TMaps Maps;
     TNameBook Book(Maps.Reader());
     TRowId Id = 1;
-    for (const TRowSpec &Row : GetParam().Rows) {
+    for (const TRowSetup &Row : GetParam().Rows) {
         if (Row.Map)
             Maps.Of[Row.Path] = *Row.Map;
         Book.Add(Id++, File(Row.Path), Row.Name, false, false);
