@@ -12,7 +12,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Names the songs by PATTERN in this run only, as the window&apos;s &quot;Name pattern&quot; box does: {author}, {song}, {mapper}, {levels} and {key} stand for the song&apos;s values, e.g. &quot;{key} ({song} - {mapper})&quot;. Nothing is kept for later runs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Prints, without opening a window and without changing anything, a line for each song archive among the paths: the path, a tab, its proposed name, a tab, and what is wrong with that name. Exits with 0 when nothing is wrong, 1 when something is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --print: one JSON object per line instead, with the members path, name, songName, songAuthor, levelAuthor, levels, key and warnings (each with a code and its text). Bytes of a path that are no UTF-8 are written as \udc80 to \udcff, which Python&apos;s os.fsencode turns back into the path.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --print --json: each line also has the member hash, the map&apos;s hash as 40 hex digits, or null where it cannot be computed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Renames, without opening a window, every song archive among the paths whose proposed name has no warning, exactly as &quot;Rename Checked Files&quot; does, never over another file; one whose name has a warning is left as it is. Prints a line for each: the old path, &quot;→&quot; and the new name, or why it keeps its name. Exits with 0 when every archive has its name, 1 when some were left.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -24,15 +40,46 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The name pattern &quot;%1&quot; cannot work: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--print and --rename cannot be given together.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--json goes with --print.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--hash goes with --print --json.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The paths could not be told from the options.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Usage: Tendrixer [--help] [--version] [--print] [PATH...]</source>
+        <source>Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --rename] [PATH...]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Try &apos;Tendrixer --help&apos; for more information.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TRenameFiles</name>
+    <message>
+        <source>: left as it is: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: not renamed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: already has its name</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -131,6 +178,18 @@
     </message>
     <message>
         <source>Drag and Drop Files on this form to analyze files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name pattern:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name pattern</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new names: {author}, {song}, {mapper}, {levels} and {key} stand for the row&apos;s values</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -345,6 +404,30 @@ Would you like to clear the selected files from the list?
         <source>Reading the dropped files stopped at &quot;%1&quot;.
 
 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no field {%1}: use {author}, {song}, {mapper}, {levels} or {key}.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A &quot;{&quot; has no &quot;}&quot; to close the field.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A &quot;}&quot; has no &quot;{&quot; to open a field.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The bracket &quot;%1&quot; has no partner.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File names cannot hold %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The pattern needs a field, or every archive would get the same name.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

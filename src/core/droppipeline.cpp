@@ -20,8 +20,8 @@ unsigned DefaultDropWorkers()
 
 TDropPipeline::TDropPipeline(std::vector<std::string> Dropped, TSongReader Reader, std::function<void()> Wake,
                              TOptions Options, TWorkerPool *Pool)
-    : Reader_(std::move(Reader)), Wake_(std::move(Wake)), Dropped_(std::move(Dropped)),
-      ReportMissing_(Options.ReportMissing), Pool_(Pool)
+    : Reader_(std::move(Reader)), Pattern_(std::move(Options.Pattern)), Wake_(std::move(Wake)),
+      Dropped_(std::move(Dropped)), ReportMissing_(Options.ReportMissing), Pool_(Pool)
 {
     const unsigned Wanted = Options.Workers ? Options.Workers : DefaultDropWorkers();
     if (!Pool_) {
@@ -165,7 +165,9 @@ void TDropPipeline::Propose(TDropResult &Result)
     const std::string_view Name = FileNameOf(Result.Path);
     const TSongInfo &Info = *Result.Info;
     Result.NameMax = NameMaxOf(Folder);
-    Result.NewName = ComposeNewFilename(Info.SongAuthor, Info.SongName, Info.Levels, Name, Result.NameMax);
+    const std::string Key = Pattern_.Uses(TNameField::Key) ? MapKeyOf(Name) : std::string();
+    Result.NewName = ComposeNewFilename(
+        Pattern_, NameValues(Info.SongAuthor, Info.SongName, Info.LevelAuthor, Info.Levels, Key), Name, Result.NameMax);
     Result.NoValues = !HasNameValues(Info.SongAuthor, Info.SongName);
     Result.NameTaken = NameTakenOnDisk(Folder, Result.NewName, Name, Result.Identity);
 }

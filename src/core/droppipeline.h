@@ -5,6 +5,7 @@
 #include "droperror.h"
 #include "fileidentity.h"
 #include "folderscan.h"
+#include "namepattern.h"
 #include "songinfo.h"
 #include "songreader.h"
 #include "workerpool.h"
@@ -44,6 +45,7 @@ public:
     struct TOptions {
         unsigned Workers = 0;        // 0: DefaultDropWorkers(); at most the pool's size
         bool ReportMissing = false;  // a dropped path that does not exist is passed over, not read
+        TNamePattern Pattern;        // what the proposed names are made by
     };
 
     // Starts at once, on Pool's threads, or on threads of its own when none is given; a pool
@@ -86,6 +88,7 @@ private:
     void Stop();
 
     TSongReader Reader_;
+    const TNamePattern Pattern_;
     std::function<void()> Wake_;
 
     mutable std::mutex Lock_;

@@ -16,6 +16,12 @@ inline constexpr size_t NameFieldCount = 5;
 // A row's values by field, as its cells hold them.
 using TNameValues = std::array<std::string_view, NameFieldCount>;
 
+inline TNameValues NameValues(std::string_view Author, std::string_view Song, std::string_view Mapper,
+                              std::string_view Levels, std::string_view Key)
+{
+    return {Author, Song, Mapper, Levels, Key};
+}
+
 // The name every row gets until the user picks another pattern.
 inline constexpr std::string_view DefaultNamePattern = "{author} - {song} ({levels})";
 

@@ -198,3 +198,28 @@ QString DropStoppedText(const std::string &Path, const TDropError &Error)
     }
     return TTexts::tr("Reading the dropped files stopped at \"%1\".\n\n%2").arg(DisplayName(Path), Why);
 }
+
+QString PatternErrorText(const TPatternError &Error)
+{
+    switch (Error.Kind) {
+    case TPatternError::UnknownField:
+        return TTexts::tr("There is no field {%1}: use {author}, {song}, {mapper}, {levels} or {key}.")
+            .arg(QString::fromUtf8(Error.Text.data(), static_cast<qsizetype>(Error.Text.size())));
+    case TPatternError::UnclosedBrace:
+        return TTexts::tr("A \"{\" has no \"}\" to close the field.");
+    case TPatternError::StrayClosingBrace:
+        return TTexts::tr("A \"}\" has no \"{\" to open a field.");
+    case TPatternError::UnbalancedBracket:
+        return TTexts::tr("The bracket \"%1\" has no partner.").arg(QString::fromStdString(Error.Text));
+    case TPatternError::LeftOutCharacter: {
+        const unsigned char c = Error.Text.empty() ? 0 : static_cast<unsigned char>(Error.Text.front());
+        // A control character would not show: name its code instead.
+        const QString Shown = c < 0x20 || c == 0x7F ? QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0')).toUpper()
+                                                    : QStringLiteral("\"%1\"").arg(QLatin1Char(static_cast<char>(c)));
+        return TTexts::tr("File names cannot hold %1.").arg(Shown);
+    }
+    case TPatternError::NoField:
+        break;
+    }
+    return TTexts::tr("The pattern needs a field, or every archive would get the same name.");
+}

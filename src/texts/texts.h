@@ -4,6 +4,7 @@
 
 #include "droperror.h"
 #include "folderscan.h"
+#include "namepattern.h"
 #include "renamer.h"
 
 #include <QString>
@@ -48,6 +49,9 @@ QString PassedOverText(const std::vector<TPassedOver> &PassedOver);
 // One plain sentence per name warning (namebook.h), joined by line breaks; SameMapAs names the
 // other download of the same map, NameMax is the longest name the folder takes.
 QString NameWarningsText(unsigned Warnings, const QString &SameMapAs, size_t NameMax);
+
+// Why a name pattern cannot work, in one sentence.
+QString PatternErrorText(const TPatternError &Error);
 
 // Why a drop stopped at the file Path.
 QString DropStoppedText(const std::string &Path, const TDropError &Error);

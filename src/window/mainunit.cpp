@@ -77,6 +77,9 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     lblSongAuthor = ui->lblSongAuthor;
     lblLevelAuthor = ui->lblLevelAuthor;
     lblLevels = ui->lblLevels;
+    lblNamePattern = ui->lblNamePattern;
+    lblPatternProblem = ui->lblPatternProblem;
+    cbNamePattern = ui->cbNamePattern;
     lsFiles = ui->lsFiles;
     MenuItemRemoveRow = ui->MenuItemRemoveRow;
     MenuItemToggleCheckbox = ui->MenuItemToggleCheckbox;
@@ -123,6 +126,7 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
         Edit->setMaxLength(std::numeric_limits<int>::max());
 
     SetUpColumns();
+    SetUpNamePattern();
     PlaceOnScreen();
     ConnectSignals();
     FormCreate(this);
@@ -130,6 +134,7 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
 
 TTendrixForm::~TTendrixForm()
 {
+    RememberNamePattern(); // typed, and the window closed before the box was left
     StopDrops(); // its workers call back into the window
     // The rows belong to the list, which Qt destroys only after our members; they must be gone
     // before the names they are registered under.
@@ -315,10 +320,17 @@ void TTendrixForm::GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TDro
         return;
     const TSongRow *Row = AsSongRow(SelectedItem);
     if (Read && Row) {
-        // A new row's name was composed from the same values beside the reading.
-        SelectedItem->setText(colNewFilename, QString::fromStdString(Read->NewName));
-        NameBook.Add(Row->Id(), {Read->Path, Read->Identity, Row->NameMax}, Read->NewName, Read->NoValues,
-                     Read->NameTaken);
+        // A new row's name was composed from the same values beside the reading, unless the
+        // pattern has changed since the drop began.
+        std::string Name = Read->NewName;
+        bool NoValues = Read->NoValues;
+        std::optional<bool> Taken = Read->NameTaken;
+        if (!DropFollowsNamePattern()) {
+            Name = NameFromCells(SelectedItem, NoValues);
+            Taken.reset();
+        }
+        SelectedItem->setText(colNewFilename, QString::fromStdString(Name));
+        NameBook.Add(Row->Id(), {Read->Path, Read->Identity, Row->NameMax}, Name, NoValues, Taken);
         ShowChangedWarnings();
         return;
     }
@@ -328,13 +340,18 @@ void TTendrixForm::GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TDro
     ProposeName(SelectedItem, Name, NoValues);
 }
 
-std::string TTendrixForm::NameFromCells(const QTreeWidgetItem *Item, bool &NoValues)
+std::string TTendrixForm::NameFromCells(const QTreeWidgetItem *Item, bool &NoValues) const
 {
     const TSongRow *Row = AsSongRow(Item);
     const std::string Author = Item->text(colSongAuthor).toStdString();
     const std::string Song = Item->text(colSongName).toStdString();
+    const std::string Mapper = Pattern.Uses(TNameField::Mapper) ? Item->text(colLevelAuthor).toStdString() : "";
+    const std::string Levels = Item->text(colLevels).toStdString();
+    // The key and the extension come from the archive's own name, as the file system has it.
+    const std::string Caption = Row ? Row->Name : Item->text(colFilename).toStdString();
+    const std::string Key = Pattern.Uses(TNameField::Key) ? MapKeyOf(Caption) : std::string();
     NoValues = !HasNameValues(Author, Song);
-    return ComposeNewFilename(Author, Song, Item->text(colLevels).toStdString(), Item->text(colFilename).toStdString(),
+    return ComposeNewFilename(Pattern, NameValues(Author, Song, Mapper, Levels, Key), Caption,
                               Row ? Row->NameMax : MaxFileNameBytes);
 }
 

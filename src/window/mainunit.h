@@ -2,6 +2,7 @@
 #pragma once
 
 #include "namebook.h"
+#include "namepattern.h"
 #include "renamer.h"
 #include "songlist.h"
 #include "songreader.h"
@@ -25,6 +26,7 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
 class QCloseEvent;
 class QLabel;
 class QLineEdit;
@@ -86,6 +88,9 @@ public:
     QLabel *lblSongAuthor;
     QLabel *lblLevelAuthor;
     QLabel *lblLevels;
+    QLabel *lblNamePattern;
+    QLabel *lblPatternProblem;
+    QComboBox *cbNamePattern;
     TSongList *lsFiles;
     QAction *MenuItemRemoveRow;
     QAction *MenuItemToggleCheckbox;
@@ -113,6 +118,10 @@ public:
     void FormDropFiles(QObject *Sender, std::vector<std::string> FilePaths);
     // Paths given on the command line: read like one drop, and those that do not exist named.
     void OpenCommandLinePaths(std::vector<std::string> FilePaths);
+    // The pattern the proposed names follow, and a pattern for this run only, as the command
+    // line gives it: it is kept only if the user then chooses one in the window.
+    const TNamePattern &NamePattern() const { return Pattern; }
+    void UseNamePattern(const TNamePattern &Pattern);
     // A drop is being read or waits to be.
     bool DropInProgress() const;
     // Where Add Files and Add Folder open next.
@@ -145,6 +154,8 @@ public slots:
     void MenuItemAddFolderClick(QObject *Sender);
     // Gives the archives of the last rename pass their old names back (mainunit_undo.cpp).
     void MenuItemUndoRenameClick(QObject *Sender);
+    // The name pattern typed or picked (mainunit_pattern.cpp).
+    void cbNamePatternChange(QObject *Sender);
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -161,7 +172,7 @@ private:
     // without it the cells are read.
     void GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TDropResult *Read = nullptr);
     // The name a row's cells propose, and whether they hold no song name or author.
-    static std::string NameFromCells(const QTreeWidgetItem *Row, bool &NoValues);
+    std::string NameFromCells(const QTreeWidgetItem *Row, bool &NoValues) const;
     void SetTextFields();
     void SetButtons();
 
@@ -179,6 +190,16 @@ private:
     void ShowNameWarning(QTreeWidgetItem *Row);
     // The first RowCount rows (all when negative); rows a drop adds were checked as they came.
     void RecheckNamesOnDisk(int RowCount = -1);
+
+    // Name patterns (mainunit_pattern.cpp): the one in force gives every row its name again.
+    void SetUpNamePattern();
+    void ApplyNamePattern(const TNamePattern &NewPattern);
+    void ShowNamePatterns();
+    void RememberNamePattern();
+    // Rows made from a drop and not yet in the list.
+    QList<QTreeWidgetItem *> RowsOnTheirWay() const;
+    // Whether the names the drop's workers compose follow the pattern in force.
+    bool DropFollowsNamePattern() const;
 
     // Drops: the one being read and those waiting for it, in order (mainunit_drop.cpp).
     struct TDropRun;
@@ -226,6 +247,10 @@ private:
     QUrl LastDialogFolder;
     // What is wrong with the rows' proposed names; the rows are filed under their own address.
     TNameBook NameBook;
+    TNamePattern Pattern;
+    QString PatternHelp; // the pattern box's tooltip while what is typed there works
+    bool PatternChosen = false;    // in the box, by the user: a pattern for this run only is not
+    std::string RememberedPattern; // as the settings have it
     QIcon WarningIcon;
     QColor WarningText;
     int SortColumn = colFilename;

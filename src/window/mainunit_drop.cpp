@@ -47,6 +47,7 @@ struct TTendrixForm::TDropRun {
 
     TWaitingDrop Given;
     std::unique_ptr<TDropPipeline> Pipeline; // none until reading starts from the event loop
+    std::string PatternText;                 // the pattern its workers name rows by
     std::unique_ptr<QProgressDialog> Progress;
     QTimer ProgressTimer;
     QElapsedTimer Clock;
@@ -156,6 +157,8 @@ void TTendrixForm::BeginReading()
     TDropPipeline::TOptions Options;
     Options.Workers = DropWorkers;
     Options.ReportMissing = Drop->Given.ReportMissing;
+    Options.Pattern = Pattern;
+    Drop->PatternText = Pattern.Text();
     const unsigned Workers = DropWorkers ? DropWorkers : DefaultDropWorkers();
     if (!DropPool || DropPool->Size() != Workers)
         DropPool = std::make_unique<TWorkerPool>(Workers);
@@ -375,4 +378,14 @@ void TTendrixForm::GetFileSongTitle(const TDropResult &Read, QList<QTreeWidgetIt
                            false);
     GenerateNewFilename(Row, &Read);
     NewRows.push_back(Row);
+}
+
+QList<QTreeWidgetItem *> TTendrixForm::RowsOnTheirWay() const
+{
+    return Drop ? Drop->NewRows : QList<QTreeWidgetItem *>();
+}
+
+bool TTendrixForm::DropFollowsNamePattern() const
+{
+    return !Drop || Drop->PatternText == Pattern.Text();
 }

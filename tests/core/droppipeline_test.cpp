@@ -21,6 +21,14 @@
 
 namespace {
 
+TDropPipeline::TOptions Options(unsigned Workers, bool ReportMissing)
+{
+    TDropPipeline::TOptions Options;
+    Options.Workers = Workers;
+    Options.ReportMissing = ReportMissing;
+    return Options;
+}
+
 using namespace std::chrono_literals;
 
 std::string SongJson(const std::string &Title)
@@ -155,7 +163,7 @@ TEST_F(DropPipeline, ResultsComeInDropOrderWhateverOrderTheyAreReadIn)
 {
     const std::vector<std::string> Paths = Songs(120, 10);
     TConsumer Consumer;
-    TDropPipeline Pipeline(Paths, Uneven(), Consumer.Wake(), {8, false});
+    TDropPipeline Pipeline(Paths, Uneven(), Consumer.Wake(), Options(8, false));
     const std::vector<TDropResult> Results = Consumer.Drain(Pipeline);
     ASSERT_EQ(PathsOf(Results), Paths);
     for (size_t i = 0; i < Results.size(); ++i) {
@@ -184,7 +192,7 @@ TEST_F(DropPipeline, FoldersGiveTheirArchivesInTheWalksOrder)
     while (Walk.Step()) {
     }
     TConsumer Consumer;
-    TDropPipeline Pipeline({Files.File("box"), Files.File("d.zip")}, Uneven(), Consumer.Wake(), {4, false});
+    TDropPipeline Pipeline({Files.File("box"), Files.File("d.zip")}, Uneven(), Consumer.Wake(), Options(4, false));
     EXPECT_EQ(PathsOf(Consumer.Drain(Pipeline)), Walk.Files());
 }
 
@@ -197,7 +205,7 @@ TEST_F(DropPipeline, ResultsCarryTheirProposedNameAndWhetherItIsTaken)
     WriteWholeFile(Files.File("Band - Held (Hard).zip"), "another file");
     TConsumer Consumer;
     TDropPipeline Pipeline({Files.File("free.zip"), Files.File("held.zip")}, ReadSongArchive, Consumer.Wake(),
-                           {2, false});
+                           Options(2, false));
     const std::vector<TDropResult> Results = Consumer.Drain(Pipeline);
     ASSERT_EQ(Results.size(), 2u);
     EXPECT_EQ(Results[0].NewName, "Band - Free (Hard).zip");
@@ -221,7 +229,7 @@ TEST_F(DropPipeline, AFailureStopsTheDropAtThatArchive)
         return Uneven()(Path, Identity);
     };
     TConsumer Consumer;
-    TDropPipeline Pipeline(Paths, Failing, Consumer.Wake(), {6, false});
+    TDropPipeline Pipeline(Paths, Failing, Consumer.Wake(), Options(6, false));
     const std::vector<TDropResult> Results = Consumer.Drain(Pipeline);
     ASSERT_EQ(Results.size(), 31u);
     for (size_t i = 0; i < 30; ++i) {
@@ -245,7 +253,7 @@ TEST_F(DropPipeline, CancelKeepsWhatWasReadBeforeTheFirstFileNotReadYet)
     TConsumer Consumer;
     std::thread Releaser;
     {
-        TDropPipeline Pipeline(Paths, Gate.Reader(), Consumer.Wake(), {4, false});
+        TDropPipeline Pipeline(Paths, Gate.Reader(), Consumer.Wake(), Options(4, false));
         const std::vector<TDropResult> Results = Consumer.Drain(Pipeline, [&](TDropPipeline &P, size_t Taken) {
             if (Taken == 20 && !Releaser.joinable()) {
                 P.Cancel();
@@ -269,7 +277,7 @@ TEST_F(DropPipeline, CancelBeforeReadingReadsNothing)
     Songs(5);
     TGate Gate([](const std::string &) { return true; });
     TConsumer Consumer;
-    TDropPipeline Pipeline({Files.Path()}, Gate.Reader(), Consumer.Wake(), {3, false});
+    TDropPipeline Pipeline({Files.Path()}, Gate.Reader(), Consumer.Wake(), Options(3, false));
     Pipeline.Cancel();
     Gate.Release();
     EXPECT_TRUE(Consumer.Drain(Pipeline).empty());
@@ -287,7 +295,7 @@ TEST_F(DropPipeline, EndingInTheMiddleStopsEveryWorkerAndLeavesNothingBehind)
     };
     {
         TConsumer Consumer;
-        TDropPipeline Pipeline(Paths, Counting, Consumer.Wake(), {8, false});
+        TDropPipeline Pipeline(Paths, Counting, Consumer.Wake(), Options(8, false));
         std::vector<TDropResult> Some;
         while (Some.size() < 10)
             Pipeline.Take(Some, 10);
@@ -305,7 +313,7 @@ TEST_F(DropPipeline, MissingPathsArePassedOverOnlyWhenAskedFor)
     for (const bool Report : {false, true}) {
         SCOPED_TRACE(Report);
         TConsumer Consumer;
-        TDropPipeline Pipeline(Paths, ReadSongArchive, Consumer.Wake(), {2, Report});
+        TDropPipeline Pipeline(Paths, ReadSongArchive, Consumer.Wake(), Options(2, Report));
         const std::vector<TDropResult> Results = Consumer.Drain(Pipeline);
         if (Report) {
             EXPECT_EQ(PathsOf(Results), std::vector<std::string>{Paths[0]});
@@ -323,7 +331,7 @@ TEST_F(DropPipeline, ADropOfNothingEndsAtOnce)
 {
     ASSERT_EQ(::mkdir(Files.File("empty").c_str(), 0755), 0);
     TConsumer Consumer;
-    TDropPipeline Pipeline({Files.File("empty")}, ReadSongArchive, Consumer.Wake(), {2, false});
+    TDropPipeline Pipeline({Files.File("empty")}, ReadSongArchive, Consumer.Wake(), Options(2, false));
     EXPECT_TRUE(Consumer.Drain(Pipeline).empty());
     EXPECT_TRUE(Pipeline.Finished());
 }
@@ -351,7 +359,7 @@ TEST_F(DropPipeline, APoolServesOneDropAfterAnother)
     };
     for (int Round = 0; Round < 2; ++Round) {
         TConsumer Consumer;
-        TDropPipeline Pipeline(Paths, Noting, Consumer.Wake(), {3, false}, &Pool);
+        TDropPipeline Pipeline(Paths, Noting, Consumer.Wake(), Options(3, false), &Pool);
         EXPECT_EQ(PathsOf(Consumer.Drain(Pipeline)), Paths);
         EXPECT_EQ(Pipeline.Workers(), 3u);
     }

@@ -3,6 +3,7 @@
 #include "windowtestutil.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -115,6 +116,17 @@ private slots:
         QCOMPARE(Of(Widget)->text(QAccessible::Name), Name);
     }
 
+    // On Linux Qt gives an editable combo box's text as its name; the label's relation names it.
+    void thePatternBoxIsNamedByItsLabel()
+    {
+        TScriptedForm Form;
+        QCOMPARE(Form->cbNamePattern->accessibleName(), "Name pattern");
+        QStringList LabelledBy;
+        for (const auto &[Other, Relation] : Of(Form->cbNamePattern)->relations(QAccessible::Label))
+            LabelledBy << Other->text(QAccessible::Name);
+        QCOMPARE(LabelledBy, QStringList{"Name pattern:"});
+    }
+
     // Also catches a control added later without a name.
     void noButtonOrBoxIsNameless()
     {
@@ -122,9 +134,13 @@ private slots:
         QList<QWidget *> Controls;
         for (QPushButton *Button : Form->findChildren<QPushButton *>())
             Controls << Button;
+        // An editable combo box's own edit line is read as part of the box.
         for (QLineEdit *Edit : Form->findChildren<QLineEdit *>())
-            Controls << Edit;
-        QCOMPARE(Controls.size(), 9);
+            if (!qobject_cast<QComboBox *>(Edit->parentWidget()))
+                Controls << Edit;
+        for (QComboBox *Box : Form->findChildren<QComboBox *>())
+            Controls << Box;
+        QCOMPARE(Controls.size(), 10);
         for (QWidget *Control : Controls)
             QVERIFY2(!Of(Control)->text(QAccessible::Name).trimmed().isEmpty(), qPrintable(Control->objectName()));
     }

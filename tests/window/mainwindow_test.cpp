@@ -529,7 +529,7 @@ private slots:
         }
         QCOMPARE(Visited, (QStringList{"btnRenameFiles", "btnRemoveRow", "btnClearList", "edSongName", "edSongAuthor",
                                        "edLevelAuthor", "edLevels", "btnToggleCheckboxes", "btnFlipAuthors",
-                                       "btnRenameFiles"}));
+                                       "cbNamePattern"}));
     }
 };
 

@@ -1,0 +1,122 @@
+// The name pattern: picked or typed in its box, it gives every row its name again at once.
+#include "mainunit.h"
+#include "mainunit_rows.h"
+
+#include "patternsetting.h"
+#include "texts.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+void TTendrixForm::SetUpNamePattern()
+{
+    lblPatternProblem->hide();
+    PatternHelp = cbNamePattern->toolTip();
+    QPalette Warning = lblPatternProblem->palette();
+    Warning.setColor(QPalette::WindowText, WarningText);
+    lblPatternProblem->setPalette(Warning);
+    if (const std::optional<TNamePattern> Stored = StoredNamePattern())
+        Pattern = *Stored;
+    RememberedPattern = Pattern.Text();
+    // Completing a half-typed pattern to a preset would put in force a pattern nobody chose.
+    cbNamePattern->setCompleter(nullptr);
+    // No taller than the buttons beside it, so that the row and the buttons stay where they were.
+    cbNamePattern->setFixedHeight(btnRenameFiles->sizeHint().height());
+    ShowNamePatterns();
+    connect(cbNamePattern, &QComboBox::currentTextChanged, this, [this] { cbNamePatternChange(cbNamePattern); });
+    // Once typing is over, a pattern of the user's own joins the presets to pick from, and is kept.
+    connect(cbNamePattern->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        ShowNamePatterns();
+        RememberNamePattern();
+    });
+    connect(cbNamePattern, &QComboBox::activated, this, [this] { RememberNamePattern(); });
+}
+
+void TTendrixForm::RememberNamePattern()
+{
+    // Not a keystroke's worth of writing: only a pattern the user settled on, and once.
+    if (!PatternChosen || Pattern.Text() == RememberedPattern)
+        return;
+    StoreNamePattern(Pattern);
+    RememberedPattern = Pattern.Text();
+}
+
+void TTendrixForm::ShowNamePatterns()
+{
+    const QSignalBlocker Quiet(cbNamePattern);
+    const QString InForce = QString::fromStdString(Pattern.Text());
+    const QString Typed = cbNamePattern->currentText();
+    QStringList Items;
+    for (const std::string_view Preset : NamePatternPresets)
+        Items << QString::fromUtf8(Preset.data(), static_cast<qsizetype>(Preset.size()));
+    if (!Items.contains(InForce))
+        Items << InForce;
+    QStringList Shown;
+    for (int Index = 0; Index < cbNamePattern->count(); ++Index)
+        Shown << cbNamePattern->itemText(Index);
+    if (Shown != Items) {
+        cbNamePattern->clear();
+        cbNamePattern->addItems(Items);
+    }
+    // The box shows what is in force, unless what is typed there cannot work yet: that stays,
+    // to be mended.
+    cbNamePattern->setCurrentIndex(static_cast<int>(Items.indexOf(InForce)));
+    cbNamePattern->setEditText(lblPatternProblem->isHidden() ? InForce : Typed);
+}
+
+void TTendrixForm::UseNamePattern(const TNamePattern &NewPattern)
+{
+    ApplyNamePattern(NewPattern);
+    lblPatternProblem->hide();
+    cbNamePattern->setToolTip(PatternHelp);
+    cbNamePattern->setAccessibleDescription({});
+    ShowNamePatterns();
+}
+
+void TTendrixForm::cbNamePatternChange(QObject *)
+{
+    TPatternError Error;
+    const std::optional<TNamePattern> Typed =
+        TNamePattern::TryParse(cbNamePattern->currentText().toStdString(), &Error);
+    if (!Typed) {
+        // The last pattern that works stays in force; the box says why this one does not.
+        const QString Why = PatternErrorText(Error);
+        lblPatternProblem->setText(Why);
+        lblPatternProblem->show();
+        cbNamePattern->setToolTip(Why);
+        cbNamePattern->setAccessibleDescription(Why);
+        return;
+    }
+    if (!lblPatternProblem->isHidden()) {
+        lblPatternProblem->hide();
+        cbNamePattern->setToolTip(PatternHelp);
+        cbNamePattern->setAccessibleDescription({});
+    }
+    PatternChosen = true;
+    if (Typed->Text() != Pattern.Text())
+        ApplyNamePattern(*Typed);
+}
+
+void TTendrixForm::ApplyNamePattern(const TNamePattern &NewPattern)
+{
+    Pattern = NewPattern;
+    // Rows still on their way from a drop were named by the old pattern, as their drop's
+    // remaining results are: those are named again as they come.
+    QList<QTreeWidgetItem *> Rows = RowsOnTheirWay();
+    for (int Counter = 0; Counter < lsFiles->topLevelItemCount(); ++Counter)
+        Rows.push_back(lsFiles->topLevelItem(Counter));
+    for (QTreeWidgetItem *Item : Rows) {
+        const TSongRow *Row = AsSongRow(Item);
+        if (!Row)
+            continue;
+        bool NoValues = false;
+        const std::string Name = NameFromCells(Item, NoValues);
+        Item->setText(colNewFilename, QString::fromStdString(Name));
+        NameBook.Propose(Row->Id(), Name, NoValues);
+    }
+    ShowChangedWarnings();
+}

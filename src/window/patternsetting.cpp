@@ -1,0 +1,39 @@
+#include "patternsetting.h"
+
+#include <QSettings>
+
+namespace {
+
+const QString PatternKey = QStringLiteral("NamePattern");
+
+// In the user's configuration folder: $XDG_CONFIG_HOME/tendrixer/tendrixer.conf.
+class TUserSettings : public QSettings {
+public:
+    TUserSettings()
+        : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tendrixer"),
+                    QStringLiteral("tendrixer"))
+    {
+    }
+};
+
+} // namespace
+
+std::optional<TNamePattern> StoredNamePattern()
+{
+    const TUserSettings Settings;
+    if (!Settings.contains(PatternKey))
+        return std::nullopt;
+    // A pattern kept by a later version, or edited by hand, may not work here: it is ignored.
+    return TNamePattern::TryParse(Settings.value(PatternKey).toString().toStdString());
+}
+
+void StoreNamePattern(const TNamePattern &Pattern)
+{
+    TUserSettings Settings;
+    if (Pattern.IsDefault()) {
+        if (Settings.contains(PatternKey))
+            Settings.remove(PatternKey);
+        return;
+    }
+    Settings.setValue(PatternKey, QString::fromStdString(Pattern.Text()));
+}

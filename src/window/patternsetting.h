@@ -1,0 +1,13 @@
+// The one setting the program keeps: a name pattern the user chose that differs from the default.
+#pragma once
+
+#include "namepattern.h"
+
+#include <optional>
+
+// The pattern kept from an earlier run; nothing when there is none, or it no longer works.
+std::optional<TNamePattern> StoredNamePattern();
+
+// Keeps Pattern for the next runs; the default removes what was kept, so that a user who never
+// leaves it has nothing written.
+void StoreNamePattern(const TNamePattern &Pattern);
