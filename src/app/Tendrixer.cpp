@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "mainunit.h"
 #include "printnames.h"
+#include "renamefiles.h"
 #include "terminal.h"
 #include "texts.h"
 
@@ -80,7 +81,10 @@ int Answer(const TCommandLine &Command)
         Print(stdout, VersionText());
         return EXIT_SUCCESS;
     case TCommandLine::PrintNames:
-        return PrintNames(Command.Paths, stdout, stderr);
+        return PrintNames(Command.Paths, {Command.Pattern.value_or(TNamePattern()), Command.Json, Command.Hash},
+                          stdout, stderr);
+    case TCommandLine::RenameFiles:
+        return RenameFiles(Command.Paths, Command.Pattern.value_or(TNamePattern()), stdout, stderr);
     case TCommandLine::BadUse:
         Print(stderr, Command.Error);
         Print(stderr, TryHelpText());
@@ -99,7 +103,7 @@ int main(int argc, char *argv[])
     // /etc/localtime on each call. Naming the same zone keeps the meaning and saves the reads.
     setenv("TZ", ":/etc/localtime", 0);
 
-    // Help, version, --print and bad use need no display: they are answered before the toolkit
+    // Help, version, --print, --rename and bad use need no display: they are answered before the toolkit
     // asks for one.
     if (const int Status = Answer(ParseCommandLine(argc, argv, WorkingFolder(), true)); Status >= 0)
         return Status;
@@ -118,6 +122,8 @@ int main(int argc, char *argv[])
 
     TTendrixForm Form;
     TendrixForm = &Form;
+    if (Command.Pattern)
+        Form.UseNamePattern(*Command.Pattern);
     Form.show();
     if (!Command.Paths.empty()) {
         // Read once the window is up, so that the progress and messages have it to stand on.

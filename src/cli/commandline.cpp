@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "paths.h"
+#include "texts.h"
 #include "zel_versioninfo.h"
 
 #include <QCommandLineParser>
@@ -19,11 +20,36 @@ struct TParser {
                              TCommandLineTexts::tr("Shows this help and exits.")};
     QCommandLineOption Version {{QStringLiteral("v"), QStringLiteral("version")},
                                 TCommandLineTexts::tr("Shows the program's version and exits.")};
+    QCommandLineOption Pattern {QStringLiteral("pattern"),
+                                TCommandLineTexts::tr("Names the songs by PATTERN in this run only, as the window's "
+                                                      "\"Name pattern\" box does: {author}, {song}, {mapper}, "
+                                                      "{levels} and {key} stand for the song's values, e.g. "
+                                                      "\"{key} ({song} - {mapper})\". Nothing is kept for "
+                                                      "later runs."),
+                                QStringLiteral("PATTERN")};
     QCommandLineOption Print {QStringLiteral("print"),
                               TCommandLineTexts::tr("Prints, without opening a window and without changing anything, "
                                                     "a line for each song archive among the paths: the path, a tab, "
                                                     "its proposed name, a tab, and what is wrong with that name. "
                                                     "Exits with 0 when nothing is wrong, 1 when something is.")};
+    QCommandLineOption Json {QStringLiteral("json"),
+                             TCommandLineTexts::tr("With --print: one JSON object per line instead, with the members "
+                                                   "path, name, songName, songAuthor, levelAuthor, levels, key and "
+                                                   "warnings (each with a code and its text). Bytes of a path that "
+                                                   "are no UTF-8 are written as \\udc80 to \\udcff, which "
+                                                   "Python's os.fsencode turns back into the path.")};
+    QCommandLineOption Hash {QStringLiteral("hash"),
+                             TCommandLineTexts::tr("With --print --json: each line also has the member hash, the "
+                                                   "map's hash as 40 hex digits, or null where it cannot be "
+                                                   "computed.")};
+    QCommandLineOption Rename {QStringLiteral("rename"),
+                               TCommandLineTexts::tr("Renames, without opening a window, every song archive among "
+                                                     "the paths whose proposed name has no warning, exactly as "
+                                                     "\"Rename Checked Files\" does, never over another file; one "
+                                                     "whose name has a warning is left as it is. Prints a line for "
+                                                     "each: the old path, \"→\" and the new name, or why it "
+                                                     "keeps its name. Exits with 0 when every archive has its "
+                                                     "name, 1 when some were left.")};
     // The toolkit's options that take a value, whose values are no paths.
     QStringList ToolkitValued;
 
@@ -33,7 +59,11 @@ struct TParser {
             TCommandLineTexts::tr("Gives Beat Saber song archives readable names taken from their info.dat."));
         Parser.addOption(Help);
         Parser.addOption(Version);
+        Parser.addOption(Pattern);
         Parser.addOption(Print);
+        Parser.addOption(Json);
+        Parser.addOption(Hash);
+        Parser.addOption(Rename);
         Parser.addPositionalArgument(QStringLiteral("PATH"),
                                      TCommandLineTexts::tr("Song archives, or folders holding them, to read as one "
                                                            "drop when the window opens."),
@@ -117,9 +147,31 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
         Result.Action = TCommandLine::ShowVersion;
         return Result;
     }
+    const auto Bad = [&](const QString &Why) {
+        Result.Action = TCommandLine::BadUse;
+        Result.Error = Why;
+        return Result;
+    };
+    if (Parser.Parser.isSet(Parser.Pattern)) {
+        const QString Text = Parser.Parser.value(Parser.Pattern);
+        TPatternError Error;
+        Result.Pattern = TNamePattern::TryParse(Text.toStdString(), &Error);
+        if (!Result.Pattern)
+            return Bad(TCommandLineTexts::tr("The name pattern \"%1\" cannot work: %2").arg(Text, PatternErrorText(Error)));
+    }
     const bool Print = Parser.Parser.isSet(Parser.Print);
-    if (Print)
-        Result.Action = TCommandLine::PrintNames;
+    const bool Rename = Parser.Parser.isSet(Parser.Rename);
+    Result.Json = Parser.Parser.isSet(Parser.Json);
+    Result.Hash = Parser.Parser.isSet(Parser.Hash);
+    if (Print && Rename)
+        return Bad(TCommandLineTexts::tr("--print and --rename cannot be given together."));
+    if (Result.Json && !Print)
+        return Bad(TCommandLineTexts::tr("--json goes with --print."));
+    if (Result.Hash && !Result.Json)
+        return Bad(TCommandLineTexts::tr("--hash goes with --print --json."));
+    const bool Terminal = Print || Rename;
+    if (Terminal)
+        Result.Action = Print ? TCommandLine::PrintNames : TCommandLine::RenameFiles;
     else if (ToolkitOptionsLeft)
         return Result;
     // The parser has read the arguments as text; the paths are taken from argv itself, by the
@@ -132,19 +184,18 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
             continue;
         }
         if (!OptionsOver && IsOptionWord(Argument)) {
-            if (Parser.ToolkitValued.contains(QString::fromLocal8Bit(argv[i])))
-                ++i; // the toolkit option's value
+            const QString Word = QString::fromLocal8Bit(argv[i]);
+            if (Parser.ToolkitValued.contains(Word) || Word == QLatin1String("--pattern"))
+                ++i; // the option's value
             continue;
         }
         std::string Path(Argument);
-        if (!Print && !Path.empty() && Path.front() != '/' && !WorkingFolder.empty())
+        if (!Terminal && !Path.empty() && Path.front() != '/' && !WorkingFolder.empty())
             Path = WithoutDotParts(JoinPath(WorkingFolder, Path));
         Result.Paths.push_back(std::move(Path));
     }
-    if (Result.Paths.size() != static_cast<size_t>(Parser.Parser.positionalArguments().size())) {
-        Result.Action = TCommandLine::BadUse;
-        Result.Error = TCommandLineTexts::tr("The paths could not be told from the options.");
-    }
+    if (Result.Paths.size() != static_cast<size_t>(Parser.Parser.positionalArguments().size()))
+        return Bad(TCommandLineTexts::tr("The paths could not be told from the options."));
     return Result;
 }
 
@@ -153,7 +204,8 @@ QString UsageText()
     QString Text = TParser().Parser.helpText();
     // The parser cannot know the program's name before an application object exists.
     const qsizetype LineEnd = Text.indexOf(QLatin1Char('\n'));
-    Text.replace(0, LineEnd, TCommandLineTexts::tr("Usage: Tendrixer [--help] [--version] [--print] [PATH...]"));
+    Text.replace(0, LineEnd, TCommandLineTexts::tr("Usage: Tendrixer [--help] [--version] [--pattern PATTERN] "
+                                                  "[--print [--json [--hash]] | --rename] [PATH...]"));
     return Text;
 }
 

@@ -1,18 +1,27 @@
-// The program's command line: Tendrixer [--help] [--version] [--print] [PATH...]. Qt Core only.
+// The program's command line: Tendrixer [--help] [--version] [--pattern P]
+// [--print [--json [--hash]] | --rename] [PATH...]. Qt Core only.
 #pragma once
 
+#include "namepattern.h"
+
 #include <QString>
+
+#include <optional>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct TCommandLine {
-    enum TAction { OpenWindow, ShowHelp, ShowVersion, PrintNames, BadUse };
+    enum TAction { OpenWindow, ShowHelp, ShowVersion, PrintNames, RenameFiles, BadUse };
     TAction Action = OpenWindow;
     // The paths as argv's bytes, which need not be UTF-8. For the window relative ones are taken
-    // from WorkingFolder; --print keeps them as given, as it prints them.
+    // from WorkingFolder; --print and --rename keep them as given, as they print them.
     std::vector<std::string> Paths;
+    // --pattern: the names follow it in this run only; it is kept nowhere.
+    std::optional<TNamePattern> Pattern;
+    bool Json = false; // --print --json: a JSON object per line
+    bool Hash = false; // --print --json --hash: with each map's hash
     QString Error; // BadUse: what was wrong
 };
 

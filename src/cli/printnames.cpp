@@ -1,87 +1,90 @@
 #include "printnames.h"
 
-#include "droppipeline.h"
-#include "namebook.h"
-#include "songarchive.h"
+#include "jsonstring.h"
+#include "maphash.h"
+#include "readnames.h"
+#include "paths.h"
 #include "terminal.h"
-#include "texts.h"
-
-#include <condition_variable>
-#include <mutex>
 
 namespace {
 
-// Every result of a drop, in drop order, taken as the pipeline wakes its consumer.
-std::vector<TDropResult> ReadAll(TDropPipeline &Pipeline, std::mutex &Lock, std::condition_variable &Signal,
-                                 bool &Woken)
+// What the warnings are called in JSON: fixed, so that scripts can rely on them.
+constexpr std::pair<TNameWarning, std::string_view> WarningCodes[] = {
+    {nwNoValues, "no-song-values"},         {nwSameMap, "duplicate-map"},
+    {nwOtherMap, "different-map-same-name"}, {nwSameAsOtherRow, "same-name-in-folder"},
+    {nwTakenOnDisk, "name-taken"},           {nwTooLong, "name-too-long"},
+};
+
+void AddMember(std::string &Line, std::string_view Name, std::string_view Bytes)
 {
-    std::vector<TDropResult> All;
-    for (;;) {
-        while (Pipeline.Take(All, 256) == 256) {
-        }
-        if (Pipeline.Finished())
-            return All;
-        std::unique_lock<std::mutex> Guard(Lock);
-        Signal.wait(Guard, [&] { return Woken; });
-        Woken = false;
+    if (Line.back() != '{')
+        Line += ',';
+    AppendJsonString(Line, Name);
+    Line += ':';
+    AppendJsonString(Line, Bytes);
+}
+
+std::string JsonLine(const TNamedSongs &Songs, size_t Index, const TPrintOptions &Options)
+{
+    const TDropResult &Read = Songs.Results[Index];
+    const TSongInfo &Info = *Read.Info;
+    std::string Line = "{";
+    AddMember(Line, "path", Read.Path);
+    AddMember(Line, "name", Read.NewName);
+    AddMember(Line, "songName", Info.SongName);
+    AddMember(Line, "songAuthor", Info.SongAuthor);
+    AddMember(Line, "levelAuthor", Info.LevelAuthor);
+    AddMember(Line, "levels", Info.Levels);
+    AddMember(Line, "key", MapKeyOf(FileNameOf(Read.Path)));
+    Line += ",\"warnings\":[";
+    const unsigned Warnings = Songs.Book.Warnings(TNamedSongs::RowOf(Index));
+    bool First = true;
+    for (const auto &[Warning, Code] : WarningCodes) {
+        if (!(Warnings & Warning))
+            continue;
+        Line += First ? "{" : ",{";
+        First = false;
+        AddMember(Line, "code", Code);
+        Line += ',';
+        AppendJsonString(Line, "text");
+        Line += ':';
+        AppendJsonString(Line, Songs.WarningsText(Index, Warning).toStdString());
+        Line += '}';
     }
+    Line += ']';
+    if (Options.Hash) {
+        Line += ",\"hash\":";
+        const std::optional<TMapHash> Hash = ComputeMapHash(Read.Path);
+        Line += Hash ? "\"" + MapHashText(*Hash) + "\"" : "null";
+    }
+    return Line + "}\n";
 }
 
 } // namespace
 
-int PrintNames(std::vector<std::string> Paths, std::FILE *Out, std::FILE *Err)
+int PrintNames(std::vector<std::string> Paths, const TPrintOptions &Options, std::FILE *Out, std::FILE *Err)
 {
-    std::mutex Lock;
-    std::condition_variable Signal;
-    bool Woken = false;
-    const auto Wake = [&] {
-        {
-            const std::lock_guard<std::mutex> Guard(Lock);
-            Woken = true;
-        }
-        Signal.notify_one();
-    };
-    TDropPipeline Pipeline(std::move(Paths), ReadSongArchive, Wake, {0, true});
-    const std::vector<TDropResult> Results = ReadAll(Pipeline, Lock, Signal, Woken);
-
-    // Every archive is in the book before any is printed: a clash needs both rows.
-    TNameBook Book;
-    TRowId Row = 0;
-    int Status = 0;
-    for (const TDropResult &Read : Results) {
-        ++Row;
-        if (Read.Failure) {
-            WriteText(Err, DropStoppedText(Read.Path, *Read.Failure) + QLatin1Char('\n'));
-            Status = 1;
+    TNamedSongs Songs;
+    ReadNamedSongs(std::move(Paths), Options.Pattern, Err, Songs);
+    int Status = Songs.Troubled ? 1 : 0;
+    for (size_t Index = 0; Index < Songs.Results.size(); ++Index) {
+        const TRowId Row = TNamedSongs::RowOf(Index);
+        if (!Songs.Book.Has(Row))
             continue;
-        }
-        if (!Read.Info)
-            continue;
-        Book.Add(Row, {Read.Path, Read.Identity, Read.NameMax}, Read.NewName, Read.NoValues, Read.NameTaken);
-    }
-    Row = 0;
-    for (const TDropResult &Read : Results) {
-        ++Row;
-        if (!Book.Has(Row))
-            continue;
-        const unsigned Warnings = Book.Warnings(Row);
-        QString SameMapAs;
-        if (const std::optional<TRowId> Twin = Book.SameMapAs(Row))
-            SameMapAs = DisplayName(Results[*Twin - 1].Path);
-        std::fwrite(Read.Path.data(), 1, Read.Path.size(), Out);
-        std::fputc('\t', Out);
-        std::fwrite(Read.NewName.data(), 1, Read.NewName.size(), Out);
-        std::fputc('\t', Out);
-        WriteText(Out,
-                  NameWarningsText(Warnings, SameMapAs, Read.NameMax).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        std::fputc('\n', Out);
+        const unsigned Warnings = Songs.Book.Warnings(Row);
         if (Warnings != nwNone)
             Status = 1;
-    }
-    const std::vector<TPassedOver> PassedOver = Pipeline.PassedOver();
-    if (!PassedOver.empty()) {
-        WriteText(Err, PassedOverText(PassedOver) + QLatin1Char('\n'));
-        Status = 1;
+        if (Options.Json) {
+            WriteBytes(Out, JsonLine(Songs, Index, Options));
+            continue;
+        }
+        const TDropResult &Read = Songs.Results[Index];
+        WriteBytes(Out, Read.Path);
+        std::fputc('\t', Out);
+        WriteBytes(Out, Read.NewName);
+        std::fputc('\t', Out);
+        WriteText(Out, Songs.WarningsText(Index, Warnings).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        std::fputc('\n', Out);
     }
     std::fflush(Out);
     return Status;

@@ -2,10 +2,12 @@
 """Runs the real program with command lines that must be answered on the terminal: exit
 status, what it prints, and no window. The display is taken away, so a program that tried to
 open its window would fail to start instead of answering. --print runs on archives made here,
-and must change none of them.
+and must change none of them; --rename renames archives in a folder of their own, and must never
+overwrite a file.
 
   commandline_check.py PROGRAM
 """
+import hashlib
 import json
 import os
 import subprocess
@@ -14,7 +16,7 @@ import tempfile
 import zipfile
 
 program = os.path.abspath(sys.argv[1])
-usage = "Usage: Tendrixer [--help] [--version] [--print] [PATH...]"
+usage = "Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --rename] [PATH...]"
 
 # arguments, exit status, text expected on stdout, text expected on stderr
 cases = [
@@ -32,20 +34,29 @@ work = tempfile.TemporaryDirectory()
 os.chdir(work.name)
 
 
-def song(path, title, author="Band"):
-    info = {"_version": "2.0.0", "_songName": title, "_songAuthorName": author,
-            "_difficultyBeatmapSets": [{"_difficultyBeatmaps": [{"_difficulty": "Hard"}]}]}
+def song(path, title, author="Band", mapper="Kival", beatmap=None):
+    """A song archive; with beatmap, its difficulty names a file of those bytes, so it has a map hash."""
+    level = {"_difficulty": "Hard"}
+    if beatmap is not None:
+        level["_beatmapFilename"] = "Hard.dat"
+    info = {"_version": "2.0.0", "_songName": title, "_songAuthorName": author, "_levelAuthorName": mapper,
+            "_difficultyBeatmapSets": [{"_difficultyBeatmaps": [level]}]}
+    text = json.dumps(info).encode()
     with open(path, "wb") as file, zipfile.ZipFile(file, "w") as archive:
-        archive.writestr("Info.dat", json.dumps(info))
+        archive.writestr("Info.dat", text)
+        if beatmap is not None:
+            archive.writestr("Hard.dat", beatmap)
+    return hashlib.sha1(text + (beatmap or b"")).hexdigest()
 
 
 os.mkdir("box")
-song("a.zip", "Alpha")
+hashed = song("a.zip", "Alpha", beatmap=b'{"_notes":[]}')
 song("box/b.zip", "Beta")
 song("box/c.zip", "Beta")  # the same name as b.zip, in the same folder
 song(b"caf\xe9.zip", "Latin")
 song("-dash.zip", "Dash")
 song("blank.zip", "", "")
+song("3f9a1c.zip", "Sail", "AWOLNATION")
 with open("notes.txt", "w") as text:
     text.write("no archive")
 before = {name: os.stat(name).st_mtime_ns for name in os.listdir(".")}
@@ -60,6 +71,14 @@ cases += [
     (["--print", "blank.zip"], 1, "blank.zip\tblank.zip\tNo song name or author in info.dat.\n", ""),
     (["--print", "gone.zip", "a.zip"], 1, "a.zip\tBand - Alpha (Hard).zip\t\n", "gone.zip: no such file or folder"),
     (["--print", "--bogus"], 2, "", "Unknown option 'bogus'."),
+    (["--print", "--pattern", "{key} ({song} - {mapper})", "3f9a1c.zip", "a.zip"], 0,
+     "3f9a1c.zip\t3f9a1c (Sail - Kival).zip\t\na.zip\ta (Alpha - Kival).zip\t\n", ""),  # "a" is hex too
+    (["--pattern", "{artist}", "--print", "a.zip"], 2, "",
+     "The name pattern \"{artist}\" cannot work: There is no field {artist}"),
+    (["--pattern", "{artist}", "a.zip"], 2, "", "cannot work"),  # answered before a window would open
+    (["--print", "--rename", "a.zip"], 2, "", "--print and --rename cannot be given together."),
+    (["--json", "a.zip"], 2, "", "--json goes with --print."),
+    (["--print", "--hash", "a.zip"], 2, "", "--hash goes with --print --json."),
 ]
 
 env = dict(os.environ, QT_QPA_PLATFORM="xcb")
@@ -85,10 +104,65 @@ for arguments, status, out, err in cases:
     print(("FAIL " if problems else "ok   ") + words + ("" if not problems else ": " + "; ".join(problems)))
     failures += bool(problems)
 
+
+
+def check(what, ok, detail=""):
+    global failures
+    print(("ok   " if ok else "FAIL ") + what + ("" if ok else ": " + detail))
+    failures += not ok
+
+
+# --print --json: a JSON object per line, paths that are no UTF-8 included, and the map hash.
+result = subprocess.run([program, "--print", "--json", "--hash", "a.zip", b"caf\xe9.zip", "box"], env=env,
+                        capture_output=True, timeout=60)
+lines = [json.loads(line) for line in result.stdout.decode("ascii").splitlines()]
+check("--print --json: one object per archive", [os.fsencode(line["path"]) for line in lines] ==
+      [b"a.zip", b"caf\xe9.zip", b"box/b.zip", b"box/c.zip"], repr(lines))
+check("--print --json: the values and the name", lines[0] | {"hash": None} == {
+    "path": "a.zip", "name": "Band - Alpha (Hard).zip", "songName": "Alpha", "songAuthor": "Band",
+    "levelAuthor": "Kival", "levels": "Hard", "key": "a", "warnings": [], "hash": None}, repr(lines[0]))
+check("--print --json --hash: the hash as the map sites compute it", lines[0]["hash"] == hashed, repr(lines[0]))
+check("--print --json --hash: null where it cannot be computed", lines[1]["hash"] is None, repr(lines[1]))
+check("--print --json: warnings with a code and their text", lines[2]["warnings"] ==
+      [{"code": "same-name-in-folder", "text": clash}], repr(lines[2]))
+check("--print --json: exit status 1 with a warning", result.returncode == 1, str(result.returncode))
+
 after = {name: os.stat(name).st_mtime_ns for name in os.listdir(".")}
 if after != before:
     print("FAIL --print changed the folder")
     failures += 1
+
+# --rename: what has a warning is left, nothing is overwritten, and every line says what became
+# of its archive.
+os.mkdir("rename")
+os.chdir("rename")
+song("b.zip", "Same")
+song("c.zip", "Same")  # a clash: both are left
+song("taken.zip", "Taken")
+with open("Band - Taken (Hard).zip", "wb") as other:
+    other.write(b"someone else's file")
+song(b"caf\xe9.zip", "Latin")
+song("Band - Done (Hard).zip", "Done")
+contents = {name: open(name, "rb").read() for name in os.listdir(b".")}
+result = subprocess.run([program, "--rename", "."], env=env, capture_output=True, timeout=60)
+out = result.stdout.decode("utf-8", "replace").splitlines()
+check("--rename: exit status 1 when some are left", result.returncode == 1, str(result.returncode))
+check("--rename: a line for each archive", out == [
+    "./Band - Done (Hard).zip: already has its name",
+    f"./b.zip: left as it is: {clash}",
+    f"./c.zip: left as it is: {clash}",
+    "./caf\ufffd.zip \u2192 Band - Latin (Hard).zip",
+    "./taken.zip: left as it is: A file with this name already exists in the folder.",
+], repr(out))
+renamed = {name: open(name, "rb").read() for name in os.listdir(b".")}
+expected = dict(contents)
+expected[b"Band - Latin (Hard).zip"] = expected.pop(b"caf\xe9.zip")
+check("--rename: nothing overwritten, only the archive without a warning renamed", renamed == expected,
+      repr(sorted(renamed)))
+result = subprocess.run([program, "--rename", "Band - Done (Hard).zip", "Band - Latin (Hard).zip"], env=env,
+                        capture_output=True, timeout=60)
+check("--rename: exit status 0 when every archive has its name", result.returncode == 0,
+      str(result.returncode) + " " + result.stdout.decode("utf-8", "replace"))
 os.chdir("/")
 work.cleanup()
 sys.exit(1 if failures else 0)
