@@ -6,6 +6,7 @@
 #include "benchwindow.h"
 #include "cellcollation.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
@@ -84,6 +85,7 @@ double KeystrokeUs(TBenchWindow &Window)
 
 struct TRowCosts {
     double Toggle = 0, Remove = 0, Clear = 0, Rename = 0; // µs per click
+    double Pattern = 0;                                   // µs per pattern picked in its box
 };
 
 // Hard links of the first Count row archives in a fresh folder, so a rename leaves the
@@ -104,13 +106,20 @@ TRowCosts RowCosts(const TOptions &Options, const std::vector<std::string> &Rows
 {
     TRowCosts Costs;
     const QStringList Paths = ToQt(Rows, static_cast<size_t>(Count));
-    std::vector<double> Toggle, Remove, Clear, Rename;
+    std::vector<double> Toggle, Remove, Clear, Rename, Pattern;
     for (int Round = 0; Round < Options.Rounds; ++Round) {
         TBenchWindow Window;
         Window.Drop(Paths);
         for (int i = 0; i < 4; ++i)
             Toggle.push_back(TimeUs([&] {
                 Window.Form.btnToggleCheckboxesClick(Window.Form.btnToggleCheckboxes);
+                Settle();
+            }));
+        // Every row is named again, its warnings looked at, the file system asked whether the
+        // name is taken; back to the default last, so the bench leaves no pattern kept.
+        for (int i = 1; i <= 4; ++i)
+            Pattern.push_back(TimeUs([&] {
+                Window.Form.cbNamePattern->setCurrentIndex(i % 2);
                 Settle();
             }));
         for (int i = 0; i < 8; ++i) {
@@ -144,7 +153,7 @@ TRowCosts RowCosts(const TOptions &Options, const std::vector<std::string> &Rows
                         Window.RowCount(), Window.Dialogs);
         RemoveTree(Folder);
     }
-    return {Median(Toggle), Median(Remove), Median(Clear), Median(Rename)};
+    return {Median(Toggle), Median(Remove), Median(Clear), Median(Rename), Median(Pattern)};
 }
 
 void ListFigures(const TOptions &Options, const std::function<bool(const char *)> &Wanted)
@@ -181,6 +190,8 @@ void ListFigures(const TOptions &Options, const std::function<bool(const char *)
     Figure("Remove Row" + At, ManyCosts.Remove / 1000, SomeCosts.Remove / 1000, "ms", Versus, 12);
     Figure("Clear List" + At, ManyCosts.Clear / 1000, SomeCosts.Clear / 1000, "ms", Versus, 12);
     Figure("Rename Checked Files" + At, ManyCosts.Rename / 1000, SomeCosts.Rename / 1000, "ms", Versus, 12);
+    Figure("name pattern picked" + At, ManyCosts.Pattern / 1000, ManyCosts.Toggle / 1000, "ms",
+           "Toggle Checkbox on the same rows", 1.0);
 }
 
 } // namespace
