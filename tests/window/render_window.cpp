@@ -1,4 +1,4 @@
-// Renders the window with a few dropped songs into a PNG: render_window OUT.png
+// Renders the window with a few dropped songs into a PNG: render_window OUT.png [PATTERN]
 #include "windowtestutil.h"
 
 #include <QApplication>
@@ -15,6 +15,12 @@ int main(int argc, char *argv[])
     TTestDir Temp;
     TScopedEnv Env("TEMP", Temp.Path().c_str());
     TScriptedForm Form;
+    if (argc > 2) {
+        const std::optional<TNamePattern> Pattern = TNamePattern::TryParse(argv[2]);
+        if (!Pattern)
+            return 2;
+        Form->UseNamePattern(*Pattern);
+    }
     const std::vector<std::pair<std::string, TSongInfo>> Songs{
         {"3f9a1c.zip", {"Sandstorm", "Darude", "Kasper", "Easy,Normal,Hard,Expert"}},
         {"1c4e4.zip", {"Who I Am", "Notaker & Declan James", "Ph\xC3\xB8""enix", "Hard,Expert,ExpertPlus"}},
