@@ -129,6 +129,7 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     SetUpColumns();
     PlaceOnScreen();
     ConnectSignals();
+    SetUpKeys();
     FormCreate(this);
 }
 
@@ -222,9 +223,12 @@ bool TTendrixForm::eventFilter(QObject *Watched, QEvent *Event)
         if (Key->key() == Qt::Key_Space && Key->modifiers() == Qt::NoModifier) {
             if (QTreeWidgetItem *Row = lsFiles->currentItem())
                 ToggleCheck(Row);
+            SetButtons(); // Rename must be reachable with Tab right after the tick
             return true;
         }
     }
+    if (PaneKey(Watched, Event))
+        return true;
     return QWidget::eventFilter(Watched, Event);
 }
 

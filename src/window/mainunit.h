@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
@@ -153,6 +154,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    bool focusNextPrevChild(bool Next) override;
     void closeEvent(QCloseEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void dragEnterEvent(QDragEnterEvent *Event) override;
@@ -172,6 +174,7 @@ private:
 
     void DeleteRow(QTreeWidgetItem *Row);
     void ConnectSignals();
+    void SetUpKeys();
     void SetUpColumns();
     void PlaceOnScreen();
     void KeepColumnMinimum(int Column, int NewSize);
@@ -185,6 +188,15 @@ private:
     // The first RowCount rows (all when negative); rows a drop adds were checked as they came.
     void RecheckNamesOnDisk(int RowCount = -1);
 
+    // The keyboard (mainunit_keys.cpp): F6 between the list and the controls, the list's menu
+    // keys, Escape and Enter in an edit box. The list is a pane of its own, which Tab passes by.
+    bool PaneKey(QObject *Watched, QEvent *Event);
+    void SwitchPane();
+    // Row, when given, becomes current and selected; then the list takes the focus.
+    void FocusList(QTreeWidgetItem *Row);
+    void ShowListMenu();
+    QPointer<QWidget> LastControl; // outside the list, where F6 from the list goes back to
+
     // Drops: the one being read and those waiting for it, in order (mainunit_drop.cpp).
     struct TDropRun;
     struct TDropRunDeleter {
@@ -193,8 +205,9 @@ private:
     struct TWaitingDrop {
         std::vector<std::string> Paths;
         bool ReportMissing = false;
+        bool FocusNewRows = false; // the list takes the focus once they are read
     };
-    void QueueDrop(std::vector<std::string> Paths, bool ReportMissing);
+    void QueueDrop(std::vector<std::string> Paths, bool ReportMissing, bool FocusNewRows = false);
     void StartNextDrop();
     void BeginReading();
     void DrainDrop();
