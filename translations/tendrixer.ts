@@ -101,7 +101,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Each dropped song archive with its proposed new name. Tick a row to rename its archive; select a row to correct its values in the boxes below.</source>
+        <source>Each dropped song archive with its proposed new name. Tick a row to rename its archive; select a row to correct its values in the boxes below. The arrow keys select a row; Space ticks it; F6 moves between the list and the boxes below; the Menu key opens the list&apos;s commands.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -108,6 +108,10 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
         // File names are shown as written: "<b>x</b>.zip" must not turn the message into markup.
         QMessageBox Box(Kind, MessageCaption(), Text, Buttons, this);
         Box.setTextFormat(Qt::PlainText);
+        // Enter means OK, or Yes to a question, in whatever order the desktop puts the buttons:
+        // left to itself Qt takes the first in that order, which under GNOME is No. Escape is
+        // No, or the only button, as Qt chooses it.
+        Box.setDefaultButton(Buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes);
         return static_cast<QMessageBox::StandardButton>(Box.exec());
     };
     SongReader = ReadSongArchive;
@@ -129,6 +133,7 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     SetUpNamePattern();
     PlaceOnScreen();
     ConnectSignals();
+    SetUpKeys();
     FormCreate(this);
 }
 
@@ -223,9 +228,12 @@ bool TTendrixForm::eventFilter(QObject *Watched, QEvent *Event)
         if (Key->key() == Qt::Key_Space && Key->modifiers() == Qt::NoModifier) {
             if (QTreeWidgetItem *Row = lsFiles->currentItem())
                 ToggleCheck(Row);
+            SetButtons(); // Rename must be reachable with Tab right after the tick
             return true;
         }
     }
+    if (PaneKey(Watched, Event))
+        return true;
     return QWidget::eventFilter(Watched, Event);
 }
 

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
@@ -159,6 +160,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    bool focusNextPrevChild(bool Next) override;
     void closeEvent(QCloseEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void dragEnterEvent(QDragEnterEvent *Event) override;
@@ -178,6 +180,7 @@ private:
 
     void DeleteRow(QTreeWidgetItem *Row);
     void ConnectSignals();
+    void SetUpKeys();
     void SetUpColumns();
     void PlaceOnScreen();
     void KeepColumnMinimum(int Column, int NewSize);
@@ -201,6 +204,15 @@ private:
     // Whether the names the drop's workers compose follow the pattern in force.
     bool DropFollowsNamePattern() const;
 
+    // The keyboard (mainunit_keys.cpp): F6 between the list and the controls, the list's menu
+    // keys, Escape and Enter in an edit box. The list is a pane of its own, which Tab passes by.
+    bool PaneKey(QObject *Watched, QEvent *Event);
+    void SwitchPane();
+    // Row, when given, becomes current and selected; then the list takes the focus.
+    void FocusList(QTreeWidgetItem *Row);
+    void ShowListMenu();
+    QPointer<QWidget> LastControl; // outside the list, where F6 from the list goes back to
+
     // Drops: the one being read and those waiting for it, in order (mainunit_drop.cpp).
     struct TDropRun;
     struct TDropRunDeleter {
@@ -209,8 +221,9 @@ private:
     struct TWaitingDrop {
         std::vector<std::string> Paths;
         bool ReportMissing = false;
+        bool FocusNewRows = false; // the list takes the focus once they are read
     };
-    void QueueDrop(std::vector<std::string> Paths, bool ReportMissing);
+    void QueueDrop(std::vector<std::string> Paths, bool ReportMissing, bool FocusNewRows = false);
     void StartNextDrop();
     void BeginReading();
     void DrainDrop();

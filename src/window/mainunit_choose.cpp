@@ -41,7 +41,7 @@ void TTendrixForm::MenuItemAddFilesClick(QObject *)
             break;
         }
     }
-    FormDropFiles(this, Paths);
+    QueueDrop(Paths, false, true); // read as a drop is, and the list takes the focus after
 }
 
 void TTendrixForm::MenuItemAddFolderClick(QObject *)
@@ -51,5 +51,5 @@ void TTendrixForm::MenuItemAddFolderClick(QObject *)
     if (Paths.empty())
         return;
     LastDialogFolder = Chosen.front();
-    FormDropFiles(this, Paths);
+    QueueDrop(Paths, false, true); // read as a drop is, and the list takes the focus after
 }

@@ -68,6 +68,18 @@ struct TTendrixForm::TDropRun {
     // One DrainDrop waits in the event queue at most: two in a row would keep the window from
     // its events twice as long. Set by the workers' wake as well.
     std::atomic<bool> DrainQueued {false};
+    // The serials of the first and the last row put into the list; 0 while there is none. Rows
+    // are made in drop order, so the drop's rows are those between them.
+    uint64_t FirstSerial = 0;
+    uint64_t LastSerial = 0;
+    void NoteNewRows()
+    {
+        if (NewRows.isEmpty())
+            return;
+        if (!FirstSerial)
+            FirstSerial = AsSongRow(NewRows.front())->Serial;
+        LastSerial = AsSongRow(NewRows.back())->Serial;
+    }
 };
 
 void TTendrixForm::TDropRunDeleter::operator()(TDropRun *Run) const
@@ -112,7 +124,7 @@ void TTendrixForm::FormDropFiles(QObject *, std::vector<std::string> FilePaths)
 
 void TTendrixForm::OpenCommandLinePaths(std::vector<std::string> FilePaths)
 {
-    QueueDrop(std::move(FilePaths), true);
+    QueueDrop(std::move(FilePaths), true, true);
 }
 
 bool TTendrixForm::DropInProgress() const
@@ -120,9 +132,9 @@ bool TTendrixForm::DropInProgress() const
     return Drop || !WaitingDrops.empty();
 }
 
-void TTendrixForm::QueueDrop(std::vector<std::string> Paths, bool ReportMissing)
+void TTendrixForm::QueueDrop(std::vector<std::string> Paths, bool ReportMissing, bool FocusNewRows)
 {
-    WaitingDrops.push_back({std::move(Paths), ReportMissing});
+    WaitingDrops.push_back({std::move(Paths), ReportMissing, FocusNewRows});
     if (!Drop)
         StartNextDrop();
 }
@@ -225,6 +237,7 @@ void TTendrixForm::ShowNewRows()
     if (!Drop)
         return;
     if (!Drop->NewRows.isEmpty()) {
+        Drop->NoteNewRows();
         lsFiles->addTopLevelItems(Drop->NewRows);
         Drop->NewRows.clear();
         Drop->Shown.start();
@@ -287,6 +300,7 @@ void TTendrixForm::CancelDrop()
 
 void TTendrixForm::FinishDrop(const QString &Stopped)
 {
+    Drop->NoteNewRows();
     lsFiles->addTopLevelItems(Drop->NewRows);
     Drop->NewRows.clear();
     Drop->ProgressTimer.stop();
@@ -332,6 +346,17 @@ void TTendrixForm::CompleteDrop()
     std::unique_ptr<TDropRun, TDropRunDeleter> Done = std::move(Drop);
     const QString &Stopped = Done->Stopped;
     const std::vector<TPassedOver> &PassedOver = Done->PassedOver;
+    // Songs added from the keyboard put it on the topmost of their rows still in the list; a
+    // mouse drop leaves the focus where it is.
+    if (Done->Given.FocusNewRows && Done->FirstSerial) {
+        for (int Counter = 0; Counter < lsFiles->topLevelItemCount(); ++Counter) {
+            TSongRow *Row = AsSongRow(lsFiles->topLevelItem(Counter));
+            if (Row && Row->Serial >= Done->FirstSerial && Row->Serial <= Done->LastSerial) {
+                FocusList(Row);
+                break;
+            }
+        }
+    }
     if (Stopped.isEmpty())
         SetButtons();
     else

@@ -3,6 +3,7 @@
 #include "windowtestutil.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,6 +62,32 @@ private slots:
         Form->btnClearListClick(Form->btnClearList);
         QCOMPARE(List->text(QAccessible::Description),
                  "Drop song archives or folders here, or press Ctrl+O to choose them.");
+    }
+
+    // What a screen reader is given as F6 puts the focus on the list: its name, how to move in
+    // it, and the current row's first cell, selected.
+    void theListSaysHowToMoveWhenItTakesTheFocus()
+    {
+        TScriptedForm Form;
+        Drop(Form, {MakeSongArchive(*Files, "a.zip", {"SongA", "Band", "", ""}),
+                    MakeSongArchive(*Files, "b.zip", {"SongB", "Band", "", ""})});
+        QApplication::setActiveWindow(Form.Form.get());
+        QVERIFY(QTest::qWaitForWindowActive(Form.Form.get()));
+        Form->btnClearList->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QAccessibleInterface *Focused = Of(QApplication::focusWidget());
+        QCOMPARE(Focused, Of(Form->lsFiles));
+        QVERIFY(Focused->state().focused);
+        QCOMPARE(Focused->text(QAccessible::Name), "Song archives");
+        QCOMPARE(Focused->text(QAccessible::Description),
+                 "Each dropped song archive with its proposed new name. Tick a row to rename its archive; select a "
+                 "row to correct its values in the boxes below. The arrow keys select a row; Space ticks it; F6 "
+                 "moves between the list and the boxes below; the Menu key opens the list's commands.");
+        QAccessibleInterface *Current = Focused->focusChild();
+        QVERIFY(Current);
+        QCOMPARE(Current->role(), QAccessible::TreeItem);
+        QCOMPARE(Current->text(QAccessible::Name), "a.zip");
+        QVERIFY(Current->state().selected);
     }
 
     // The archive's path is no column: a screen reader must not announce it as a seventh one.

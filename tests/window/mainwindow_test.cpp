@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 class MainWindowTest : public QObject {
@@ -38,6 +40,13 @@ class MainWindowTest : public QObject {
         QCOMPARE(Form.btnRemoveRow->isEnabled(), Remove);
         QCOMPARE(Form.btnFlipAuthors->isEnabled(), Flip);
         QCOMPARE(Form.btnRenameFiles->isEnabled(), Rename);
+    }
+
+    // Every control Tab reaches, in the order it does.
+    static QStringList TabOrder()
+    {
+        return {"btnRenameFiles", "btnRemoveRow", "btnClearList",        "edSongName",     "edSongAuthor",
+                "edLevelAuthor",  "edLevels",     "btnToggleCheckboxes", "btnFlipAuthors", "cbNamePattern"};
     }
 
     static void ExpectBoxes(TTendrixForm &Form, const QStringList &Texts, bool Enabled)
@@ -511,25 +520,80 @@ private slots:
         QCOMPARE(ColumnTexts(Form->lsFiles, colSongName), Expected);
     }
 
+    // Tab and Shift+Tab go round the enabled controls in this order and never into the list,
+    // which F6 reaches; from the list, or from nowhere, Tab goes to the first enabled control.
+    // Rows: 0 none; 1 one, selected and ticked; 2 two, none selected.
+    void tabNeverEntersTheList_data()
+    {
+        QTest::addColumn<int>("Rows");
+        QTest::addColumn<QString>("Start"); // "" for no focus in the window
+        for (const QString &Control : TabOrder())
+            QTest::newRow(qPrintable("from " + Control + ", everything enabled")) << 1 << Control;
+        QTest::newRow("from the list, everything enabled") << 1 << "lsFiles";
+        QTest::newRow("from nowhere, everything enabled") << 1 << "";
+        for (const char *Control : {"btnClearList", "btnToggleCheckboxes"})
+            QTest::newRow(qPrintable(QString("from %1, no row selected").arg(Control))) << 2 << QString(Control);
+        QTest::newRow("from the list, no row selected") << 2 << "lsFiles";
+        QTest::newRow("from the empty list") << 0 << "lsFiles";
+        QTest::newRow("from nowhere, the list empty") << 0 << "";
+    }
+
     void tabNeverEntersTheList()
     {
-        TScriptedForm Form;
-        Form->show();
-        QApplication::setActiveWindow(Form.Form.get());
-        DropAndWait(*Form, {Song("a.zip")});
-        Form->lsFiles->topLevelItem(0)->setSelected(true);
-        Form->lsFiles->topLevelItem(0)->setCheckState(0, Qt::Checked);
-        Form->lsFiles->clearSelection();
-        Form->lsFiles->topLevelItem(0)->setSelected(true);
-        Form->btnRenameFiles->setFocus();
-        QStringList Visited;
-        for (int i = 0; i < 10; ++i) {
-            Visited << QApplication::focusWidget()->objectName();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QFETCH(int, Rows);
+        QFETCH(QString, Start);
+        for (bool Forward : {true, false}) {
+            TScriptedForm Form;
+            Form->show();
+            QApplication::setActiveWindow(Form.Form.get());
+            QVERIFY(QTest::qWaitForWindowActive(Form.Form.get()));
+            if (Rows == 1) {
+                DropAndWait(*Form, {Song("a.zip")});
+                Form->lsFiles->topLevelItem(0)->setSelected(true);
+                Form->lsFiles->topLevelItem(0)->setCheckState(0, Qt::Checked);
+                Form->lsFiles->clearSelection();
+                Form->lsFiles->topLevelItem(0)->setSelected(true);
+            } else if (Rows == 2) {
+                DropAndWait(*Form, {Song("a.zip"), Song("b.zip")});
+            }
+            QStringList Enabled;
+            for (const QString &Name : TabOrder())
+                if (Form->findChild<QWidget *>(Name)->isEnabled())
+                    Enabled << Name;
+            if (Start.isEmpty()) {
+                if (QWidget *Focused = QApplication::focusWidget())
+                    Focused->clearFocus();
+                QVERIFY(!QApplication::focusWidget());
+            } else {
+                Form->findChild<QWidget *>(Start)->setFocus();
+                QCOMPARE(QApplication::focusWidget()->objectName(), Start);
+            }
+
+            // Round the enabled controls, from the one after Start back to it; from outside
+            // them, round them all and on to the first again.
+            QStringList Expected = Enabled;
+            if (!Forward)
+                std::reverse(Expected.begin(), Expected.end());
+            const qsizetype At = Expected.indexOf(Start);
+            if (At >= 0)
+                Expected = Expected.mid(At + 1) + Expected.mid(0, At + 1);
+            else if (!Expected.isEmpty())
+                Expected << Expected.first();
+            QStringList Visited;
+            for (qsizetype Tab = 0; Tab < std::max<qsizetype>(Expected.size(), 2); ++Tab) {
+                QWidget *To = QApplication::focusWidget() ? QApplication::focusWidget() : Form.Form.get();
+                QTest::keyClick(To, Forward ? Qt::Key_Tab : Qt::Key_Backtab);
+                Visited << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+            }
+            if (Expected.isEmpty()) // nothing to go to: the focus stays where it was
+                Expected = QStringList{Start, Start};
+            QCOMPARE(Visited, Expected);
+            if (Rows == 1 && Start == "btnRenameFiles" && Forward)
+                QCOMPARE(QStringList{Start} + Visited,
+                         (QStringList{"btnRenameFiles", "btnRemoveRow", "btnClearList", "edSongName", "edSongAuthor",
+                                      "edLevelAuthor", "edLevels", "btnToggleCheckboxes", "btnFlipAuthors",
+                                      "cbNamePattern", "btnRenameFiles"}));
         }
-        QCOMPARE(Visited, (QStringList{"btnRenameFiles", "btnRemoveRow", "btnClearList", "edSongName", "edSongAuthor",
-                                       "edLevelAuthor", "edLevels", "btnToggleCheckboxes", "btnFlipAuthors",
-                                       "cbNamePattern"}));
     }
 };
 

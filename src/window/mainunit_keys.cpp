@@ -1,0 +1,114 @@
+// The keyboard: F6 between the list and the controls, the list's menu on the Menu key and
+// Shift+F10, Escape and Enter in an edit box. Tab goes round the controls and passes the list by.
+#include "mainunit.h"
+
+#include "songlist.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QShortcut>
+#include <QTreeWidget>
+
+void TTendrixForm::SetUpKeys()
+{
+    // F6 is the desktops' key for the next pane; this window has two, the list and the controls.
+    for (const QKeySequence &Keys : {QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)}) {
+        auto *Shortcut = new QShortcut(Keys, this);
+        Shortcut->setContext(Qt::WindowShortcut);
+        connect(Shortcut, &QShortcut::activated, this, &TTendrixForm::SwitchPane);
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {
+        if (Now && Now != lsFiles && isAncestorOf(Now) && !lsFiles->isAncestorOf(Now))
+            LastControl = Now;
+    });
+    for (QLineEdit *Edit : {edSongName, edSongAuthor, edLevelAuthor, edLevels})
+        Edit->installEventFilter(this);
+}
+
+bool TTendrixForm::focusNextPrevChild(bool Next)
+{
+    // Qt's own tab order, with the list out of it for the moment: so Tab goes round the
+    // controls, and from the list on to the first of them.
+    const Qt::FocusPolicy ListPolicy = lsFiles->focusPolicy();
+    lsFiles->setFocusPolicy(Qt::ClickFocus);
+    const bool Moved = QWidget::focusNextPrevChild(Next);
+    lsFiles->setFocusPolicy(ListPolicy);
+    return Moved;
+}
+
+void TTendrixForm::SwitchPane()
+{
+    QWidget *Focus = focusWidget();
+    if (Focus != lsFiles && !lsFiles->isAncestorOf(Focus)) {
+        FocusList(lsFiles->currentItem() ? lsFiles->currentItem() : lsFiles->topLevelItem(0));
+        return;
+    }
+    // The control may have been disabled since, as the boxes are once no row is selected.
+    if (LastControl && LastControl->isEnabled() && LastControl->isVisibleTo(this))
+        LastControl->setFocus(Qt::OtherFocusReason);
+    else
+        focusNextPrevChild(true);
+}
+
+void TTendrixForm::FocusList(QTreeWidgetItem *Row)
+{
+    if (Row) {
+        // Selected as a click would select it, so that the boxes and buttons follow.
+        if (lsFiles->currentItem() != Row || !Row->isSelected())
+            lsFiles->setCurrentItem(Row);
+        lsFiles->scrollToItem(Row);
+    }
+    lsFiles->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TTendrixForm::ShowListMenu()
+{
+    // Where Qt puts a menu opened from the keyboard: the middle of the current cell, which is
+    // selected, as a right click on it would select it.
+    QPoint At(0, 0);
+    if (QTreeWidgetItem *Row = lsFiles->currentItem()) {
+        FocusList(Row);
+        const QRect Cell = lsFiles->visualRect(lsFiles->currentIndex()).intersected(lsFiles->viewport()->rect());
+        if (!Cell.isEmpty())
+            At = Cell.center();
+    }
+    popupFilesMenu->popup(lsFiles->viewport()->mapToGlobal(At));
+}
+
+bool TTendrixForm::PaneKey(QObject *Watched, QEvent *Event)
+{
+    if (Watched == lsFiles) {
+        // On X11 the Menu key comes as a context menu event, and the key itself goes to the menu.
+        if (Event->type() == QEvent::ContextMenu &&
+            static_cast<QContextMenuEvent *>(Event)->reason() == QContextMenuEvent::Keyboard) {
+            ShowListMenu();
+            return true;
+        }
+        if (Event->type() != QEvent::KeyPress)
+            return false;
+        const auto *Key = static_cast<QKeyEvent *>(Event);
+        if ((Key->key() == Qt::Key_Menu && Key->modifiers() == Qt::NoModifier) ||
+            (Key->key() == Qt::Key_F10 && Key->modifiers() == Qt::ShiftModifier)) {
+            ShowListMenu();
+            return true;
+        }
+        return false;
+    }
+    if (Event->type() != QEvent::KeyPress)
+        return false;
+    for (QLineEdit *Edit : {edSongName, edSongAuthor, edLevelAuthor, edLevels}) {
+        if (Watched != Edit)
+            continue;
+        // Back to the row being corrected; what was typed has been written to it already.
+        const auto *Key = static_cast<QKeyEvent *>(Event);
+        const bool Plain = (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (Plain && (Key->key() == Qt::Key_Escape || Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter)) {
+            FocusList(SelectedRow());
+            return true;
+        }
+    }
+    return false;
+}
