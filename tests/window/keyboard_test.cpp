@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -309,10 +310,17 @@ private slots:
     {
         TScriptedForm Form;
         ShowActive(*Form);
+        Form->cbNamePattern->setFocus(); // the one control that works without rows
         Press(Qt::Key_F6);
         QCOMPARE(Focus(), Form->lsFiles); // the empty list, whose description says how to fill it
         Press(Qt::Key_F6);
+        QCOMPARE(Focus(), Form->cbNamePattern);
+        Press(Qt::Key_F6);
         QCOMPARE(Focus(), Form->lsFiles);
+        Form->cbNamePattern->setEnabled(false);
+        Press(Qt::Key_F6);
+        QCOMPARE(Focus(), Form->lsFiles);
+        Form->cbNamePattern->setEnabled(true);
 
         Fill(Form, 3);
         Form->lsFiles->setCurrentItem(Form->lsFiles->topLevelItem(1));
