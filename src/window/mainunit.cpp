@@ -9,6 +9,7 @@
 #include "zel_versioninfo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -141,6 +142,11 @@ TTendrixForm::~TTendrixForm()
 {
     RememberNamePattern(); // typed, and the window closed before the box was left
     StopDrops(); // its workers call back into the window
+    // Qt's own teardown below this body moves the focus and ends edits; those signals must not
+    // reach a window that is no longer one.
+    qApp->disconnect(this);
+    for (QObject *Child : findChildren<QObject *>())
+        Child->disconnect(this);
     // The rows belong to the list, which Qt destroys only after our members; they must be gone
     // before the names they are registered under.
     NameBook.Clear();
