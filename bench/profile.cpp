@@ -8,6 +8,7 @@
 #include "zipreaders.h"
 
 #include <QApplication>
+#include <QComboBox>
 
 #include <cstdio>
 #include <string>
@@ -17,7 +18,7 @@ int ProfileChild(int argc, char **argv)
 {
     if (argc != 5) {
         std::fprintf(stderr,
-                     "usage: %s --profile drop|sort|clear|reference|floor|libzip|member|archive CORPUS TMPDIR\n",
+                     "usage: %s --profile drop|sort|clear|pattern|reference|floor|libzip|member|archive CORPUS TMPDIR\n",
                      argv[0]);
         return 2;
     }
@@ -26,7 +27,7 @@ int ProfileChild(int argc, char **argv)
     const std::string Temp = std::string(argv[4]) + "/";
     UseTempFolder(Temp);
     size_t Found = 0;
-    if (What == "drop" || What == "sort" || What == "clear") {
+    if (What == "drop" || What == "sort" || What == "clear" || What == "pattern") {
         QApplication App(argc, argv);
         TBenchWindow Window;
         Window.Drop(ToQt(Corpus, Corpus.size()));
@@ -39,6 +40,11 @@ int ProfileChild(int argc, char **argv)
         }
         if (What == "clear")
             Window.Clear();
+        // Back to the default last, so that no pattern is kept.
+        for (int i = 1; What == "pattern" && i <= 40; ++i) {
+            Window.Form.cbNamePattern->setCurrentIndex(i % 2);
+            Settle();
+        }
     }
     for (const std::string &Path : Corpus) {
         if (What == "reference")

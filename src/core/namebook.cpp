@@ -52,6 +52,32 @@ void TNameBook::Propose(TRowId Row, std::string Name, bool NoValues)
         File(Row, Found->second, std::move(Name), NoValues, std::nullopt);
 }
 
+void TNameBook::ProposeAll(std::vector<TProposal> Proposals)
+{
+    // Below this many names a look-up each costs less than reading the folder.
+    constexpr size_t ListFrom = 64;
+    std::unordered_map<std::string_view, size_t> PerFolder;
+    for (const TProposal &Proposal : Proposals)
+        if (const auto Found = Rows_.find(Proposal.Row); Found != Rows_.end())
+            ++PerFolder[FolderOf(Found->second.File.Path)];
+    std::unordered_map<std::string_view, std::optional<TFolderListing>> Listings;
+    for (const auto &[Folder, Count] : PerFolder)
+        if (Count >= ListFrom)
+            Listings.emplace(Folder, TFolderListing::Read(std::string(Folder)));
+    for (TProposal &Proposal : Proposals) {
+        const auto Found = Rows_.find(Proposal.Row);
+        if (Found == Rows_.end())
+            continue;
+        TEntry &Entry = Found->second;
+        const std::string_view Folder = FolderOf(Entry.File.Path);
+        const auto Listing = Listings.find(Folder);
+        const bool Taken =
+            NameTakenOnDisk(Folder, Proposal.Name, FileNameOf(Entry.File.Path), Entry.File.Identity,
+                            Listing != Listings.end() && Listing->second ? &*Listing->second : nullptr);
+        File(Proposal.Row, Entry, std::move(Proposal.Name), Proposal.NoValues, Taken);
+    }
+}
+
 // Files the row under its proposed name and marks the rows whose warnings that may change.
 void TNameBook::File(TRowId Row, TEntry &Entry, std::string Name, bool NoValues, std::optional<bool> Taken)
 {

@@ -49,6 +49,14 @@ public:
     void Add(TRowId Row, TNamedFile File, std::string Name, bool NoValues, std::optional<bool> Taken = {});
     // A row's new proposed name; the disk is looked at again.
     void Propose(TRowId Row, std::string Name, bool NoValues);
+    struct TProposal {
+        TRowId Row = 0;
+        std::string Name;
+        bool NoValues = false;
+    };
+    // Many rows' new names at once, as a new pattern gives them: a folder that many of them lie
+    // in is listed once, not asked for each name.
+    void ProposeAll(std::vector<TProposal> Proposals);
     void Remove(TRowId Row);
     // Every row goes: nothing is told of the rows that leave.
     void Clear();

@@ -1,5 +1,10 @@
 #include "namecheck.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <dirent.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,9 +28,11 @@ std::optional<TFileIdentity> FileAt(const std::string &Path)
 } // namespace
 
 bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string_view OwnName,
-                     const std::optional<TFileIdentity> &Own)
+                     const std::optional<TFileIdentity> &Own, const TFolderListing *Listed)
 {
     if (Name == OwnName || Name.empty() || Name.find('/') != std::string_view::npos)
+        return false;
+    if (Listed && !Listed->MayHold(Name))
         return false;
     const std::string Path = JoinPath(Folder, Name);
     struct stat St {};
@@ -40,4 +47,28 @@ bool NameTakenOnDisk(std::string_view Folder, std::string_view Name, std::string
     // new name is a second link that a rename cannot replace; once that name is gone (the
     // archive was renamed) the row proposes the name its archive already carries.
     return FileAt(JoinPath(Folder, OwnName)) == Own;
+}
+
+std::optional<TFolderListing> TFolderListing::Read(const std::string &Folder)
+{
+    const std::unique_ptr<DIR, int (*)(DIR *)> Dir(::opendir(Folder.empty() ? "." : Folder.c_str()), ::closedir);
+    if (!Dir)
+        return std::nullopt;
+    TFolderListing Listing;
+    for (;;) {
+        errno = 0;
+        const dirent *Entry = ::readdir(Dir.get());
+        if (!Entry)
+            break;
+        Listing.Hashes_.push_back(std::hash<std::string_view>{}(Entry->d_name));
+    }
+    if (errno != 0)
+        return std::nullopt; // a part of the folder unread would pass names that are taken
+    std::sort(Listing.Hashes_.begin(), Listing.Hashes_.end());
+    return Listing;
+}
+
+bool TFolderListing::MayHold(std::string_view Name) const
+{
+    return std::binary_search(Hashes_.begin(), Hashes_.end(), std::hash<std::string_view>{}(Name));
 }

@@ -1,5 +1,7 @@
 #include "newname.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view Ellipsis = "\xE2\x80\xA6"; // U+2026
@@ -66,7 +68,11 @@ std::string_view FileExtension(std::string_view Caption)
 
 bool HasNameValues(std::string_view SongAuthor, std::string_view SongName)
 {
-    return !NameSafeValue(SongAuthor).empty() || !NameSafeValue(SongName).empty();
+    // What NameSafeValue keeps, without making it: every row asks this whenever a pattern changes.
+    const auto Keeps = [](std::string_view Value) {
+        return std::any_of(Value.begin(), Value.end(), [](char c) { return !IsWhite(c) && !IsLeftOutOfNames(c); });
+    };
+    return Keeps(SongAuthor) || Keeps(SongName);
 }
 
 std::string ComposeNewFilename(const TNamePattern &Pattern, const TNameValues &Values, std::string_view Caption,
@@ -74,7 +80,9 @@ std::string ComposeNewFilename(const TNamePattern &Pattern, const TNameValues &V
 {
     std::array<std::string, NameFieldCount> Safe;
     for (size_t Field = 0; Field < NameFieldCount; ++Field)
-        Safe[Field] = NameSafeValue(Values[Field]);
+        if (Field == static_cast<size_t>(TNameField::Author) || Field == static_cast<size_t>(TNameField::Song) ||
+            Pattern.Uses(static_cast<TNameField>(Field)))
+            Safe[Field] = NameSafeValue(Values[Field]);
     const auto Value = [&](TNameField Field) -> std::string & { return Safe[static_cast<size_t>(Field)]; };
     // A name made of nothing (" -.zip" once) would throw away the archive's own, often its key.
     if (Value(TNameField::Author).empty() && Value(TNameField::Song).empty())

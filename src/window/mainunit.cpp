@@ -357,15 +357,19 @@ void TTendrixForm::GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TDro
 std::string TTendrixForm::NameFromCells(const QTreeWidgetItem *Item, bool &NoValues) const
 {
     const TSongRow *Row = AsSongRow(Item);
-    const std::string Author = Item->text(colSongAuthor).toStdString();
-    const std::string Song = Item->text(colSongName).toStdString();
-    const std::string Mapper = Pattern.Uses(TNameField::Mapper) ? Item->text(colLevelAuthor).toStdString() : "";
-    const std::string Levels = Item->text(colLevels).toStdString();
+    // A new pattern names every row at once: only the cells it uses are converted, and once.
+    const auto Cell = [Item](int Column, bool Used) { return Used ? Item->text(Column).toUtf8() : QByteArray(); };
+    const auto View = [](const QByteArray &Bytes) { return std::string_view(Bytes.constData(), Bytes.size()); };
+    const QByteArray Author = Cell(colSongAuthor, true);
+    const QByteArray Song = Cell(colSongName, true);
+    const QByteArray Mapper = Cell(colLevelAuthor, Pattern.Uses(TNameField::Mapper));
+    const QByteArray Levels = Cell(colLevels, Pattern.Uses(TNameField::Levels));
     // The key and the extension come from the archive's own name, as the file system has it.
-    const std::string Caption = Row ? Row->Name : Item->text(colFilename).toStdString();
+    const std::string Shown = Row ? std::string() : Item->text(colFilename).toStdString();
+    const std::string_view Caption = Row ? std::string_view(Row->Name) : std::string_view(Shown);
     const std::string Key = Pattern.Uses(TNameField::Key) ? MapKeyOf(Caption) : std::string();
-    NoValues = !HasNameValues(Author, Song);
-    return ComposeNewFilename(Pattern, NameValues(Author, Song, Mapper, Levels, Key), Caption,
+    NoValues = !HasNameValues(View(Author), View(Song));
+    return ComposeNewFilename(Pattern, NameValues(View(Author), View(Song), View(Mapper), View(Levels), Key), Caption,
                               Row ? Row->NameMax : MaxFileNameBytes);
 }
 

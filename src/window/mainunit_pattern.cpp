@@ -5,6 +5,7 @@
 #include "patternsetting.h"
 #include "texts.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,14 +110,26 @@ void TTendrixForm::ApplyNamePattern(const TNamePattern &NewPattern)
     QList<QTreeWidgetItem *> Rows = RowsOnTheirWay();
     for (int Counter = 0; Counter < lsFiles->topLevelItemCount(); ++Counter)
         Rows.push_back(lsFiles->topLevelItem(Counter));
-    for (QTreeWidgetItem *Item : Rows) {
-        const TSongRow *Row = AsSongRow(Item);
-        if (!Row)
-            continue;
-        bool NoValues = false;
-        const std::string Name = NameFromCells(Item, NoValues);
-        Item->setText(colNewFilename, QString::fromStdString(Name));
-        NameBook.Propose(Row->Id(), Name, NoValues);
+    std::vector<TNameBook::TProposal> Proposals;
+    Proposals.reserve(static_cast<size_t>(Rows.size()));
+    {
+        // Every row's name and warning change together: the view hears of it once, not once
+        // for each cell of ten thousand rows.
+        const QSignalBlocker Quiet(lsFiles->model());
+        for (QTreeWidgetItem *Item : Rows) {
+            const TSongRow *Row = AsSongRow(Item);
+            if (!Row)
+                continue;
+            bool NoValues = false;
+            std::string Name = NameFromCells(Item, NoValues);
+            Item->setText(colNewFilename, QString::fromStdString(Name));
+            Proposals.push_back({Row->Id(), std::move(Name), NoValues});
+        }
+        NameBook.ProposeAll(std::move(Proposals));
+        ShowChangedWarnings();
     }
-    ShowChangedWarnings();
+    if (const int Count = lsFiles->topLevelItemCount(); Count > 0) {
+        QAbstractItemModel *Model = lsFiles->model();
+        emit Model->dataChanged(Model->index(0, colNewFilename), Model->index(Count - 1, colNewFilename));
+    }
 }

@@ -9,6 +9,8 @@
 #include <random>
 #include <set>
 
+#include <unistd.h>
+
 namespace {
 
 // Maps by archive path: the test says which archives hold the same map. An archive it does not
@@ -151,6 +153,53 @@ TEST(NameBook, FilesOnTheDiskComeAndGo)
     EXPECT_EQ(Changed(Book), (std::set<TRowId>{1, 2}));
     Book.RecheckDisk(1);
     EXPECT_TRUE(Changed(Book).empty()); // nothing changed, nothing told
+}
+
+// Names given all at once, as a new pattern gives them, meet the disk as names given one by one:
+// a folder of many rows is listed once, and what the listing holds is looked at as before.
+TEST(NameBook, NamesGivenAtOnceMeetTheDiskAsNamesGivenOneByOne)
+{
+    TTestDir Dir;
+    constexpr int Rows = 100; // enough for the folder to be listed
+    for (int Row = 0; Row < Rows; ++Row)
+        WriteWholeFile(Dir.File(std::to_string(Row) + ".zip"), "song");
+    WriteWholeFile(Dir.File("Taken.zip"), "another file");
+    ASSERT_EQ(::symlink("nowhere", Dir.File("Dangling.zip").c_str()), 0);
+    // Row 0 proposes the name of a file there, row 1 a dangling link's, row 2 its own name,
+    // row 3 another row's archive; the rest names nobody has.
+    const auto NameOf = [](int Row) -> std::string {
+        switch (Row) {
+        case 0: return "Taken.zip";
+        case 1: return "Dangling.zip";
+        case 2: return "2.zip";
+        case 3: return "4.zip";
+        default: return "New " + std::to_string(Row) + ".zip";
+        }
+    };
+    const auto Load = [&](TNameBook &Book) {
+        for (int Row = 0; Row < Rows; ++Row)
+            Book.Add(static_cast<TRowId>(Row + 1), File(Dir.File(std::to_string(Row) + ".zip")), "Old.zip", false);
+    };
+    TNameBook OneByOne([](const std::string &) { return std::nullopt; });
+    TNameBook AtOnce([](const std::string &) { return std::nullopt; });
+    Load(OneByOne);
+    Load(AtOnce);
+    std::vector<TNameBook::TProposal> Proposals;
+    for (int Row = 0; Row < Rows; ++Row) {
+        OneByOne.Propose(static_cast<TRowId>(Row + 1), NameOf(Row), false);
+        Proposals.push_back({static_cast<TRowId>(Row + 1), NameOf(Row), false});
+    }
+    Proposals.push_back({Rows + 7, "Nobody.zip", false}); // a row the book does not hold
+    AtOnce.ProposeAll(std::move(Proposals));
+    for (int Row = 0; Row < Rows; ++Row)
+        EXPECT_EQ(AtOnce.Warnings(static_cast<TRowId>(Row + 1)), OneByOne.Warnings(static_cast<TRowId>(Row + 1)))
+            << "row " << Row;
+    EXPECT_EQ(AtOnce.Warnings(1), nwTakenOnDisk);
+    EXPECT_EQ(AtOnce.Warnings(2), nwTakenOnDisk);
+    EXPECT_EQ(AtOnce.Warnings(3), nwNone);
+    EXPECT_EQ(AtOnce.Warnings(4), nwTakenOnDisk);
+    EXPECT_FALSE(AtOnce.Has(Rows + 7));
+    EXPECT_EQ(Changed(AtOnce), Changed(OneByOne));
 }
 
 // Whatever happens, every row whose warnings change is told of; a drop of many rows with one name
