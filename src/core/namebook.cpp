@@ -32,12 +32,6 @@ void TNameBook::Leave(TGroups &Groups, const std::string &Key, TRowId Row)
         Groups.erase(It);
 }
 
-void TNameBook::MarkGroup(const std::string &Key)
-{
-    for (const TRowId Row : RowsIn(Names_, Key))
-        Changed_.insert(Row);
-}
-
 void TNameBook::Add(TRowId Row, TNamedFile File, std::string Name, bool NoValues, std::optional<bool> Taken)
 {
     TEntry &Entry = Rows_[Row];
@@ -56,26 +50,46 @@ void TNameBook::ProposeAll(std::vector<TProposal> Proposals)
 {
     // Below this many names a look-up each costs less than reading the folder.
     constexpr size_t ListFrom = 64;
+    std::vector<TEntry *> Entries(Proposals.size(), nullptr);
     std::unordered_map<std::string_view, size_t> PerFolder;
-    for (const TProposal &Proposal : Proposals)
-        if (const auto Found = Rows_.find(Proposal.Row); Found != Rows_.end())
+    for (size_t i = 0; i < Proposals.size(); ++i)
+        if (const auto Found = Rows_.find(Proposals[i].Row); Found != Rows_.end()) {
+            Entries[i] = &Found->second;
             ++PerFolder[FolderOf(Found->second.File.Path)];
+        }
     std::unordered_map<std::string_view, std::optional<TFolderListing>> Listings;
     for (const auto &[Folder, Count] : PerFolder)
         if (Count >= ListFrom)
             Listings.emplace(Folder, TFolderListing::Read(std::string(Folder)));
-    for (TProposal &Proposal : Proposals) {
-        const auto Found = Rows_.find(Proposal.Row);
-        if (Found == Rows_.end())
+    Changed_.reserve(Changed_.size() + Proposals.size());
+    for (size_t i = 0; i < Proposals.size(); ++i) {
+        TEntry *Entry = Entries[i];
+        if (!Entry)
             continue;
-        TEntry &Entry = Found->second;
-        const std::string_view Folder = FolderOf(Entry.File.Path);
+        const std::string_view Folder = FolderOf(Entry->File.Path);
         const auto Listing = Listings.find(Folder);
         const bool Taken =
-            NameTakenOnDisk(Folder, Proposal.Name, FileNameOf(Entry.File.Path), Entry.File.Identity,
+            NameTakenOnDisk(Folder, Proposals[i].Name, FileNameOf(Entry->File.Path), Entry->File.Identity,
                             Listing != Listings.end() && Listing->second ? &*Listing->second : nullptr);
-        File(Proposal.Row, Entry, std::move(Proposal.Name), Proposal.NoValues, Taken);
+        File(Proposals[i].Row, *Entry, std::move(Proposals[i].Name), Proposals[i].NoValues, Taken);
     }
+}
+
+// The row leaves the name it was filed under. A row that no longer shares its name loses that
+// warning; two or more keep theirs, though what they say of each other's maps may have changed
+// with the row that left.
+void TNameBook::LeaveName(TRowId Row, TEntry &Entry)
+{
+    if (!Entry.Group)
+        return;
+    std::vector<TRowId> &Others = Entry.Group->second;
+    std::erase(Others, Row);
+    if (Others.empty())
+        Names_.erase(Names_.find(Entry.Group->first)); // not by the key it holds itself
+    else
+        for (const TRowId Other : Others)
+            Changed_.insert(Other);
+    Entry.Group = nullptr;
 }
 
 // Files the row under its proposed name and marks the rows whose warnings that may change.
@@ -86,23 +100,15 @@ void TNameBook::File(TRowId Row, TEntry &Entry, std::string Name, bool NoValues,
     Entry.Taken = Taken ? *Taken
                         : NameTakenOnDisk(Folder, Name, FileNameOf(Entry.File.Path), Entry.File.Identity);
     Changed_.insert(Row);
-    std::string Key = KeyOf(Folder, Name);
-    if (Entry.Key && *Entry.Key == Key)
+    if (Entry.Group && Entry.Name() == Name)
         return;
-    std::string OldKey;
-    if (Entry.Key) {
-        OldKey = *Entry.Key;
-        Leave(Names_, OldKey, Row);
-    }
-    const auto Group = Names_.try_emplace(std::move(Key)).first;
+    LeaveName(Row, Entry);
+    const auto Group = Names_.try_emplace(KeyOf(Folder, Name)).first;
     Group->second.push_back(Row);
-    Entry.Key = &Group->first;
+    Entry.Group = &*Group;
+    Entry.FolderBytes = Folder.size();
     if (Entry.Map)
         FileUnderMap(Row, Entry); // its map goes along, so the rows it leaves no longer count it
-    // A row that no longer shares its name loses that warning; two or more keep theirs, though
-    // what they say of each other's maps may have changed with the row that left.
-    if (!OldKey.empty())
-        MarkGroup(OldKey);
     // The others under the new name change only when this row makes them two, or brings a map
     // they lacked: a drop of many archives that propose the same name must not refresh the whole
     // group for each of them.
@@ -129,7 +135,7 @@ void TNameBook::FileUnderMap(TRowId Row, TEntry &Entry)
             // Out of memory and the like: the map cannot be told, which the plain warning says.
         }
     }
-    std::string Key = *Entry.Key;
+    std::string Key = Entry.Key();
     Key.push_back('\0');
     if (Entry.Map->Hash)
         Key.append(reinterpret_cast<const char *>(Entry.Map->Hash->data()), Entry.Map->Hash->size());
@@ -145,9 +151,9 @@ void TNameBook::JoinedMap(TRowId Row, const TEntry &Entry)
 {
     if (!Entry.Map)
         return;
-    const std::vector<TRowId> &Group = RowsIn(Names_, *Entry.Key);
+    const std::vector<TRowId> &Group = Entry.Group->second;
     const std::vector<TRowId> &Twins = RowsIn(Maps_, Entry.Map->Key);
-    const size_t Unknown = RowsIn(Maps_, *Entry.Key + '\0').size();
+    const size_t Unknown = RowsIn(Maps_, Entry.Key() + '\0').size();
     bool All = false;
     if (!Entry.Map->Hash) {
         All = Unknown == 1; // the first row whose map cannot be told
@@ -165,7 +171,8 @@ void TNameBook::JoinedMap(TRowId Row, const TEntry &Entry)
         }
     }
     if (All)
-        MarkGroup(*Entry.Key);
+        for (const TRowId Other : Group)
+            Changed_.insert(Other);
 }
 
 void TNameBook::Remove(TRowId Row)
@@ -176,13 +183,9 @@ void TNameBook::Remove(TRowId Row)
     TEntry &Entry = Found->second;
     if (Entry.Map && !Entry.Map->Key.empty())
         Leave(Maps_, Entry.Map->Key, Row);
-    std::string Key = Entry.Key ? *Entry.Key : std::string();
-    if (Entry.Key)
-        Leave(Names_, Key, Row);
+    LeaveName(Row, Entry);
     Rows_.erase(Found);
     Changed_.erase(Row);
-    if (!Key.empty())
-        MarkGroup(Key);
 }
 
 void TNameBook::Clear()
@@ -196,7 +199,7 @@ void TNameBook::Clear()
 void TNameBook::RecheckDisk(TRowId Row)
 {
     const auto Found = Rows_.find(Row);
-    if (Found == Rows_.end() || !Found->second.Key)
+    if (Found == Rows_.end() || !Found->second.Group)
         return;
     TEntry &Entry = Found->second;
     const bool Taken = NameTakenOnDisk(FolderOf(Entry.File.Path), Entry.Name(), FileNameOf(Entry.File.Path),
@@ -211,9 +214,9 @@ unsigned TNameBook::ClashWarnings(TRowId Row, const TEntry &Entry, std::optional
 {
     if (!Entry.Map || !Entry.Map->Hash)
         return nwSameAsOtherRow;
-    const size_t Group = RowsIn(Names_, *Entry.Key).size();
+    const size_t Group = Entry.Sharing();
     const std::vector<TRowId> &Twins = RowsIn(Maps_, Entry.Map->Key);
-    const size_t Unknown = RowsIn(Maps_, *Entry.Key + '\0').size();
+    const size_t Unknown = RowsIn(Maps_, Entry.Key() + '\0').size();
     unsigned Warnings = nwNone;
     if (Twins.size() > 1) {
         Warnings |= nwSameMap;
@@ -230,7 +233,7 @@ unsigned TNameBook::ClashWarnings(TRowId Row, const TEntry &Entry, std::optional
 unsigned TNameBook::Warnings(TRowId Row) const
 {
     const auto Found = Rows_.find(Row);
-    if (Found == Rows_.end() || !Found->second.Key)
+    if (Found == Rows_.end() || !Found->second.Group)
         return nwNone;
     const TEntry &Entry = Found->second;
     // A proposed name holds no "/" (the rename pass still refuses one), and it fits unless its
@@ -240,7 +243,7 @@ unsigned TNameBook::Warnings(TRowId Row) const
         Warnings |= nwTakenOnDisk;
     if (Entry.NoValues)
         Warnings |= nwNoValues;
-    if (RowsIn(Names_, *Entry.Key).size() > 1)
+    if (Entry.Sharing() > 1)
         Warnings |= ClashWarnings(Row, Entry, nullptr);
     return Warnings;
 }
@@ -248,7 +251,7 @@ unsigned TNameBook::Warnings(TRowId Row) const
 std::optional<TRowId> TNameBook::SameMapAs(TRowId Row) const
 {
     const auto Found = Rows_.find(Row);
-    if (Found == Rows_.end() || !Found->second.Key || RowsIn(Names_, *Found->second.Key).size() < 2)
+    if (Found == Rows_.end() || !Found->second.Group || Found->second.Sharing() < 2)
         return std::nullopt;
     std::optional<TRowId> Twin;
     ClashWarnings(Row, Found->second, &Twin);

@@ -79,23 +79,28 @@ private:
         std::optional<TMapHash> Hash; // none: the archive's map files could not all be read
         std::string Key;              // the proposed name's key, a NUL, the hash
     };
+    using TGroups = std::unordered_map<std::string, std::vector<TRowId>>;
     struct TEntry {
         TNamedFile File;
-        const std::string *Key = nullptr; // in Names_: the folder, a NUL, the proposed name
+        // In Names_, which moves no entry: the folder, a NUL, the proposed name; and the rows
+        // filed under it. Held here, a new pattern for every row costs no look-up of the old name.
+        TGroups::value_type *Group = nullptr;
+        size_t FolderBytes = 0; // of the key
         bool NoValues = false;
         bool Taken = false;
         std::unique_ptr<TMap> Map; // only rows that have shared their name pay for it
-        std::string_view Name() const { return std::string_view(*Key).substr(Key->find('\0') + 1); }
+        const std::string &Key() const { return Group->first; }
+        std::string_view Name() const { return std::string_view(Group->first).substr(FolderBytes + 1); }
+        size_t Sharing() const { return Group->second.size(); }
     };
-    using TGroups = std::unordered_map<std::string, std::vector<TRowId>>;
 
     void File(TRowId Row, TEntry &Entry, std::string Name, bool NoValues, std::optional<bool> Taken);
+    void LeaveName(TRowId Row, TEntry &Entry);
     static std::string KeyOf(std::string_view Folder, std::string_view Name);
     static const std::vector<TRowId> &RowsIn(const TGroups &Groups, const std::string &Key);
     static void Leave(TGroups &Groups, const std::string &Key, TRowId Row);
     void FileUnderMap(TRowId Row, TEntry &Entry);
     void JoinedMap(TRowId Row, const TEntry &Entry);
-    void MarkGroup(const std::string &Key);
     unsigned ClashWarnings(TRowId Row, const TEntry &Entry, std::optional<TRowId> *SameMapAs) const;
 
     TMapHashReader ReadMapHash_;

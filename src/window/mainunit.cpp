@@ -358,7 +358,9 @@ std::string TTendrixForm::NameFromCells(const QTreeWidgetItem *Item, bool &NoVal
 {
     const TSongRow *Row = AsSongRow(Item);
     // A new pattern names every row at once: only the cells it uses are converted, and once.
-    const auto Cell = [Item](int Column, bool Used) { return Used ? Item->text(Column).toUtf8() : QByteArray(); };
+    const auto Cell = [Item, Row](int Column, bool Used) {
+        return !Used ? QByteArray() : Row ? Row->Cell(Column).toUtf8() : Item->text(Column).toUtf8();
+    };
     const auto View = [](const QByteArray &Bytes) { return std::string_view(Bytes.constData(), Bytes.size()); };
     const QByteArray Author = Cell(colSongAuthor, true);
     const QByteArray Song = Cell(colSongName, true);

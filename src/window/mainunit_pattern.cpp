@@ -117,12 +117,12 @@ void TTendrixForm::ApplyNamePattern(const TNamePattern &NewPattern)
         // for each cell of ten thousand rows.
         const QSignalBlocker Quiet(lsFiles->model());
         for (QTreeWidgetItem *Item : Rows) {
-            const TSongRow *Row = AsSongRow(Item);
+            TSongRow *Row = AsSongRow(Item);
             if (!Row)
                 continue;
             bool NoValues = false;
             std::string Name = NameFromCells(Item, NoValues);
-            Item->setText(colNewFilename, QString::fromStdString(Name));
+            Row->SetCellUntold(colNewFilename, QString::fromStdString(Name));
             Proposals.push_back({Row->Id(), std::move(Name), NoValues});
         }
         NameBook.ProposeAll(std::move(Proposals));

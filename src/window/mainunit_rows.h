@@ -57,6 +57,12 @@ public:
         QTreeWidgetItem::setData(Column, Role, Value);
     }
 
+    // A cell's text, without the round trip through a variant that text() makes.
+    const QString &Cell(int Column) const { return Cells.at(static_cast<size_t>(Column)); }
+    // A cell's new text, not told to the view: for a change of every row at once, which the
+    // caller tells the view of in one go.
+    void SetCellUntold(int Column, QString Text) { Cells.at(static_cast<size_t>(Column)) = std::move(Text); }
+
     // The longest name its folder takes (FolderNameMax), asked once per folder.
     uint16_t NameMax = MaxFileNameBytes;
     int SortSlot = -1;
