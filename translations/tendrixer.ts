@@ -373,6 +373,10 @@ Would you like to clear the selected files from the list?
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>%1 is a different map with the same name: change a value to tell them apart.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>A different map with the same name: change a value to tell them apart.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -34,10 +34,13 @@ void WriteBytes(std::FILE *To, std::string_view Bytes)
 
 QString TNamedSongs::WarningsText(size_t Index, unsigned Warnings) const
 {
-    QString SameMapAs;
+    QString SameMapAs, OtherMapAs;
     if (const std::optional<TRowId> Twin = Book.SameMapAs(RowOf(Index)))
         SameMapAs = DisplayName(Results[*Twin - 1].Path);
-    return NameWarningsText(Warnings, SameMapAs, Results[Index].NameMax);
+    if (Warnings & nwOtherMap)
+        if (const std::optional<TRowId> Namesake = Book.OtherMapAs(RowOf(Index)))
+            OtherMapAs = DisplayName(Results[*Namesake - 1].Path);
+    return NameWarningsText(Warnings, SameMapAs, OtherMapAs, Results[Index].NameMax);
 }
 
 void ReadNamedSongs(std::vector<std::string> Paths, const TNamePattern &Pattern, std::FILE *Err, TNamedSongs &Songs)

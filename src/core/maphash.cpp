@@ -144,21 +144,20 @@ bool ReadOldSets(TReader &Json, TNamedFiles &Files)
             if (Key != "_difficultyBeatmaps")
                 return Pass(Read);
             return Json.Array([&] {
-                bool Named = false;
+                std::optional<std::string> Beatmap;
                 const bool Ok = ReadMembers(Json, [&](const std::string &Field, bool &FieldRead) {
                     if (Field != "_beatmapFilename")
                         return Pass(FieldRead);
                     std::string Name;
                     if (!Json.String(Name))
                         return false;
-                    if (Named)
-                        Files.Old.back() = Name; // a repeated key: the last one counts
-                    else
-                        Files.Old.push_back(std::move(Name));
-                    Named = true;
+                    Beatmap = std::move(Name); // a repeated key: the last one counts
                     return true;
                 });
-                return Ok && Named;
+                // The game passes over a difficulty that names no file.
+                if (Beatmap && !Beatmap->empty())
+                    Files.Old.push_back(std::move(*Beatmap));
+                return Ok;
             });
         });
     });
@@ -181,11 +180,11 @@ bool ReadNewDifficulties(TReader &Json, TNamedFiles &Files)
             *Into = std::move(Name);
             return true;
         });
-        if (!Ok || !Beatmap)
+        if (!Ok)
             return false;
-        Files.New.push_back(std::move(*Beatmap));
-        if (Lightshow)
-            Files.New.push_back(std::move(*Lightshow));
+        for (std::optional<std::string> *Named : {&Beatmap, &Lightshow})
+            if (*Named && !(*Named)->empty())
+                Files.New.push_back(std::move(**Named));
         return true;
     });
 }
@@ -199,7 +198,10 @@ bool ReadAudio(TReader &Json, TNamedFiles &Files)
         std::string Name;
         if (!Json.String(Name))
             return false;
-        Files.Audio.assign(1, std::move(Name));
+        if (Name.empty())
+            Files.Audio.clear();
+        else
+            Files.Audio.assign(1, std::move(Name));
         return true;
     });
 }
@@ -257,7 +259,14 @@ std::optional<std::vector<std::string>> MapHashMembers(std::string_view InfoByte
 std::optional<TMapHash> ComputeMapHash(const std::string &ArchivePath)
 {
     TSha1 Sha1;
-    if (!ReadInfoAndNamedMembers(ArchivePath, MapHashMembers, [&](std::string_view Bytes) { Sha1.Add(Bytes); }))
+    // The game hashes the description's text as UTF-8 without a byte-order mark, however the
+    // file was saved.
+    const auto NamesFor = [&](std::string_view Info) {
+        std::string Decoded;
+        Sha1.Add(TextWithoutBom(Info, Decoded));
+        return MapHashMembers(Info);
+    };
+    if (!ReadInfoAndNamedMembers(ArchivePath, NamesFor, [&](std::string_view Bytes) { Sha1.Add(Bytes); }))
         return std::nullopt;
     return Sha1.Finish();
 }

@@ -8,18 +8,21 @@
 #include <string_view>
 #include <vector>
 
-// SHA-1 over info.dat's bytes, then over the bytes of each file it names, in the order named.
+// SHA-1 as the game computes it: over info.dat's text as UTF-8 without a byte-order mark, then
+// over the bytes of each file it names that is there, in the order named.
 using TMapHash = std::array<unsigned char, 20>;
 
 // The members whose bytes follow info.dat's into the map hash, in that order. Older files: each
 // difficulty's "_beatmapFilename", set by set. Version-4 files: the audio's "audioDataFilename",
-// then each difficulty's "beatmapDataFilename" and "lightshowDataFilename". A name listed twice
-// is hashed twice, as map sites do. nullopt when the text is no JSON object, a list has the
-// wrong shape, or a difficulty names no beatmap file: such a map cannot be told by its hash.
+// then each difficulty's "beatmapDataFilename" and "lightshowDataFilename". A name missing or
+// empty is passed over; a name listed twice is hashed twice, as the game does. nullopt when the
+// text is no JSON object, or a list or a name has the wrong shape: such a map cannot be told by
+// its hash.
 std::optional<std::vector<std::string>> MapHashMembers(std::string_view InfoBytes);
 
-// The map hash of a song archive as it lies on the disk; nullopt when info.dat or any file it
-// names is missing, damaged or outside the archive's top level.
+// The map hash of a song archive as it lies on the disk. Named files the archive lacks are passed
+// over; nullopt when info.dat is missing or damaged, a named file is damaged, or a name reaches
+// below the archive's top level.
 std::optional<TMapHash> ComputeMapHash(const std::string &ArchivePath);
 
 // Forty lowercase hex digits, as map sites write it.

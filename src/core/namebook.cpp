@@ -258,6 +258,20 @@ std::optional<TRowId> TNameBook::SameMapAs(TRowId Row) const
     return Twin;
 }
 
+std::optional<TRowId> TNameBook::OtherMapAs(TRowId Row) const
+{
+    const auto Found = Rows_.find(Row);
+    if (Found == Rows_.end() || !Found->second.Group || !Found->second.Map || !Found->second.Map->Hash)
+        return std::nullopt;
+    const TEntry &Entry = Found->second;
+    for (const TRowId Other : Entry.Group->second) {
+        const TEntry &Namesake = Rows_.at(Other);
+        if (Other != Row && Namesake.Map && Namesake.Map->Hash && Namesake.Map->Key != Entry.Map->Key)
+            return Other;
+    }
+    return std::nullopt;
+}
+
 const TNamedFile *TNameBook::FileOf(TRowId Row) const
 {
     const auto Found = Rows_.find(Row);

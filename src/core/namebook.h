@@ -68,6 +68,8 @@ public:
     unsigned Warnings(TRowId Row) const;
     // With nwSameMap: another row of the same map, to name it by.
     std::optional<TRowId> SameMapAs(TRowId Row) const;
+    // With nwOtherMap: a row of a different map under the same name, to name it by.
+    std::optional<TRowId> OtherMapAs(TRowId Row) const;
     // The row's archive as it was given, or nullptr.
     const TNamedFile *FileOf(TRowId Row) const;
 

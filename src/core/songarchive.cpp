@@ -38,7 +38,6 @@ bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
     const std::optional<std::string> Info = ReadInfo(Za);
     if (!Info)
         return false;
-    Sink(*Info);
     const std::optional<std::vector<std::string>> Names = NamesFor(*Info);
     if (!Names)
         return false;
@@ -56,9 +55,11 @@ bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
             Sink(Known->second);
             continue;
         }
+        if (Name.find_first_of("/\\") != std::string::npos)
+            return false; // members are read from the top level only
         const zip_int64_t Index = LocateNamedMember(Za, Name);
         if (Index < 0)
-            return false;
+            continue;
         const bool Again = std::find(Names->begin() + static_cast<std::ptrdiff_t>(i) + 1, Names->end(), Name) != Names->end();
         std::string *Keep = Again ? &Kept.emplace_back(Name, std::string()).second : nullptr;
         const bool Read = ReadMember(Za, Index, MaxNamedMembersSize - Passed, [&](std::string_view Piece) {

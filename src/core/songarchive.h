@@ -30,11 +30,13 @@ std::optional<std::string> ReadInfoMember(const std::string &ArchivePath,
 // for minutes.
 inline constexpr uint64_t MaxNamedMembersSize = 256u * 1024u * 1024u;
 
-// The description member's bytes (the one ReadInfoMember reads) go to Sink, then the bytes of
-// each top-level member that NamesFor lists from them, in that order; a name listed twice goes
-// twice. A listed name is looked up exactly, else ignoring ASCII case. false, with Sink perhaps
-// partly fed, when ReadInfoMember would give nullopt, NamesFor gives nullopt, or a listed member
-// is missing, a link, below the top level or damaged, or they exceed MaxNamedMembersSize.
+// NamesFor gets the description member's bytes (the one ReadInfoMember reads) and lists members
+// by name; Sink gets the bytes of each listed member in that order, a name listed twice twice.
+// A name is looked up at the top level, exactly, else ignoring ASCII case, the first such member
+// in the archive's order when several differ in case only. A name that finds no member, or only
+// a link, is passed over, as the game passes over a missing file. false, with Sink perhaps partly
+// fed, when ReadInfoMember would give nullopt, NamesFor gives nullopt, a name has a folder part,
+// or a member is damaged, or they exceed MaxNamedMembersSize.
 bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
                              const std::function<std::optional<std::vector<std::string>>(std::string_view Info)> &NamesFor,
                              const std::function<void(std::string_view Bytes)> &Sink);

@@ -158,14 +158,18 @@ QString PassedOverText(const std::vector<TPassedOver> &PassedOver)
            ListedLines(Lines);
 }
 
-QString NameWarningsText(unsigned Warnings, const QString &SameMapAs, size_t NameMax)
+QString NameWarningsText(unsigned Warnings, const QString &SameMapAs, const QString &OtherMapAs, size_t NameMax)
 {
     QStringList Sentences;
     if (Warnings & nwNoValues)
         Sentences << TTexts::tr("No song name or author in info.dat.");
     if (Warnings & nwSameMap)
         Sentences << TTexts::tr("The same map as %1: a duplicate download.").arg(SameMapAs);
-    if (Warnings & nwOtherMap)
+    // Beside a duplicate, "a different map" alone would not say which file is which.
+    if ((Warnings & nwOtherMap) && (Warnings & nwSameMap) && !OtherMapAs.isEmpty())
+        Sentences << TTexts::tr("%1 is a different map with the same name: change a value to tell them apart.")
+                         .arg(OtherMapAs);
+    else if (Warnings & nwOtherMap)
         Sentences << TTexts::tr("A different map with the same name: change a value to tell them apart.");
     if (Warnings & nwSameAsOtherRow)
         Sentences << TTexts::tr("Another row of the same folder proposes the same name.");

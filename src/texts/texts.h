@@ -47,8 +47,9 @@ QString UndoTooltipText(size_t Count);
 QString PassedOverText(const std::vector<TPassedOver> &PassedOver);
 
 // One plain sentence per name warning (namebook.h), joined by line breaks; SameMapAs names the
-// other download of the same map, NameMax is the longest name the folder takes.
-QString NameWarningsText(unsigned Warnings, const QString &SameMapAs, size_t NameMax);
+// other download of the same map, OtherMapAs a different map under the same name, NameMax is the
+// longest name the folder takes.
+QString NameWarningsText(unsigned Warnings, const QString &SameMapAs, const QString &OtherMapAs, size_t NameMax);
 
 // Why a name pattern cannot work, in one sentence.
 QString PatternErrorText(const TPatternError &Error);

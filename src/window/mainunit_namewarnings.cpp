@@ -32,10 +32,13 @@ void TTendrixForm::ShowNameWarning(QTreeWidgetItem *Item)
     const bool Warn = Warnings != nwNone;
     if (!Warn && Item->icon(colNewFilename).isNull())
         return; // nothing shown and nothing to show: spare the view an update
-    QString SameMapAs;
+    QString SameMapAs, OtherMapAs;
     if (const std::optional<TRowId> Twin = NameBook.SameMapAs(Row->Id()))
         SameMapAs = reinterpret_cast<const TSongRow *>(*Twin)->text(colFilename);
-    const QString Why = Warn ? NameWarningsText(Warnings, SameMapAs, Row->NameMax) : QString();
+    if (Warnings & nwOtherMap)
+        if (const std::optional<TRowId> Namesake = NameBook.OtherMapAs(Row->Id()))
+            OtherMapAs = reinterpret_cast<const TSongRow *>(*Namesake)->text(colFilename);
+    const QString Why = Warn ? NameWarningsText(Warnings, SameMapAs, OtherMapAs, Row->NameMax) : QString();
     if (Warn && Why == Item->toolTip(colNewFilename))
         return; // a refresh of a group leaves the rows whose words stay as they are
     Item->setIcon(colNewFilename, Warn ? WarningIcon : QIcon());

@@ -34,11 +34,14 @@ work = tempfile.TemporaryDirectory()
 os.chdir(work.name)
 
 
-def song(path, title, author="Band", mapper="Kival", beatmap=None):
-    """A song archive; with beatmap, its difficulty names a file of those bytes, so it has a map hash."""
+def song(path, title, author="Band", mapper="Kival", beatmap=None, hashable=True):
+    """A song archive; with beatmap, its difficulty names a file of those bytes. Without hashable,
+    its difficulty names a file below the archive's top, so that it has no map hash."""
     level = {"_difficulty": "Hard"}
     if beatmap is not None:
         level["_beatmapFilename"] = "Hard.dat"
+    elif not hashable:
+        level["_beatmapFilename"] = "maps/Hard.dat"
     info = {"_version": "2.0.0", "_songName": title, "_songAuthorName": author, "_levelAuthorName": mapper,
             "_difficultyBeatmapSets": [{"_difficultyBeatmaps": [level]}]}
     text = json.dumps(info).encode()
@@ -51,9 +54,9 @@ def song(path, title, author="Band", mapper="Kival", beatmap=None):
 
 os.mkdir("box")
 hashed = song("a.zip", "Alpha", beatmap=b'{"_notes":[]}')
-song("box/b.zip", "Beta")
-song("box/c.zip", "Beta")  # the same name as b.zip, in the same folder
-song(b"caf\xe9.zip", "Latin")
+song("box/b.zip", "Beta", hashable=False)
+song("box/c.zip", "Beta", hashable=False)  # the same name as b.zip, in the same folder
+song(b"caf\xe9.zip", "Latin", hashable=False)
 song("-dash.zip", "Dash")
 song("blank.zip", "", "")
 song("3f9a1c.zip", "Sail", "AWOLNATION")
@@ -136,8 +139,8 @@ if after != before:
 # of its archive.
 os.mkdir("rename")
 os.chdir("rename")
-song("b.zip", "Same")
-song("c.zip", "Same")  # a clash: both are left
+song("b.zip", "Same", hashable=False)
+song("c.zip", "Same", hashable=False)  # a clash: both are left
 song("taken.zip", "Taken")
 with open("Band - Taken (Hard).zip", "wb") as other:
     other.write(b"someone else's file")

@@ -52,11 +52,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "\xEF\xBB\xBF" R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"Caf\u00e9 \"1\"\/x.dat"}]}]})",
                    TNames{"Caf\xC3\xA9 \"1\"/x.dat"}},
         TNamesCase{"NoDifficultyList", R"({"_songName":"S"})", TNames{}},
+        // The game passes over a name that is missing or empty.
         TNamesCase{"DifficultyWithoutFile",
                    R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"E.dat"},{"_difficulty":"Hard"}]}]})",
-                   std::nullopt},
+                   TNames{"E.dat"}},
+        TNamesCase{"DifficultyWithEmptyName",
+                   R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":""},{"_beatmapFilename":"H.dat"}]}]})",
+                   TNames{"H.dat"}},
         TNamesCase{"Version4WithoutBeatmapFile", R"({"version":"4.0.1","difficultyBeatmaps":[{"lightshowDataFilename":"L.dat"}]})",
-                   std::nullopt},
+                   TNames{"L.dat"}},
+        TNamesCase{"Version4EmptyAudioNoDifficulties",
+                   R"({"version":"4.0.0","audio":{"audioDataFilename":""},"difficultyBeatmaps":[]})", TNames{}},
         TNamesCase{"FileNameNotText", R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":5}]}]})",
                    std::nullopt},
         TNamesCase{"Cut", R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"E.dat"})", std::nullopt},
@@ -107,6 +113,13 @@ std::string Utf16Le(const std::string &Ascii)
 }
 const std::string OldInfo16 = Utf16Le(OldInfo);
 
+const std::string TwoFiles = R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[)"
+                             R"({"_beatmapFilename":"Easy.dat"},{"_beatmapFilename":"Hard.dat"}]}]})";
+
+const std::string TwoSets = R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"Easy.dat"}]},)"
+                            R"({"_difficultyBeatmaps":[{"_beatmapFilename":"Hard.dat"}]}]})";
+const std::string EmptyAudio = R"({"version":"4.0.0","audio":{"audioDataFilename":""},"difficultyBeatmaps":[]})";
+
 struct THashCase {
     const char *Name;
     std::vector<TZipMember> Members;
@@ -141,11 +154,51 @@ INSTANTIATE_TEST_SUITE_P(
                    {"AudioData.dat", AudioBytes, true}},
                   NewInfo + AudioBytes + EasyBytes + LightBytes + HardBytes + LightBytes},
         THashCase{"NoDifficulties", {{"info.dat", R"({"_songName":"S"})"}}, R"({"_songName":"S"})"},
-        // Its text is decoded to find the names; its bytes are hashed as they are.
+        THashCase{"OneSetAgainstTwo",
+                  {{"info.dat", TwoSets}, {"Easy.dat", EasyBytes}, {"Hard.dat", HardBytes}},
+                  TwoSets + EasyBytes + HardBytes},
+        // The description's text is hashed as UTF-8 without its byte-order mark, as the game
+        // reads it, however it was saved.
         THashCase{"Utf16Description",
                   {{"Easy.dat", EasyBytes}, {"Info.dat", OldInfo16}, {"Hard.dat", HardBytes}},
-                  OldInfo16 + HardBytes + EasyBytes + HardBytes}),
+                  OldInfo + HardBytes + EasyBytes + HardBytes},
+        THashCase{"ByteOrderMark",
+                  {{"Easy.dat", EasyBytes}, {"Info.dat", "\xEF\xBB\xBF" + OldInfo}, {"Hard.dat", HardBytes}},
+                  OldInfo + HardBytes + EasyBytes + HardBytes},
+        // Files it names that are not there are passed over, as the game passes them over.
+        THashCase{"MissingDifficultyFile", {{"info.dat", TwoFiles}, {"Easy.dat", EasyBytes}}, TwoFiles + EasyBytes},
+        THashCase{"FileOnlyInSubFolder",
+                  {{"info.dat", TwoFiles}, {"Easy.dat", EasyBytes}, {"maps/", ""}, {"maps/Hard.dat", HardBytes}},
+                  TwoFiles + EasyBytes},
+        THashCase{"Version4EmptyAudioName", {{"info.dat", EmptyAudio}, {"AudioData.dat", AudioBytes}}, EmptyAudio}),
     [](const auto &Info) { return Info.param.Name; });
+
+// Figures written out, so that the hashing is checked apart from the tool above. Each is
+//   python3 -c 'import hashlib,sys; print(hashlib.sha1(b"".join(open(f,"rb").read() for f in sys.argv[1:])).hexdigest())' FILES...
+// over the files the game hashes: info.dat (as UTF-8 without a mark), then those it names that exist.
+TEST(MapHash, KnownFigures)
+{
+    const struct {
+        const char *Name;
+        std::vector<TZipMember> Members;
+        const char *Sha1;
+    } Cases[] = {
+        {"a version-4 map with an empty audio name and no difficulties: info.dat alone",
+         {{"info.dat", EmptyAudio}, {"AudioData.dat", AudioBytes}}, "a8f22cbd2ce6b5d0ab64b28f2d70b52f6064129d"},
+        {"a missing difficulty file: info.dat, Easy.dat",
+         {{"Info.dat", TwoFiles}, {"easy.DAT", EasyBytes}}, "7d9c4f1000495dda4e9cdd17783f0bf32d68fdcd"},
+        {"the same in UTF-16 with its mark", {{"info.dat", Utf16Le(TwoFiles)}, {"Easy.dat", EasyBytes}},
+         "7d9c4f1000495dda4e9cdd17783f0bf32d68fdcd"},
+    };
+    for (const auto &Case : Cases) {
+        TTestDir Files;
+        const std::string Path = Files.File("map.zip");
+        WriteZip(Path, Case.Members);
+        const std::optional<TMapHash> Hash = ComputeMapHash(Path);
+        ASSERT_TRUE(Hash.has_value()) << Case.Name;
+        EXPECT_EQ(MapHashText(*Hash), Case.Sha1) << Case.Name;
+    }
+}
 
 // An archive whose named files cannot all be read has no hash, whatever else it holds.
 struct TNoHashCase {
@@ -173,17 +226,11 @@ TEST_P(NoHashCases, GivesNoHash)
     EXPECT_EQ(ComputeMapHash(Path), std::nullopt);
 }
 
-const std::string TwoFiles = R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[)"
-                             R"({"_beatmapFilename":"Easy.dat"},{"_beatmapFilename":"Hard.dat"}]}]})";
-
 INSTANTIATE_TEST_SUITE_P(
     Table, NoHashCases,
     ::testing::Values(
-        TNoHashCase{"MissingFile", {{"info.dat", TwoFiles}, {"Easy.dat", EasyBytes}}, ""},
         TNoHashCase{"DamagedFile", {{"info.dat", TwoFiles}, {"Easy.dat", EasyBytes}, {"Hard.dat", HardBytes, true}}, HardBytes},
         TNoHashCase{"DamagedInfo", {{"info.dat", TwoFiles, true}, {"Easy.dat", EasyBytes}, {"Hard.dat", HardBytes}}, TwoFiles},
-        TNoHashCase{"FileOnlyInSubFolder",
-                    {{"info.dat", TwoFiles}, {"Easy.dat", EasyBytes}, {"maps/", ""}, {"maps/Hard.dat", HardBytes}}, ""},
         TNoHashCase{"NameOutsideTopLevel",
                     {{"info.dat", R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"maps/Hard.dat"}]}]})"},
                      {"maps/", ""}, {"maps/Hard.dat", HardBytes}}, ""},

@@ -175,11 +175,12 @@ private slots:
     void aMarkedNameCellDescribesItsReason()
     {
         TScriptedForm Form;
-        Drop(Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", "Easy"}),
-                    MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", "Easy"}),
+        // Two maps of one song by two mappers: one name, one reason for both.
+        Drop(Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "One", "Easy"}),
+                    MakeSongArchive(*Files, "b.zip", {"Song", "Band", "Two", "Easy"}),
                     MakeSongArchive(*Files, "c.zip", {"Other", "Band", "", ""})});
         const QString Reason = Form->lsFiles->topLevelItem(0)->toolTip(colNewFilename);
-        QVERIFY(Reason.contains("Another row of the same folder proposes the same name."));
+        QVERIFY(Reason.contains("A different map with the same name"));
         QCOMPARE(Cell(Form, 0, colNewFilename)->text(QAccessible::Description), Reason);
         QCOMPARE(Cell(Form, 1, colNewFilename)->text(QAccessible::Description), Reason);
         QCOMPARE(Cell(Form, 2, colNewFilename)->text(QAccessible::Description), "");

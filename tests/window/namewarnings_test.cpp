@@ -65,6 +65,11 @@ class NameWarningsTest : public QObject {
         R"("_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_difficulty":"Easy","_beatmapFilename":"Easy.dat"}]}]})";
     static QString SameMap(const char *As) { return QString("The same map as %1: a duplicate download.").arg(As); }
     static inline const QString OtherMap = "A different map with the same name: change a value to tell them apart.";
+    // Beside a duplicate, the namesake is named: which file to delete, which to rename.
+    static QString OtherMapIs(const char *As)
+    {
+        return QString("%1 is a different map with the same name: change a value to tell them apart.").arg(As);
+    }
     static inline const QString Plain = "Another row of the same folder proposes the same name.";
     static QStringList Tips(TScriptedForm &Form)
     {
@@ -98,7 +103,7 @@ private slots:
         QVERIFY(Warned(Form, 0));
         QVERIFY(Warned(Form, 1));
         QVERIFY(!Warned(Form, 2)); // same name, other folder: no clash
-        QVERIFY(Why(Form, 0).contains("Another row of the same folder proposes the same name."));
+        QCOMPARE(Why(Form, 0), SameMap("b.zip")); // the same description, and no other file
 
         Form->show();
         Row(Form, 1)->setSelected(true);
@@ -257,7 +262,8 @@ private slots:
             << "AAA" << QStringList{SameMap("b.zip"), SameMap("a.zip"), SameMap("a.zip")};
         // The duplicate can go, and the namesake still needs another name.
         QTest::newRow("a duplicate pair and a namesake")
-            << "ABA" << QStringList{SameMap("c.zip") + "\n" + OtherMap, OtherMap, SameMap("a.zip") + "\n" + OtherMap};
+            << "ABA" << QStringList{SameMap("c.zip") + "\n" + OtherMapIs("b.zip"), OtherMap,
+                                    SameMap("a.zip") + "\n" + OtherMapIs("b.zip")};
         QTest::newRow("a duplicate pair and a map that cannot be told")
             << "AA!" << QStringList{SameMap("b.zip") + "\n" + Plain, SameMap("a.zip") + "\n" + Plain, Plain};
         QTest::newRow("three maps with one name") << "ABC" << QStringList{OtherMap, OtherMap, OtherMap};
@@ -290,7 +296,8 @@ private slots:
         QCOMPARE(Tips(Form), (QStringList{SameMap("b.zip"), SameMap("a.zip")}));
 
         DropAndWait(*Form, {MapArchives("AAB")[2]}); // c.zip, a namesake, comes back
-        QCOMPARE(Tips(Form), (QStringList{SameMap("b.zip") + "\n" + OtherMap, SameMap("a.zip") + "\n" + OtherMap, OtherMap}));
+        QCOMPARE(Tips(Form), (QStringList{SameMap("b.zip") + "\n" + OtherMapIs("c.zip"),
+                                          SameMap("a.zip") + "\n" + OtherMapIs("c.zip"), OtherMap}));
     }
 
     void mapIsReadWhenTheRowFirstClashesAndKeptAfter()
