@@ -1,6 +1,7 @@
 #include "newname.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -32,10 +33,21 @@ std::string Shortened(std::string_view Value, size_t Bytes)
 
 } // namespace
 
+// Control characters and what Windows refuses in a name; a table, as every byte of every value
+// of every row passes here whenever a pattern changes.
+constexpr std::array<bool, 256> LeftOutOfNames = [] {
+    std::array<bool, 256> Table {};
+    for (unsigned c = 0; c < 0x20; ++c)
+        Table[c] = true;
+    Table[0x7F] = true;
+    for (const char c : std::string_view("\\/:*?\"<>|"))
+        Table[static_cast<unsigned char>(c)] = true;
+    return Table;
+}();
+
 bool IsLeftOutOfNames(char c)
 {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 0x20 || u == 0x7F || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
+    return LeftOutOfNames[static_cast<unsigned char>(c)];
 }
 
 std::string NameSafeValue(std::string_view Value)
