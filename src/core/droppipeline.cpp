@@ -21,7 +21,8 @@ unsigned DefaultDropWorkers()
 TDropPipeline::TDropPipeline(std::vector<std::string> Dropped, TSongReader Reader, std::function<void()> Wake,
                              TOptions Options, TWorkerPool *Pool)
     : Reader_(std::move(Reader)), Pattern_(std::move(Options.Pattern)), Wake_(std::move(Wake)),
-      Dropped_(std::move(Dropped)), ReportMissing_(Options.ReportMissing), Pool_(Pool)
+      Dropped_(std::move(Dropped)), ReportMissing_(Options.ReportMissing),
+      SongFolders_(Options.SongFolders), Pool_(Pool)
 {
     const unsigned Wanted = Options.Workers ? Options.Workers : DefaultDropWorkers();
     if (!Pool_) {
@@ -66,7 +67,7 @@ void TDropPipeline::Work(unsigned Index)
         Scan(); // then reads with the others
     for (;;) {
         size_t File = 0;
-        std::string Path;
+        TFoundFile Found;
         {
             std::unique_lock<std::mutex> Guard(Lock_);
             // Reading starts with the first file found, while the walk goes on.
@@ -74,9 +75,9 @@ void TDropPipeline::Work(unsigned Index)
             if (Stopping_.load() || Next_ >= Files_.size())
                 return;
             File = Next_++;
-            Path = Files_[File];
+            Found = Files_[File];
         }
-        Read(File, std::move(Path));
+        Read(File, std::move(Found));
     }
 }
 
@@ -85,10 +86,10 @@ void TDropPipeline::Scan()
     std::vector<TPassedOver> PassedOver;
     std::string Failure;
     try {
-        TArchiveScan Walk(std::move(Dropped_), ReportMissing_);
+        TArchiveScan Walk(std::move(Dropped_), ReportMissing_, SongFolders_);
         size_t Published = 0;
         while (!Stopping_.load(std::memory_order_relaxed) && Walk.Step()) {
-            const std::vector<std::string> &Files = Walk.Files();
+            const std::vector<TFoundFile> &Files = Walk.Files();
             if (Files.size() == Published)
                 continue;
             {
@@ -125,10 +126,11 @@ void TDropPipeline::Scan()
         Wake_();
 }
 
-void TDropPipeline::Read(size_t Index, std::string Path)
+void TDropPipeline::Read(size_t Index, TFoundFile Found)
 {
     auto Result = std::make_unique<TDropResult>();
-    Result->Path = std::move(Path);
+    Result->Path = std::move(Found.Path);
+    Result->SongFolder = Found.SongFolder;
     try {
         Result->Info = Reader_(Result->Path, &Result->Identity);
     } catch (const TDropError &Error) {
@@ -165,9 +167,10 @@ void TDropPipeline::Propose(TDropResult &Result)
     const std::string_view Name = FileNameOf(Result.Path);
     const TSongInfo &Info = *Result.Info;
     Result.NameMax = NameMaxOf(Folder);
-    const std::string Key = Pattern_.Uses(TNameField::Key) ? MapKeyOf(Name) : std::string();
-    Result.NewName = ComposeNewFilename(
-        Pattern_, NameValues(Info.SongAuthor, Info.SongName, Info.LevelAuthor, Info.Levels, Key), Name, Result.NameMax);
+    const std::string Key = Pattern_.Uses(TNameField::Key) ? MapKeyOf(Name, Result.SongFolder) : std::string();
+    Result.NewName =
+        ComposeNewFilename(Pattern_, NameValues(Info.SongAuthor, Info.SongName, Info.LevelAuthor, Info.Levels, Key), Name,
+                           Result.NameMax, !Result.SongFolder);
     Result.NoValues = !HasNameValues(Info.SongAuthor, Info.SongName);
     Result.NameTaken = NameTakenOnDisk(Folder, Result.NewName, Name, Result.Identity);
 }

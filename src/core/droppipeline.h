@@ -24,6 +24,7 @@
 // One file of the drop as it was read.
 struct TDropResult {
     std::string Path;
+    bool SongFolder = false; // a song folder, read where it lies, rather than an archive
     std::optional<TSongInfo> Info; // nullopt: no song archive, so no row
     std::optional<TFileIdentity> Identity; // nullopt: the reader could not tell
     std::optional<TDropError> Failure; // the drop stopped at this file, for this reason
@@ -45,6 +46,7 @@ public:
     struct TOptions {
         unsigned Workers = 0;        // 0: DefaultDropWorkers(); at most the pool's size
         bool ReportMissing = false;  // a dropped path that does not exist is passed over, not read
+        bool SongFolders = false;    // song folders are read as songs, not walked for archives
         TNamePattern Pattern;        // what the proposed names are made by
     };
 
@@ -82,7 +84,7 @@ public:
 private:
     void Work(unsigned Index);
     void Scan();
-    void Read(size_t Index, std::string Path);
+    void Read(size_t Index, TFoundFile Found);
     void Propose(TDropResult &Result);
     size_t NameMaxOf(const std::string &Folder);
     void Stop();
@@ -95,7 +97,8 @@ private:
     std::condition_variable Found_;      // more files found, the walk over, or a stop
     std::vector<std::string> Dropped_;
     bool ReportMissing_ = false;
-    std::vector<std::string> Files_;       // as the walk finds them; complete once it is over
+    bool SongFolders_ = false;
+    std::vector<TFoundFile> Files_;        // as the walk finds them; complete once it is over
     std::unordered_map<std::string, size_t> NameMaxes_; // by folder, asked of the system once
     std::vector<TPassedOver> PassedOver_;  // complete once the walk is over
     // One per file, set once read. Each result is its own allocation: one block for a whole big

@@ -34,6 +34,7 @@ struct TArchiveScan::TFolder {
     std::string Path;
     std::vector<std::string> Archives;
     std::vector<std::string> SubFolders;
+    bool HoldsInfo = false; // a regular file "info.dat", in any case: a song folder
 };
 
 bool HasZipExtension(std::string_view Name)
@@ -41,8 +42,13 @@ bool HasZipExtension(std::string_view Name)
     return Name.size() >= 4 && EqualsIgnoringAsciiCase(Name.substr(Name.size() - 4), ".zip");
 }
 
-TArchiveScan::TArchiveScan(std::vector<std::string> Dropped, bool ReportMissing)
-    : Dropped_(std::move(Dropped)), ReportMissing_(ReportMissing)
+bool IsInfoFileName(std::string_view Name)
+{
+    return EqualsIgnoringAsciiCase(Name, "info.dat");
+}
+
+TArchiveScan::TArchiveScan(std::vector<std::string> Dropped, bool ReportMissing, bool SongFolders)
+    : Dropped_(std::move(Dropped)), ReportMissing_(ReportMissing), SongFolders_(SongFolders)
 {
     Files_.reserve(Dropped_.size());
 }
@@ -70,7 +76,7 @@ bool TArchiveScan::Step()
         else if (Looked != 0 && ReportMissing_ && (errno == ENOENT || errno == ENOTDIR))
             PassOver(Path, errno, true);
         else
-            Files_.push_back(Path);
+            Files_.push_back({Path});
         return true;
     }
     return false;
@@ -142,17 +148,27 @@ void TArchiveScan::ReadSome()
             Folder.SubFolders.emplace_back(Name);
         else if ((Type == DT_REG || Type == DT_LNK) && HasZipExtension(Name))
             Folder.Archives.emplace_back(Name);
+        else if (Type == DT_REG && SongFolders_ && IsInfoFileName(Name))
+            Folder.HoldsInfo = true;
     }
 }
 
 void TArchiveScan::FinishFolder()
 {
     std::unique_ptr<TFolder> Folder = std::move(Current_);
+    // A song folder is one song: read as a whole, and nothing inside it is looked for.
+    if (Folder->HoldsInfo) {
+        std::string Path = std::move(Folder->Path);
+        while (Path.size() > 1 && Path.back() == '/')
+            Path.pop_back(); // "song/" as dropped: the folder's name is its last part
+        Files_.push_back({std::move(Path), true});
+        return;
+    }
     // std::string compares as unsigned bytes: the order does not depend on the locale.
     std::sort(Folder->Archives.begin(), Folder->Archives.end());
     std::sort(Folder->SubFolders.begin(), Folder->SubFolders.end());
     for (const std::string &Name : Folder->Archives)
-        Files_.push_back(JoinPath(Folder->Path, Name));
+        Files_.push_back({JoinPath(Folder->Path, Name)});
     // Pushed last first, so the first in name order is read next.
     for (auto It = Folder->SubFolders.rbegin(); It != Folder->SubFolders.rend(); ++It)
         Pending_.push_back({Folder->Dir, *It, JoinPath(Folder->Path, *It)});

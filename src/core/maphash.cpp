@@ -2,10 +2,12 @@
 
 #include "infojson.h"
 #include "songarchive.h"
+#include "songfolder.h"
 #include "songinfo.h"
 #include "textcodec.h"
 
 #include <openssl/evp.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <memory>
@@ -266,7 +268,11 @@ std::optional<TMapHash> ComputeMapHash(const std::string &ArchivePath)
         Sha1.Add(TextWithoutBom(Info, Decoded));
         return MapHashMembers(Info);
     };
-    if (!ReadInfoAndNamedMembers(ArchivePath, NamesFor, [&](std::string_view Bytes) { Sha1.Add(Bytes); }))
+    const auto Add = [&](std::string_view Bytes) { Sha1.Add(Bytes); };
+    struct stat St {};
+    const bool Folder = ::stat(ArchivePath.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+    if (!(Folder ? ReadFolderInfoAndNamedFiles(ArchivePath, NamesFor, Add)
+                 : ReadInfoAndNamedMembers(ArchivePath, NamesFor, Add)))
         return std::nullopt;
     return Sha1.Finish();
 }

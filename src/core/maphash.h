@@ -20,9 +20,9 @@ using TMapHash = std::array<unsigned char, 20>;
 // its hash.
 std::optional<std::vector<std::string>> MapHashMembers(std::string_view InfoBytes);
 
-// The map hash of a song archive as it lies on the disk. Named files the archive lacks are passed
-// over; nullopt when info.dat is missing or damaged, a named file is damaged, or a name reaches
-// below the archive's top level.
+// The map hash of a song archive or song folder as it lies on the disk. Named files it lacks are
+// passed over; nullopt when info.dat is missing or damaged, a named file is damaged, or a name
+// reaches below its top level.
 std::optional<TMapHash> ComputeMapHash(const std::string &ArchivePath);
 
 // Forty lowercase hex digits, as map sites write it.

@@ -1,7 +1,10 @@
 #include "songarchive.h"
 
 #include "scratchcopy.h"
+#include "songfolder.h"
 #include "ziparchive.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <utility>
@@ -83,6 +86,13 @@ bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
 
 std::optional<TSongInfo> ReadSongArchive(const std::string &FileName, std::optional<TFileIdentity> *Identity)
 {
+    // A song folder is read where it lies: there is nothing to extract.
+    if (struct stat St {}; ::stat(FileName.c_str(), &St) == 0 && S_ISDIR(St.st_mode)) {
+        const std::optional<std::string> Info = ReadFolderInfo(FileName, Identity);
+        if (!Info)
+            return std::nullopt;
+        return ParseInfoText(*Info);
+    }
     // The scratch folder comes first: a temporary folder that cannot be made stops a drop at its
     // first file, whatever that file is.
     const TScratchFolder Scratch;

@@ -193,7 +193,10 @@ TEST_F(DropPipeline, FoldersGiveTheirArchivesInTheWalksOrder)
     }
     TConsumer Consumer;
     TDropPipeline Pipeline({Files.File("box"), Files.File("d.zip")}, Uneven(), Consumer.Wake(), Options(4, false));
-    EXPECT_EQ(PathsOf(Consumer.Drain(Pipeline)), Walk.Files());
+    std::vector<std::string> WalkedPaths;
+    for (const TFoundFile &Found : Walk.Files())
+        WalkedPaths.push_back(Found.Path);
+    EXPECT_EQ(PathsOf(Consumer.Drain(Pipeline)), WalkedPaths);
 }
 
 // Every new result comes with the name its values propose in its folder, and whether the
@@ -213,6 +216,30 @@ TEST_F(DropPipeline, ResultsCarryTheirProposedNameAndWhetherItIsTaken)
     EXPECT_EQ(Results[1].NewName, "Band - Held (Hard).zip");
     EXPECT_TRUE(Results[1].NameTaken);
     EXPECT_EQ(Results[0].NameMax, FolderNameMax(Files.Path()));
+}
+
+// With song folders, a folder holding its description is one song, named like an archive but
+// without an extension; under the map site's pattern its key is its whole name.
+TEST_F(DropPipeline, SongFoldersAreReadWhereTheyLieAndNamedWithoutExtension)
+{
+    ASSERT_EQ(::mkdir(Files.File("CustomLevels").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(Files.File("CustomLevels/3f9a1c").c_str(), 0755), 0);
+    WriteWholeFile(Files.File("CustomLevels/3f9a1c/Info.dat"), SongJson("Sail"));
+    WriteZip(Files.File("CustomLevels/5d02.zip"), {{"info.dat", SongJson("Zip")}});
+    TDropPipeline::TOptions WithFolders = Options(2, false);
+    WithFolders.SongFolders = true;
+    WithFolders.Pattern = *TNamePattern::TryParse("{key} ({song} - {author})");
+    TConsumer Consumer;
+    TDropPipeline Pipeline({Files.File("CustomLevels")}, ReadSongArchive, Consumer.Wake(), WithFolders);
+    const std::vector<TDropResult> Results = Consumer.Drain(Pipeline);
+    ASSERT_EQ(Results.size(), 2u);
+    EXPECT_EQ(Results[0].Path, Files.File("CustomLevels/5d02.zip"));
+    EXPECT_FALSE(Results[0].SongFolder);
+    EXPECT_EQ(Results[0].NewName, "5d02 (Zip - Band).zip");
+    EXPECT_EQ(Results[1].Path, Files.File("CustomLevels/3f9a1c"));
+    EXPECT_TRUE(Results[1].SongFolder);
+    ASSERT_TRUE(Results[1].Info);
+    EXPECT_EQ(Results[1].NewName, "3f9a1c (Sail - Band)");
 }
 
 // A failure that stops the drop: what came before stays, what was read after it is thrown

@@ -30,18 +30,18 @@ void Build(const TTestDir &Root, const std::vector<std::string> &Lines)
 }
 
 struct TWalk {
-    std::vector<std::string> Files; // relative to the root
+    std::vector<std::string> Files; // relative to the root; a song folder's with a "/" at its end
     std::vector<TPassedOver> PassedOver;
 };
 
 // Runs a scan to its end; a walk that followed a loop would not end, so it is cut off.
 TWalk Walk(const TTestDir &Root, const std::vector<std::string> &Dropped,
-           const std::function<void(const TArchiveScan &)> &BetweenSteps = {})
+           const std::function<void(const TArchiveScan &)> &BetweenSteps = {}, bool SongFolders = false)
 {
     std::vector<std::string> Paths;
     for (const std::string &Name : Dropped)
         Paths.push_back(Root.File(Name));
-    TArchiveScan Scan(Paths);
+    TArchiveScan Scan(Paths, false, SongFolders);
     int Steps = 0;
     while (Scan.Step()) {
         if (++Steps > 100000) {
@@ -52,8 +52,9 @@ TWalk Walk(const TTestDir &Root, const std::vector<std::string> &Dropped,
             BetweenSteps(Scan);
     }
     TWalk Result{{}, Scan.PassedOver()};
-    for (const std::string &File : Scan.Files())
-        Result.Files.push_back(File.rfind(Root.Path() + "/", 0) == 0 ? File.substr(Root.Path().size() + 1) : File);
+    for (const auto &[File, SongFolder] : Scan.Files())
+        Result.Files.push_back((File.rfind(Root.Path() + "/", 0) == 0 ? File.substr(Root.Path().size() + 1) : File) +
+                               (SongFolder ? "/" : ""));
     return Result;
 }
 
@@ -114,6 +115,69 @@ INSTANTIATE_TEST_SUITE_P(
                   {"alias"},
                   {"alias/a.zip"}}),
     [](const auto &Info) { return std::string(Info.param.Name); });
+
+class SongFolderCases : public ::testing::TestWithParam<TWalkCase> {};
+
+TEST_P(SongFolderCases, ListsEachSongFolderAsOneSong)
+{
+    TTestDir Root;
+    Build(Root, GetParam().Tree);
+    const TWalk Result = Walk(Root, GetParam().Dropped, {}, true);
+    EXPECT_EQ(Result.Files, GetParam().Expected);
+    EXPECT_EQ(Result.PassedOver, std::vector<TPassedOver>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FolderScan, SongFolderCases,
+    ::testing::Values(
+        TWalkCase{"DroppedSongFolderIsOneSong", {"3f9a1c/", "3f9a1c/info.dat", "3f9a1c/song.egg"}, {"3f9a1c"}, {"3f9a1c/"}},
+        TWalkCase{"DroppedWithASlashAtItsEnd", {"3f9a1c/", "3f9a1c/info.dat"}, {"3f9a1c/"}, {"3f9a1c/"}},
+        // In their place among the sub-folders, after the folder's archives.
+        TWalkCase{"CustomLevelsOfSongFoldersAndArchives",
+                  {"CustomLevels/", "CustomLevels/b.zip", "CustomLevels/a1/", "CustomLevels/a1/Info.dat",
+                   "CustomLevels/c2/", "CustomLevels/c2/INFO.DAT", "CustomLevels/plain/", "CustomLevels/plain/x.zip",
+                   "CustomLevels/a.zip"},
+                  {"CustomLevels"},
+                  {"CustomLevels/a.zip", "CustomLevels/b.zip", "CustomLevels/a1/", "CustomLevels/c2/",
+                   "CustomLevels/plain/x.zip"}},
+        // Nothing inside a song folder is looked for: not a folder with its own description, nor
+        // an archive.
+        TWalkCase{"NothingInsideASongFolder",
+                  {"song/", "song/info.dat", "song/old.zip", "song/nested/", "song/nested/info.dat"},
+                  {"song"},
+                  {"song/"}},
+        // Only a regular file makes a song folder.
+        TWalkCase{"InfoThatIsAFolderOrALink",
+                  {"songs/", "songs/f/", "songs/f/info.dat/", "songs/f/a.zip", "songs/l/", "songs/l/info.dat -> gone",
+                   "songs/l/b.zip"},
+                  {"songs"},
+                  {"songs/f/a.zip", "songs/l/b.zip"}},
+        TWalkCase{"NameThatIsNoUtf8", {"caf\xE9/", "caf\xE9/info.dat"}, {"."}, {"./caf\xE9/"}}),
+    [](const auto &Info) { return std::string(Info.param.Name); });
+
+TEST(FolderScan, WithoutSongFoldersTheyAreWalked)
+{
+    TTestDir Root;
+    Build(Root, {"songs/", "songs/s/", "songs/s/info.dat", "songs/s/a.zip"});
+    EXPECT_EQ(Walk(Root, {"songs"}).Files, (std::vector<std::string>{"songs/s/a.zip"}));
+}
+
+TEST(FolderScan, UnreadableSongFolderIsPassedOver)
+{
+    TTestDir Root;
+    Build(Root, {"songs/", "songs/locked/", "songs/locked/info.dat", "songs/open/", "songs/open/info.dat"});
+    ASSERT_EQ(::chmod(Root.File("songs/locked").c_str(), 0), 0);
+    TWalk Result;
+    {
+        TPermissionsBind Bind;
+        if (!FolderRefused(Root.File("songs/locked")))
+            GTEST_SKIP() << "this system lets the test read a folder without read permission";
+        Result = Walk(Root, {"songs"}, {}, true);
+    }
+    ::chmod(Root.File("songs/locked").c_str(), 0755);
+    EXPECT_EQ(Result.Files, (std::vector<std::string>{"songs/open/"}));
+    EXPECT_EQ(Result.PassedOver, (std::vector<TPassedOver>{{Root.File("songs/locked"), EACCES}}));
+}
 
 class UnreadableCases : public ::testing::TestWithParam<mode_t> {};
 

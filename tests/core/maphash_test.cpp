@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -172,6 +173,22 @@ INSTANTIATE_TEST_SUITE_P(
                   TwoFiles + EasyBytes},
         THashCase{"Version4EmptyAudioName", {{"info.dat", EmptyAudio}, {"AudioData.dat", AudioBytes}}, EmptyAudio}),
     [](const auto &Info) { return Info.param.Name; });
+
+// A song folder holding the same files as the archive hashes the same: the game reads both alike.
+TEST_P(HashCases, SongFolderHashesAsItsArchive)
+{
+    const std::string Folder = Files.File("song");
+    ASSERT_EQ(::mkdir(Folder.c_str(), 0755), 0);
+    for (const TZipMember &Member : GetParam().Members) {
+        if (Member.Name.back() == '/')
+            ASSERT_EQ(::mkdir((Folder + "/" + Member.Name).c_str(), 0755), 0);
+        else
+            WriteWholeFile(Folder + "/" + Member.Name, Member.Data);
+    }
+    const std::optional<TMapHash> Hash = ComputeMapHash(Folder);
+    ASSERT_TRUE(Hash.has_value());
+    EXPECT_EQ(MapHashText(*Hash), Sha1sum(Files, GetParam().HashedBytes));
+}
 
 // Figures written out, so that the hashing is checked apart from the tool above. Each is
 //   python3 -c 'import hashlib,sys; print(hashlib.sha1(b"".join(open(f,"rb").read() for f in sys.argv[1:])).hexdigest())' FILES...

@@ -1,0 +1,141 @@
+#include "songfolder.h"
+
+#include "asciicase.h"
+#include "fdio.h"
+#include "folderscan.h"
+#include "songarchive.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int ReadFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+
+// A regular file only: a named pipe must not hang a worker, a device must not be read at all.
+int OpenRegular(int DirFd, const char *Name)
+{
+    TFd Fd(::openat(DirFd, Name, ReadFlags));
+    struct stat St {};
+    if (!Fd || ::fstat(Fd.get().Fd, &St) != 0)
+        return -1;
+    if (!S_ISREG(St.st_mode)) {
+        errno = ENOENT; // a folder or a device of that name is no such file
+        return -1;
+    }
+    return Fd.release().Fd;
+}
+
+// Up to Limit bytes of the open file, and whether it held no more than that.
+bool ReadAtMost(int Fd, uint64_t Limit, std::string &Out)
+{
+    char Buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(Fd, Buffer, sizeof Buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (static_cast<uint64_t>(n) > Limit - std::min<uint64_t>(Limit, Out.size()))
+            return false;
+        Out.append(Buffer, static_cast<size_t>(n));
+    }
+}
+
+TFd OpenFolder(const std::string &FolderPath, std::optional<TFileIdentity> *Identity)
+{
+    TFd Dir(::open(FolderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat St {};
+    if (!Dir || ::fstat(Dir.get().Fd, &St) != 0)
+        return TFd();
+    if (Identity)
+        *Identity = IdentityOf(St);
+    return Dir;
+}
+
+std::optional<std::string> ReadInfo(int DirFd)
+{
+    const TFd Info(OpenFolderEntry(DirFd, InfoFileName));
+    std::string Bytes;
+    if (!Info || !ReadAtMost(Info.get().Fd, MaxInfoFileSize, Bytes))
+        return std::nullopt;
+    return Bytes;
+}
+
+} // namespace
+
+int OpenFolderEntry(int DirFd, const std::string &Name)
+{
+    if (Name.empty() || Name.find('/') != std::string::npos) {
+        errno = ENOENT;
+        return -1;
+    }
+    const int Exact = OpenRegular(DirFd, Name.c_str());
+    if (Exact >= 0 || errno != ENOENT)
+        return Exact;
+    // The listing has its own descriptor: the caller's keeps its place.
+    const int ListFd = ::openat(DirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *Dir = ListFd >= 0 ? ::fdopendir(ListFd) : nullptr;
+    if (!Dir) {
+        if (ListFd >= 0)
+            ::close(ListFd);
+        return -1;
+    }
+    std::vector<std::string> Matches;
+    while (const dirent *Entry = ::readdir(Dir))
+        if (EqualsIgnoringAsciiCase(Entry->d_name, Name))
+            Matches.emplace_back(Entry->d_name);
+    ::closedir(Dir);
+    std::sort(Matches.begin(), Matches.end());
+    for (const std::string &Match : Matches)
+        if (const int Fd = OpenRegular(DirFd, Match.c_str()); Fd >= 0)
+            return Fd;
+    errno = ENOENT;
+    return -1;
+}
+
+std::optional<std::string> ReadFolderInfo(const std::string &FolderPath, std::optional<TFileIdentity> *Identity)
+{
+    const TFd Dir = OpenFolder(FolderPath, Identity);
+    if (!Dir)
+        return std::nullopt;
+    return ReadInfo(Dir.get().Fd);
+}
+
+bool ReadFolderInfoAndNamedFiles(const std::string &FolderPath,
+                                 const std::function<std::optional<std::vector<std::string>>(std::string_view Info)> &NamesFor,
+                                 const std::function<void(std::string_view Bytes)> &Sink)
+{
+    const TFd Dir = OpenFolder(FolderPath, nullptr);
+    if (!Dir)
+        return false;
+    const std::optional<std::string> Info = ReadInfo(Dir.get().Fd);
+    if (!Info)
+        return false;
+    const std::optional<std::vector<std::string>> Names = NamesFor(*Info);
+    if (!Names)
+        return false;
+    uint64_t Passed = 0;
+    for (const std::string &Name : *Names) {
+        if (Name.find_first_of("/\\") != std::string::npos)
+            return false; // files are read from the song's top only, as from an archive's
+        const TFd File(OpenFolderEntry(Dir.get().Fd, Name));
+        if (!File) {
+            if (errno == ENOENT)
+                continue; // the game passes over a file that is not there
+            return false;
+        }
+        std::string Bytes;
+        if (!ReadAtMost(File.get().Fd, MaxNamedMembersSize - Passed, Bytes))
+            return false;
+        Passed += Bytes.size();
+        Sink(Bytes);
+    }
+    return true;
+}

@@ -1,0 +1,31 @@
+// A song folder read where it lies: the description "info.dat" at its top, and the files it
+// names beside it. Nothing is copied. No Qt.
+#pragma once
+
+#include "fileidentity.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Opens the regular file Name in the open folder DirFd for reading: exactly that name, else the
+// first entry in byte order that equals it ignoring ASCII case, as the game finds files on
+// Windows and under Proton. Links are not followed. -1 when there is no such regular file or it
+// cannot be opened.
+int OpenFolderEntry(int DirFd, const std::string &Name);
+
+// The bytes of the song folder's info.dat. nullopt when FolderPath is no folder, or its info.dat
+// is missing, no regular file, unreadable or larger than MaxInfoFileSize. Identity (if given)
+// gets the folder, as soon as it is known to be one.
+std::optional<std::string> ReadFolderInfo(const std::string &FolderPath, std::optional<TFileIdentity> *Identity = nullptr);
+
+// As ReadInfoAndNamedMembers (songarchive.h) does for an archive: NamesFor gets info.dat's bytes
+// and lists files; Sink gets the bytes of each listed file that is there, in that order. false
+// when info.dat cannot be read, NamesFor gives nullopt, a name has a folder part, a file cannot
+// be read, or together they exceed MaxNamedMembersSize.
+bool ReadFolderInfoAndNamedFiles(const std::string &FolderPath,
+                                 const std::function<std::optional<std::vector<std::string>>(std::string_view Info)> &NamesFor,
+                                 const std::function<void(std::string_view Bytes)> &Sink);
