@@ -298,6 +298,10 @@ Please check at least one file and try again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>the file system here cannot rename a folder safely</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>the new name is not allowed here</source>
         <translation type="unfinished"></translation>
     </message>

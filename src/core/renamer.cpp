@@ -141,8 +141,14 @@ TRenameOutcome MoveNoReplace(const std::string &OldPath, const std::string &NewP
     const int Err = errno;
     // EINVAL: the file system does not know RENAME_NOREPLACE (or, on vfat, refuses the name,
     // which the fallbacks find out); ENOSYS: the kernel lacks renameat2.
-    if (Err == EINVAL || Err == ENOSYS)
+    if (Err == EINVAL || Err == ENOSYS) {
+        // A folder has no hard links and can be renamed over an empty folder only, and a FAT
+        // driver without the flag (fusefat) loses a renamed folder's contents: a song folder
+        // is moved by the no-replace rename or not at all.
+        if (struct stat Old {}; ::lstat(OldPath.c_str(), &Old) == 0 && S_ISDIR(Old.st_mode))
+            return Failed(TRenameProblem::NoSafeFolderRename);
         return MoveByLink(OldPath, NewPath, Calls);
+    }
     return RenameFailure(Err);
 }
 

@@ -1,4 +1,4 @@
-// Renaming song archives inside their own folder without ever replacing a file. No Qt; names and
+// Renaming song archives and song folders inside their own folder without ever replacing a file. No Qt; names and
 // paths are bytes as the file system takes them.
 #pragma once
 
@@ -24,6 +24,7 @@ enum class TRenameProblem : uint8_t {
     NotAllowed,          // the new name would leave the folder, is cut at a NUL, or names no file
     RenamedByEarlierRow, // an earlier row of the same pass has renamed this file already
     NoSafeRename,        // the file system cannot rename without risk of replacing a file
+    NoSafeFolderRename,  // the file system cannot rename a song folder without risk to it
     NotAllowedHere,      // the file system cannot hold the new name
     ReplacedSince,       // undo: the file under the new name is not the one the pass renamed
     System,              // anything else: Errno says what
@@ -71,7 +72,8 @@ struct TMoveCalls {
 
 // Moves OldPath to NewPath and never replaces a file at NewPath. File systems that refuse the
 // no-replace flag get link + unlink instead; those without hard links get the new name
-// reserved by an exclusive create, then a plain rename over that reservation.
+// reserved by an exclusive create, then a plain rename over that reservation. A folder is moved
+// by the no-replace rename only.
 TRenameOutcome MoveNoReplace(const std::string &OldPath, const std::string &NewPath, const TMoveCalls &Calls = {});
 
 // The first fallback above on its own, with the second behind it.

@@ -75,6 +75,9 @@ QString RenameProblemText(const TRenameOutcome &Outcome)
     case TRenameProblem::NoSafeRename:
         Text = TTexts::tr("the file system here cannot rename without risk of replacing a file");
         break;
+    case TRenameProblem::NoSafeFolderRename:
+        Text = TTexts::tr("the file system here cannot rename a folder safely");
+        break;
     case TRenameProblem::NotAllowedHere:
         Text = TTexts::tr("the new name is not allowed here");
         break;

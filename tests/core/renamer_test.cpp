@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
 #include <map>
@@ -458,5 +459,118 @@ TEST_F(SongsFolder, UndoLeavesAFileThatReplacedTheRenamedOne)
                                                                Refused(TRenameProblem::ReplacedSince)}));
     ExpectFiles({{"new.zip", "another file"}, {"moved.zip", Second}});
 }
+
+
+// Song folders take the no-replace rename that archives take, with their files, one of them open
+// meanwhile, and an undo gives the folder its old name back. Where that rename is unknown (FAT
+// through FUSE) a folder is not renamed at all: a folder cannot be renamed over a reservation,
+// and fusefat loses the contents of a folder it renames.
+enum class TFolderWay { OwnFolder, WithoutFlagOrLinks, Fat };
+void PrintTo(TFolderWay Way, std::ostream *Out)
+{
+    *Out << (Way == TFolderWay::Fat ? "FAT" : Way == TFolderWay::OwnFolder ? "own folder" : "no flag, no links");
+}
+
+struct TFolderCase {
+    const char *Name;
+    std::string Taken; // under the new name before the rename: "" nothing, "file", "folder"
+    TRenameOutcome Expected;
+};
+void PrintTo(const TFolderCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
+
+class FolderRenames : public SongsFolder, public ::testing::WithParamInterface<std::tuple<TFolderWay, TFolderCase>> {
+protected:
+    std::unique_ptr<TFatMount> Fat;
+    TMoveCalls Calls;
+
+    void SetUp() override
+    {
+        const TFolderWay Way = std::get<TFolderWay>(GetParam());
+        if (Way == TFolderWay::Fat) {
+            Fat = std::make_unique<TFatMount>(Root.Path());
+            Base = Fat->Path();
+            if (!Fat->Mounted())
+                GTEST_SKIP() << Fat->Why();
+        }
+        if (Way == TFolderWay::WithoutFlagOrLinks)
+            Calls = NoFlagNoLinks;
+        SongsFolder::SetUp();
+        ASSERT_EQ(::mkdir(Path("3f9a1c").c_str(), 0755), 0);
+        WriteWholeFile(Path("3f9a1c/info.dat"), "description");
+    }
+    void TearDown() override
+    {
+        if (Fat) {
+            Fat.reset();
+            EXPECT_FALSE(FuseMountedOn(Base)) << "the FAT mount outlived the test";
+        }
+    }
+    // Every entry beneath the songs folder: a folder with a "/" at its end, a file with its bytes.
+    TFiles Tree(const std::string &Folder = "") const
+    {
+        TFiles Entries;
+        for (const auto &E : std::filesystem::directory_iterator(Folder.empty() ? Songs : Path(Folder))) {
+            const std::string Name = (Folder.empty() ? "" : Folder + "/") + E.path().filename().string();
+            if (E.is_directory()) {
+                Entries[Name + "/"] = "";
+                Entries.merge(Tree(Name));
+            } else {
+                Entries[Name] = ReadWholeFile(E.path().string());
+            }
+        }
+        return Entries;
+    }
+};
+
+TEST_P(FolderRenames, NeverReplaceAndComeBackOnUndo)
+{
+    const TFolderCase &Case = std::get<TFolderCase>(GetParam());
+    if (Case.Taken == "file") {
+        WriteWholeFile(Path("Sail"), "someone else's");
+    } else if (Case.Taken == "folder") {
+        ASSERT_EQ(::mkdir(Path("Sail").c_str(), 0755), 0);
+        WriteWholeFile(Path("Sail/info.dat"), "another song"); // a song folder of that name
+    }
+    const TFiles Before = Tree();
+    // A taken name is found taken before the flag is looked at, even on FAT.
+    const TFolderWay Way = std::get<TFolderWay>(GetParam());
+    const TRenameOutcome Expected = Way == TFolderWay::OwnFolder || (Way == TFolderWay::Fat && !Case.Taken.empty())
+                                        ? Case.Expected
+                                        : Refused(TRenameProblem::NoSafeFolderRename);
+    const int Open = ::open(Path("3f9a1c/info.dat").c_str(), O_RDONLY | O_CLOEXEC); // a player has it open
+    ASSERT_GE(Open, 0);
+    EXPECT_EQ(RenameArchive(Path("3f9a1c"), "Sail", Calls), Expected);
+    ::close(Open);
+    if (!Expected.Renamed) {
+        EXPECT_EQ(Tree(), Before) << "a folder or file was replaced, lost or left behind";
+        return;
+    }
+    TFiles Renamed = Before;
+    Renamed.erase("3f9a1c/");
+    Renamed.erase("3f9a1c/info.dat");
+    Renamed["Sail/"] = "";
+    Renamed["Sail/info.dat"] = "description";
+    EXPECT_EQ(Tree(), Renamed);
+    struct stat Moved {};
+    ASSERT_EQ(::lstat(Path("Sail").c_str(), &Moved), 0);
+    EXPECT_EQ(UndoRenames({{Path("3f9a1c"), Path("Sail"), IdentityOf(Moved)}}, Calls),
+              (std::vector<TRenameOutcome>{Done}));
+    EXPECT_EQ(Tree(), Before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FolderRenames,
+    ::testing::Combine(::testing::Values(TFolderWay::OwnFolder, TFolderWay::WithoutFlagOrLinks, TFolderWay::Fat),
+                       ::testing::Values(TFolderCase{"Free", "", Done},
+                                         TFolderCase{"TakenByAFile", "file", Refused(TRenameProblem::Exists)},
+                                         TFolderCase{"TakenByAFolder", "folder", Refused(TRenameProblem::Exists)})),
+    [](const auto &Info) {
+        const TFolderWay Way = std::get<TFolderWay>(Info.param);
+        return std::string(Way == TFolderWay::Fat ? "Fat" : Way == TFolderWay::OwnFolder ? "OwnFolder" : "NoFlagNoLinks") +
+               "_" + std::get<TFolderCase>(Info.param).Name;
+    });
 
 } // namespace
