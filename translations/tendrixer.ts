@@ -365,6 +365,10 @@ Would you like to clear the selected files from the list?
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>song folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Some of what was dropped could not be looked through; the song archives in it were not read:</source>
         <translation type="unfinished"></translation>
     </message>

@@ -30,12 +30,13 @@ std::string JsonLine(const TNamedSongs &Songs, size_t Index, const TPrintOptions
     const TSongInfo &Info = *Read.Info;
     std::string Line = "{";
     AddMember(Line, "path", Read.Path);
+    AddMember(Line, "kind", Read.SongFolder ? "folder" : "archive");
     AddMember(Line, "name", Read.NewName);
     AddMember(Line, "songName", Info.SongName);
     AddMember(Line, "songAuthor", Info.SongAuthor);
     AddMember(Line, "levelAuthor", Info.LevelAuthor);
     AddMember(Line, "levels", Info.Levels);
-    AddMember(Line, "key", MapKeyOf(FileNameOf(Read.Path)));
+    AddMember(Line, "key", MapKeyOf(FileNameOf(Read.Path), Read.SongFolder));
     Line += ",\"warnings\":[";
     const unsigned Warnings = Songs.Book.Warnings(TNamedSongs::RowOf(Index));
     bool First = true;

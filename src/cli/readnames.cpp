@@ -57,6 +57,7 @@ void ReadNamedSongs(std::vector<std::string> Paths, const TNamePattern &Pattern,
     };
     TDropPipeline::TOptions Options;
     Options.ReportMissing = true;
+    Options.SongFolders = true;
     Options.Pattern = Pattern;
     TDropPipeline Pipeline(std::move(Paths), ReadSongArchive, Wake, Options);
     Songs.Results = ReadAll(Pipeline, Lock, Signal, Woken);

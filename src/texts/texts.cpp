@@ -152,6 +152,11 @@ QString PassedOverReason(const TPassedOver &PassedOver)
 
 } // namespace
 
+QString SongFolderDescription()
+{
+    return TTexts::tr("song folder");
+}
+
 QString PassedOverText(const std::vector<TPassedOver> &PassedOver)
 {
     QStringList Lines;

@@ -23,6 +23,8 @@ inline QString MessageCaption()
 QString DisplayName(std::string_view Bytes);
 
 QString NothingCheckedText();
+// What a screen reader hears of a song folder's row beside its name.
+QString SongFolderDescription();
 QString RenameProblemText(const TRenameOutcome &Outcome);
 
 struct TRenameFailure {

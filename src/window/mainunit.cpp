@@ -119,6 +119,7 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     FileDlg = [this](TFileDialogKind Kind, const QUrl &StartIn) { return OpenFileDialog(this, Kind, StartIn); };
     lsFiles->SetEmptyHint(tr("Drop song archives or folders here, or press Ctrl+O to choose them."));
     WarningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    FolderIcon = QIcon::fromTheme(QStringLiteral("folder"), style()->standardIcon(QStyle::SP_DirIcon));
     // Qt's palette has no warning role; this is the "negative text" colour desktop themes use.
     WarningText = QColor(0xDA, 0x44, 0x53);
 
@@ -369,10 +370,11 @@ std::string TTendrixForm::NameFromCells(const QTreeWidgetItem *Item, bool &NoVal
     // The key and the extension come from the archive's own name, as the file system has it.
     const std::string Shown = Row ? std::string() : Item->text(colFilename).toStdString();
     const std::string_view Caption = Row ? std::string_view(Row->Name) : std::string_view(Shown);
-    const std::string Key = Pattern.Uses(TNameField::Key) ? MapKeyOf(Caption) : std::string();
+    const bool SongFolder = Row && Row->SongFolder;
+    const std::string Key = Pattern.Uses(TNameField::Key) ? MapKeyOf(Caption, SongFolder) : std::string();
     NoValues = !HasNameValues(View(Author), View(Song));
     return ComposeNewFilename(Pattern, NameValues(View(Author), View(Song), View(Mapper), View(Levels), Key), Caption,
-                              Row ? Row->NameMax : MaxFileNameBytes);
+                              Row ? Row->NameMax : MaxFileNameBytes, !SongFolder);
 }
 
 void TTendrixForm::edChangeEditbox(QObject *Sender)

@@ -247,6 +247,7 @@ private:
         std::string Name;
         std::array<QString, 6> Cells; // by column, New Filename unused
         uint16_t NameMax = 0;
+        bool SongFolder = false;
         std::optional<TFileIdentity> Identity;
     };
     void KeepForUndo(std::vector<TUndoEntry> Entries);
@@ -265,6 +266,7 @@ private:
     bool PatternChosen = false;    // in the box, by the user: a pattern for this run only is not
     std::string RememberedPattern; // as the settings have it
     QIcon WarningIcon;
+    QIcon FolderIcon; // the desktop's, on a song folder's row
     QColor WarningText;
     int SortColumn = colFilename;
     Qt::SortOrder SortDirection = Qt::AscendingOrder;

@@ -169,6 +169,7 @@ void TTendrixForm::BeginReading()
     TDropPipeline::TOptions Options;
     Options.Workers = DropWorkers;
     Options.ReportMissing = Drop->Given.ReportMissing;
+    Options.SongFolders = true;
     Options.Pattern = Pattern;
     Drop->PatternText = Pattern.Text();
     const unsigned Workers = DropWorkers ? DropWorkers : DefaultDropWorkers();
@@ -400,7 +401,7 @@ void TTendrixForm::GetFileSongTitle(const TDropResult &Read, QList<QTreeWidgetIt
                            {DisplayName(Name), {}, QString::fromStdString(Info.SongName),
                             QString::fromStdString(Info.SongAuthor), QString::fromStdString(Info.LevelAuthor),
                             QString::fromStdString(Info.Levels)},
-                           false);
+                           false, Read.SongFolder ? &FolderIcon : nullptr);
     GenerateNewFilename(Row, &Read);
     NewRows.push_back(Row);
 }

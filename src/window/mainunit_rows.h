@@ -4,8 +4,10 @@
 #include "mainunit.h"
 #include "namebook.h"
 #include "paths.h"
+#include "texts.h"
 
 #include <QFile>
+#include <QIcon>
 #include <QTreeWidgetItem>
 
 #include <array>
@@ -65,6 +67,8 @@ public:
 
     // The longest name its folder takes (FolderNameMax), asked once per folder.
     uint16_t NameMax = MaxFileNameBytes;
+    // A song folder rather than an archive: named without an extension.
+    bool SongFolder = false;
     int SortSlot = -1;
 
     // The order of a header click (mainunit_sort.cpp).
@@ -82,14 +86,21 @@ private:
 };
 
 // A new, unchecked or checked, song row of the archive *Folder + Name with its cells by column
-// (New Filename aside); it is in neither the list nor the name book yet.
+// (New Filename aside); it is in neither the list nor the name book yet. A song folder's row,
+// given the desktop's folder icon, shows it before its name and says so to a screen reader.
 inline TSongRow *NewSongRow(TNameBook &Book, std::shared_ptr<const std::string> Folder, std::string Name,
-                            uint16_t NameMax, const std::array<QString, colLevels + 1> &Cells, bool Checked)
+                            uint16_t NameMax, const std::array<QString, colLevels + 1> &Cells, bool Checked,
+                            const QIcon *FolderIcon = nullptr)
 {
     auto *Row = new TSongRow(Book);
     Row->Folder = std::move(Folder);
     Row->Name = std::move(Name);
     Row->NameMax = NameMax;
+    Row->SongFolder = FolderIcon != nullptr;
+    if (FolderIcon) {
+        Row->setIcon(colFilename, *FolderIcon);
+        Row->setData(colFilename, Qt::AccessibleDescriptionRole, SongFolderDescription());
+    }
     Row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
     for (const int Column : {colFilename, colSongName, colSongAuthor, colLevelAuthor, colLevels})
         Row->setText(Column, Cells[static_cast<size_t>(Column)]);

@@ -50,7 +50,8 @@ void TTendrixForm::MenuItemUndoRenameClick(QObject *)
         // pass took out comes back, checked, at the end.
         if (!Entry.RowRemovedByPass)
             continue;
-        TSongRow *Row = NewSongRow(NameBook, Entry.Folder, Entry.Name, Entry.NameMax, Entry.Cells, true);
+        TSongRow *Row = NewSongRow(NameBook, Entry.Folder, Entry.Name, Entry.NameMax, Entry.Cells, true,
+                                   Entry.SongFolder ? &FolderIcon : nullptr);
         bool NoValues = false;
         const std::string Name = NameFromCells(Row, NoValues);
         Row->setText(colNewFilename, QString::fromStdString(Name));

@@ -122,13 +122,30 @@ lines = [json.loads(line) for line in result.stdout.decode("ascii").splitlines()
 check("--print --json: one object per archive", [os.fsencode(line["path"]) for line in lines] ==
       [b"a.zip", b"caf\xe9.zip", b"box/b.zip", b"box/c.zip"], repr(lines))
 check("--print --json: the values and the name", lines[0] | {"hash": None} == {
-    "path": "a.zip", "name": "Band - Alpha (Hard).zip", "songName": "Alpha", "songAuthor": "Band",
+    "path": "a.zip", "kind": "archive", "name": "Band - Alpha (Hard).zip", "songName": "Alpha", "songAuthor": "Band",
     "levelAuthor": "Kival", "levels": "Hard", "key": "a", "warnings": [], "hash": None}, repr(lines[0]))
 check("--print --json --hash: the hash as the map sites compute it", lines[0]["hash"] == hashed, repr(lines[0]))
 check("--print --json --hash: null where it cannot be computed", lines[1]["hash"] is None, repr(lines[1]))
 check("--print --json: warnings with a code and their text", lines[2]["warnings"] ==
       [{"code": "same-name-in-folder", "text": clash}], repr(lines[2]))
 check("--print --json: exit status 1 with a warning", result.returncode == 1, str(result.returncode))
+
+# Song folders: a folder holding info.dat is one song, named without an extension, its key its
+# whole name; nothing inside it is looked for.
+os.makedirs("levels/3f9a1c/inner")
+with open("levels/3f9a1c/Info.dat", "wb") as info:
+    info.write(json.dumps({"_version": "2.0.0", "_songName": "Sail", "_songAuthorName": "AWOLNATION",
+                           "_levelAuthorName": "Kival", "_difficultyBeatmapSets": []}).encode())
+song("levels/3f9a1c/inner/x.zip", "Inside")
+song("levels/5d02.zip", "Zip")
+result = subprocess.run([program, "--print", "--json", "--pattern", "{key} ({song} - {mapper})", "levels"], env=env,
+                        capture_output=True, timeout=60)
+lines = [json.loads(line) for line in result.stdout.decode("ascii").splitlines()]
+check("--print --json: a song folder is one song of its own kind",
+      [(line["path"], line["kind"], line["name"], line["key"]) for line in lines] ==
+      [("levels/5d02.zip", "archive", "5d02 (Zip - Kival).zip", "5d02"),
+       ("levels/3f9a1c", "folder", "3f9a1c (Sail - Kival)", "3f9a1c")], repr(lines))
+before["levels"] = os.stat("levels").st_mtime_ns
 
 after = {name: os.stat(name).st_mtime_ns for name in os.listdir(".")}
 if after != before:
@@ -146,7 +163,10 @@ with open("Band - Taken (Hard).zip", "wb") as other:
     other.write(b"someone else's file")
 song(b"caf\xe9.zip", "Latin")
 song("Band - Done (Hard).zip", "Done")
-contents = {name: open(name, "rb").read() for name in os.listdir(b".")}
+os.mkdir("c1c8e2b9")
+with open("c1c8e2b9/info.dat", "wb") as info:
+    info.write(json.dumps({"_songName": "Folder", "_songAuthorName": "Band", "_difficultyBeatmapSets": []}).encode())
+contents = {name: open(name, "rb").read() for name in os.listdir(b".") if os.path.isfile(name)}
 result = subprocess.run([program, "--rename", "."], env=env, capture_output=True, timeout=60)
 out = result.stdout.decode("utf-8", "replace").splitlines()
 check("--rename: exit status 1 when some are left", result.returncode == 1, str(result.returncode))
@@ -156,10 +176,13 @@ check("--rename: a line for each archive", out == [
     f"./c.zip: left as it is: {clash}",
     "./caf\ufffd.zip \u2192 Band - Latin (Hard).zip",
     "./taken.zip: left as it is: A file with this name already exists in the folder.",
+    "./c1c8e2b9 \u2192 Band - Folder",
 ], repr(out))
-renamed = {name: open(name, "rb").read() for name in os.listdir(b".")}
+renamed = {name: open(name, "rb").read() for name in os.listdir(b".") if os.path.isfile(name)}
 expected = dict(contents)
 expected[b"Band - Latin (Hard).zip"] = expected.pop(b"caf\xe9.zip")
+check("--rename: a song folder renamed with what it holds", sorted(os.listdir("Band - Folder")) == ["info.dat"]
+      and not os.path.exists("c1c8e2b9"), repr(sorted(os.listdir("."))))
 check("--rename: nothing overwritten, only the archive without a warning renamed", renamed == expected,
       repr(sorted(renamed)))
 result = subprocess.run([program, "--rename", "Band - Done (Hard).zip", "Band - Latin (Hard).zip"], env=env,
