@@ -15,6 +15,8 @@ TOptions ParseOptions(int argc, char **argv, const std::string &PartsUsage)
         {"--tmpfs-temp", &Options.TmpfsTemp},
         {"--python", &Options.Python},
         {"--python-script", &Options.PythonScript},
+        {"--song-folders", &Options.SongFolders},
+        {"--song-folders-script", &Options.SongFoldersScript},
         {"--program", &Options.Program},
         {"--minimal", &Options.Minimal},
         {"--hook", &Options.Hook},
@@ -39,7 +41,8 @@ TOptions ParseOptions(int argc, char **argv, const std::string &PartsUsage)
         std::fprintf(stderr,
                      "usage: %s --corpus DIR --rows DIR --disk-temp DIR --tmpfs-temp DIR [--python-script FILE]\n"
                      "          [--program FILE --minimal FILE --hook FILE] [--rounds N] [--many-rows N]\n"
-                     "          [--real-corpus DIR] [--only PART,...]\n"
+                     "          [--real-corpus DIR] [--song-folders DIR --song-folders-script FILE]\n"
+                     "          [--only PART,...]\n"
                      "%s",
                      argv[0], PartsUsage.c_str());
         std::exit(2);

@@ -10,6 +10,8 @@ struct TOptions {
     std::string TmpfsTemp; // a temporary folder on a tmpfs
     std::string Python = "python3";
     std::string PythonScript; // zipfile_reference.py
+    std::string SongFolders;       // a CustomLevels folder of song folders
+    std::string SongFoldersScript; // songfolders_reference.py
     std::string Program;      // the Tendrixer executable
     std::string Minimal;      // minimal_window
     std::string Hook;         // libshown_hook.so

@@ -24,6 +24,10 @@ void DropBench(const TFigureRun &Run);
 // The corpus folder dropped whole against its archives dropped one by one ("folder").
 void FolderBench(const TFigureRun &Run);
 
+// A CustomLevels folder of song folders dropped against a plain Python walk that parses each
+// info.dat, and the longest time away from the event loop meanwhile ("song-folders").
+void SongFoldersBench(const TFigureRun &Run);
+
 // A list of many rows: a header click ("sort"), a keystroke in an edit box ("keystroke"), and
 // the row commands ("rows").
 void ListBench(const TFigureRun &Run);

@@ -6,6 +6,8 @@
                                    in the other half
   make_corpus.py rows DIR COUNT    small archives (info.dat and one difficulty) whose proposed
                                    names all differ, for list and rename figures
+  make_corpus.py folders DIR COUNT song folders as the game's CustomLevels holds them: the files
+                                   of a songs archive unpacked, named by hash or by key
 
 Output is the same for the same arguments, so runs on one machine compare.
 """
@@ -104,7 +106,7 @@ def difficulty_dat(rnd, note_count):
                        "_waypoints": []}, separators=(",", ":")).encode()
 
 
-def song_archive(path, index, rnd, unique, small):
+def song_files(index, rnd, unique, small):
     name, artist, mapper, levels = song_values(rnd, index, unique)
     info = ("info.dat" if rnd.random() < 0.5 else "Info.dat", info_dat(rnd, name, artist, mapper, levels))
     others = []
@@ -115,19 +117,34 @@ def song_archive(path, index, rnd, unique, small):
             others.append((f"{level}Standard.dat", difficulty_dat(rnd, rnd.randint(120, 260))))
         others.append(("cover.jpg", rnd.randbytes(rnd.randint(10000, 18000))))
         others.append(("song.egg", rnd.randbytes(rnd.randint(37000, 47000))))
-    members = [info] + others if index % 2 == 0 else others + [info]
+    return [info] + others if index % 2 == 0 else others + [info]
+
+
+def song_archive(path, index, rnd, unique, small):
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
-        for member, data in members:
+        for member, data in song_files(index, rnd, unique, small):
             archive.writestr(member, data)
 
 
+def song_folder(path, index, rnd):
+    os.mkdir(path)
+    for member, data in song_files(index, rnd, True, False):
+        with open(os.path.join(path, member), "wb") as file:
+            file.write(data)
+
+
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("songs", "rows"):
+    if len(sys.argv) != 4 or sys.argv[1] not in ("songs", "rows", "folders"):
         sys.exit(__doc__)
     kind, folder, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
     os.makedirs(folder, exist_ok=True)
     rnd = random.Random(f"{kind}-{count}")
     for index in range(count):
+        if kind == "folders":
+            # Mod managers name a folder by the map's hash, old downloads by its key.
+            bits = rnd.getrandbits(160)
+            song_folder(os.path.join(folder, f"{bits:040x}" if index % 2 else f"{0x10000 + index:x}"), index, rnd)
+            continue
         # Download names say nothing about the song.
         file_name = f"{rnd.getrandbits(40):010x}.zip"
         # Every proposed name distinct: rows that share one are read again for their map hash,

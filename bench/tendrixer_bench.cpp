@@ -42,6 +42,8 @@ const TPart Parts[] = {
     {"workers", nullptr, "the drop by worker count, TMPDIR on the tmpfs and on the disk", DropBench},
     {"stretch", nullptr, "the longest time away from the event loop while 20,000 archives are dropped", DropBench},
     {"folder", nullptr, "the corpus folder dropped whole against its archives dropped one by one", FolderBench},
+    {"song-folders", nullptr, "a CustomLevels of song folders dropped against a Python walk parsing each info.dat",
+     SongFoldersBench},
     {"sort", "list", "a header click against the same texts sorted in plain C++", ListBench},
     {"keystroke", "list", "a keystroke in an edit box, many rows against few", ListBench},
     {"rows", "list", "Toggle Checkbox, Remove Row, Clear List and Rename Checked Files, many rows against some",

@@ -1,10 +1,13 @@
-// Renders the window with a few dropped songs into a PNG: render_window OUT.png [PATTERN]
+// Renders the window with a few dropped songs, archives and song folders, into a PNG:
+// render_window OUT.png [PATTERN]
 #include "windowtestutil.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 int main(int argc, char *argv[])
 {
@@ -33,6 +36,18 @@ int main(int argc, char *argv[])
     QStringList Paths;
     for (const auto &[Name, Info] : Songs)
         Paths << MakeSongArchive(Files, Name, Info);
+    // Song folders as a mod manager leaves them in CustomLevels, named by the map's hash.
+    const std::vector<std::pair<std::string, TSongInfo>> Folders{
+        {"c1c8e2b9a2f04d8e6b0c7a1f3e5d9b2a4c6e8f01", {"Rasputin", "Boney M.", "Joetastic", "Hard,Expert"}},
+        {"e4a91d2c", {"Ghost", "Camellia", "", "Expert,ExpertPlus"}},
+    };
+    for (const auto &[Name, Info] : Folders) {
+        const std::string Folder = Files.File(Name);
+        if (::mkdir(Folder.c_str(), 0755) != 0)
+            return 1;
+        WriteWholeFile(Folder + "/Info.dat", SongJson(Info));
+        Paths << QString::fromStdString(Folder);
+    }
     DropAndWait(*Form, Paths);
     Form->lsFiles->topLevelItem(0)->setCheckState(0, Qt::Checked);
     Form->lsFiles->topLevelItem(3)->setCheckState(0, Qt::Checked);
