@@ -1,6 +1,7 @@
 #include "benchutil.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -47,6 +48,24 @@ double TimeUs(const std::function<void()> &Work)
     const int64_t Start = NowNs();
     Work();
     return static_cast<double>(NowNs() - Start) / 1000.0;
+}
+
+double LongestAwayMs(const std::function<void()> &Work)
+{
+    constexpr int TickMs = 5;
+    int64_t Last = NowNs(), Max = 0;
+    QTimer Tick;
+    Tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&Tick, &QTimer::timeout, [&] {
+        const int64_t Now = NowNs();
+        Max = std::max<int64_t>(Max, Now - Last - int64_t(TickMs) * 1000000);
+        Last = Now;
+    });
+    Tick.start(TickMs);
+    Last = NowNs();
+    Work();
+    Tick.stop();
+    return static_cast<double>(Max) / 1e6;
 }
 
 double PerArchiveUs(const std::vector<std::string> &Corpus, const std::function<bool(const std::string &)> &Read)

@@ -19,6 +19,10 @@ double Median(std::vector<double> Values);
 // Microseconds one call of Work takes.
 double TimeUs(const std::function<void()> &Work);
 
+// The longest time the window's thread spends away from its event loop while Work runs, in
+// milliseconds, seen by a timer that should fire every few milliseconds.
+double LongestAwayMs(const std::function<void()> &Work);
+
 // Microseconds per archive of Read over the corpus, one archive after the other.
 double PerArchiveUs(const std::vector<std::string> &Corpus, const std::function<bool(const std::string &)> &Read);
 

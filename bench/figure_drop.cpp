@@ -10,7 +10,6 @@
 #include "zipreaders.h"
 
 #include <QAccessible>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -178,7 +177,6 @@ void WorkerFigures(const TOptions &Options, TBenchWindow &Window)
 void StretchFigure(const TOptions &Options)
 {
     constexpr int Archives = 20000;
-    constexpr int TickMs = 5;
     const std::vector<std::string> Rows = ZipFiles(Options.Rows);
     if (Rows.empty())
         return;
@@ -199,22 +197,10 @@ void StretchFigure(const TOptions &Options)
         TBenchWindow Window;
         QAccessible::queryAccessibleInterface(Window.Form.lsFiles); // as a reader would have
         for (std::vector<double> *Longest : {&IntoEmpty, &IntoFull}) {
-            int64_t Last = NowNs(), Max = 0;
-            QTimer Tick;
-            Tick.setTimerType(Qt::PreciseTimer);
-            QObject::connect(&Tick, &QTimer::timeout, [&] {
-                const int64_t Now = NowNs();
-                Max = std::max<int64_t>(Max, Now - Last - int64_t(TickMs) * 1000000);
-                Last = Now;
-            });
             const int Before = Window.RowCount();
-            Tick.start(TickMs);
-            Last = NowNs();
-            DropAndWait(Window.Form, Paths);
-            Tick.stop();
+            Longest->push_back(LongestAwayMs([&] { DropAndWait(Window.Form, Paths); }));
             if (Window.RowCount() != Before + Archives)
                 std::printf("warning: the drop gave %d rows for %d archives\n", Window.RowCount() - Before, Archives);
-            Longest->push_back(static_cast<double>(Max) / 1e6);
         }
     }
     QAccessible::installUpdateHandler(nullptr);

@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,25 +31,11 @@ void SongFoldersBench(const TFigureRun &Run)
     TBenchWindow Window;
     std::vector<double> Ours, Python, Longest;
     const auto DropOnce = [&] {
-        // The longest time the window's thread is away from its event loop, seen by a timer that
-        // should fire every few milliseconds.
-        constexpr int TickMs = 5;
-        int64_t Last = NowNs(), Max = 0;
-        QTimer Tick;
-        Tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&Tick, &QTimer::timeout, [&] {
-            const int64_t Now = NowNs();
-            Max = std::max<int64_t>(Max, Now - Last - int64_t(TickMs) * 1000000);
-            Last = Now;
-        });
-        Tick.start(TickMs);
-        Last = NowNs();
-        const double Us = TimeUs([&] { Window.Drop(Dropped); });
-        Tick.stop();
+        double Us = 0;
+        Longest.push_back(LongestAwayMs([&] { Us = TimeUs([&] { Window.Drop(Dropped); }); }));
         if (static_cast<size_t>(Window.RowCount()) != Count)
             std::printf("warning: the drop gave %d rows for %zu song folders\n", Window.RowCount(), Count);
         Window.Clear();
-        Longest.push_back(static_cast<double>(Max) / 1e6);
         return Us / N;
     };
     DropOnce(); // warm the page cache and every lazy start-up

@@ -12,7 +12,8 @@ many were parsed, as "found N". Interpreter start-up is not counted.
 import json
 import os
 import sys
-import time
+
+from reference_timing import median_pass
 
 
 def read_songs(top):
@@ -36,16 +37,7 @@ def main():
         sys.exit(__doc__)
     folder = sys.argv[1]
     passes = int(sys.argv[2]) if len(sys.argv) == 3 else 2
-    timed = []
-    found = 0
-    for index in range(passes):
-        start = time.perf_counter()
-        found = read_songs(folder)
-        elapsed = time.perf_counter() - start
-        # The first pass warms the interpreter's own caches.
-        if index > 0 or passes == 1:
-            timed.append(elapsed)
-    median = sorted(timed)[len(timed) // 2]
+    median, found = median_pass(lambda: read_songs(folder), passes)
     print(f"us_per_folder {median * 1e6 / max(found, 1):.2f}")
     print(f"found {found}")
 

@@ -10,8 +10,9 @@ many archives held the member, as "found N". Interpreter start-up is not counted
 
 import os
 import sys
-import time
 import zipfile
+
+from reference_timing import median_pass
 
 
 def read_info(path):
@@ -35,16 +36,7 @@ def main():
     folder = sys.argv[1]
     passes = int(sys.argv[2]) if len(sys.argv) == 3 else 2
     paths = sorted(os.path.join(folder, name) for name in os.listdir(folder) if name.endswith(".zip"))
-    timed = []
-    found = 0
-    for index in range(passes):
-        start = time.perf_counter()
-        found = sum(1 for path in paths if read_info(path) is not None)
-        elapsed = time.perf_counter() - start
-        # The first pass warms the interpreter's own caches.
-        if index > 0 or passes == 1:
-            timed.append(elapsed)
-    median = sorted(timed)[len(timed) // 2]
+    median, found = median_pass(lambda: sum(1 for path in paths if read_info(path) is not None), passes)
     print(f"us_per_archive {median * 1e6 / len(paths):.2f}")
     print(f"found {found}")
 

@@ -30,24 +30,6 @@ int OpenRegular(int DirFd, const char *Name)
     return Fd.release().Fd;
 }
 
-// Up to Limit bytes of the open file, and whether it held no more than that.
-bool ReadAtMost(int Fd, uint64_t Limit, std::string &Out)
-{
-    char Buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(Fd, Buffer, sizeof Buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        if (static_cast<uint64_t>(n) > Limit - std::min<uint64_t>(Limit, Out.size()))
-            return false;
-        Out.append(Buffer, static_cast<size_t>(n));
-    }
-}
-
 TFd OpenFolder(const std::string &FolderPath, std::optional<TFileIdentity> *Identity)
 {
     TFd Dir(::open(FolderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -63,7 +45,7 @@ std::optional<std::string> ReadInfo(int DirFd)
 {
     const TFd Info(OpenFolderEntry(DirFd, InfoFileName));
     std::string Bytes;
-    if (!Info || !ReadAtMost(Info.get().Fd, MaxInfoFileSize, Bytes))
+    if (!Info || !ReadToEnd(Info.get().Fd, Bytes, MaxInfoFileSize))
         return std::nullopt;
     return Bytes;
 }
@@ -132,7 +114,7 @@ bool ReadFolderInfoAndNamedFiles(const std::string &FolderPath,
             return false;
         }
         std::string Bytes;
-        if (!ReadAtMost(File.get().Fd, MaxNamedMembersSize - Passed, Bytes))
+        if (!ReadToEnd(File.get().Fd, Bytes, MaxNamedMembersSize - Passed))
             return false;
         Passed += Bytes.size();
         Sink(Bytes);

@@ -33,9 +33,9 @@ ssize_t ReadAt(int Fd, void *Out, size_t Length, off_t Offset)
     return static_cast<ssize_t>(Done);
 }
 
-bool ReadToEnd(int Fd, std::string &Out)
+bool ReadToEnd(int Fd, std::string &Out, uint64_t Limit)
 {
-    char Buffer[4096];
+    char Buffer[65536];
     for (;;) {
         const ssize_t n = ::read(Fd, Buffer, sizeof Buffer);
         if (n < 0 && errno == EINTR)
@@ -44,6 +44,10 @@ bool ReadToEnd(int Fd, std::string &Out)
             return false;
         if (n == 0)
             return true;
+        if (Out.size() > Limit || static_cast<uint64_t>(n) > Limit - Out.size()) {
+            errno = EFBIG;
+            return false;
+        }
         Out.append(Buffer, static_cast<size_t>(n));
     }
 }

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,8 +32,9 @@ ssize_t ReadAt(int Fd, void *Out, size_t Length, off_t Offset);
 ssize_t ReadOnceAt(int Fd, void *Out, size_t Length, off_t Offset);
 
 // Everything from the descriptor's position to its end, appended to Out; false with errno on
-// failure, with what was read so far appended.
-bool ReadToEnd(int Fd, std::string &Out);
+// failure, with what was read so far appended. With Limit, more than Limit bytes in Out is a
+// failure too (errno EFBIG), found before the excess is kept.
+bool ReadToEnd(int Fd, std::string &Out, uint64_t Limit = UINT64_MAX);
 
 // All of Data; false with errno on failure.
 bool WriteAll(int Fd, std::string_view Data);
