@@ -4,6 +4,7 @@
 #include "fuzzcheck.h"
 #include "maphash.h"
 #include "songarchive.h"
+#include "songcover.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -86,6 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     }
     // The map hash starts from the same description, and reads nothing the folder would keep.
     FUZZ_CHECK(!ComputeMapHash(Dropped) || Member);
+    // So does the cover, within its bound.
+    const std::optional<std::string> Cover = ReadCoverBytes(Dropped);
+    FUZZ_CHECK(!Cover || (Member && !Cover->empty() && Cover->size() <= MaxCoverBytes));
     FUZZ_CHECK(EntryCount(Root) == 2);
     return 0;
 }

@@ -32,7 +32,7 @@ std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, std::o
 
 bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
                              const std::function<std::optional<std::vector<std::string>>(std::string_view Info)> &NamesFor,
-                             const std::function<void(std::string_view Bytes)> &Sink)
+                             const std::function<void(std::string_view Bytes)> &Sink, uint64_t Limit)
 {
     const TZipArchive Archive = OpenZipArchive(ArchivePath);
     zip_t *Za = Archive.get();
@@ -53,7 +53,7 @@ bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
         const auto Known = std::find_if(Kept.begin(), Kept.end(), [&](const auto &K) { return K.first == Name; });
         if (Known != Kept.end()) {
             Passed += Known->second.size();
-            if (Passed > MaxNamedMembersSize)
+            if (Passed > Limit)
                 return false;
             Sink(Known->second);
             continue;
@@ -65,7 +65,7 @@ bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
             continue;
         const bool Again = std::find(Names->begin() + static_cast<std::ptrdiff_t>(i) + 1, Names->end(), Name) != Names->end();
         std::string *Keep = Again ? &Kept.emplace_back(Name, std::string()).second : nullptr;
-        const bool Read = ReadMember(Za, Index, MaxNamedMembersSize - Passed, [&](std::string_view Piece) {
+        const bool Read = ReadMember(Za, Index, Limit - Passed, [&](std::string_view Piece) {
             if (Keep && KeptBytes + Piece.size() > MaxInfoFileSize) {
                 KeptBytes -= Keep->size();
                 Kept.pop_back();

@@ -92,7 +92,7 @@ std::optional<std::string> ReadFolderInfo(const std::string &FolderPath, std::op
 
 bool ReadFolderInfoAndNamedFiles(const std::string &FolderPath,
                                  const std::function<std::optional<std::vector<std::string>>(std::string_view Info)> &NamesFor,
-                                 const std::function<void(std::string_view Bytes)> &Sink)
+                                 const std::function<void(std::string_view Bytes)> &Sink, uint64_t Limit)
 {
     const TFd Dir = OpenFolder(FolderPath, nullptr);
     if (!Dir)
@@ -114,7 +114,7 @@ bool ReadFolderInfoAndNamedFiles(const std::string &FolderPath,
             return false;
         }
         std::string Bytes;
-        if (!ReadToEnd(File.get().Fd, Bytes, MaxNamedMembersSize - Passed))
+        if (!ReadToEnd(File.get().Fd, Bytes, Limit - Passed))
             return false;
         Passed += Bytes.size();
         Sink(Bytes);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fileidentity.h"
+#include "songarchive.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,7 +26,8 @@ std::optional<std::string> ReadFolderInfo(const std::string &FolderPath, std::op
 // As ReadInfoAndNamedMembers (songarchive.h) does for an archive: NamesFor gets info.dat's bytes
 // and lists files; Sink gets the bytes of each listed file that is there, in that order. false
 // when info.dat cannot be read, NamesFor gives nullopt, a name has a folder part, a file cannot
-// be read, or together they exceed MaxNamedMembersSize.
+// be read, or together they exceed Limit.
 bool ReadFolderInfoAndNamedFiles(const std::string &FolderPath,
                                  const std::function<std::optional<std::vector<std::string>>(std::string_view Info)> &NamesFor,
-                                 const std::function<void(std::string_view Bytes)> &Sink);
+                                 const std::function<void(std::string_view Bytes)> &Sink,
+                                 uint64_t Limit = MaxNamedMembersSize);

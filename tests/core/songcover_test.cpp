@@ -1,0 +1,78 @@
+// The cover a description names, read with a bound: where it is found, and what is no cover.
+#include "songcover.h"
+#include "ziptestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+std::string Info(const std::string &Cover)
+{
+    return R"({"_version":"2.0.0","_songName":"S","_coverImageFilename":")" + Cover + R"(","_difficultyBeatmapSets":[]})";
+}
+const std::string Jpeg = "\xFF\xD8\xFF\xE0" + std::string(600, 'j');
+const std::string Png = "\x89PNG\r\n\x1A\n" + std::string(600, 'p');
+
+struct TCoverCase {
+    const char *Name;
+    std::vector<TZipMember> Members;
+    std::optional<std::string> Expected;
+};
+
+class CoverCases : public ::testing::TestWithParam<TCoverCase> {
+protected:
+    TTestDir Files;
+};
+
+TEST_P(CoverCases, ReadsTheNamedCoverWithABound)
+{
+    const std::string Archive = Files.File("song.zip");
+    WriteZip(Archive, GetParam().Members);
+    EXPECT_EQ(ReadCoverBytes(Archive), GetParam().Expected);
+
+    // The same files unpacked in a song folder give the same.
+    const std::string Folder = Files.File("song");
+    ASSERT_EQ(::mkdir(Folder.c_str(), 0755), 0);
+    for (const TZipMember &Member : GetParam().Members) {
+        if (Member.Name.back() == '/')
+            ASSERT_EQ(::mkdir((Folder + "/" + Member.Name).c_str(), 0755), 0);
+        else
+            WriteWholeFile(Folder + "/" + Member.Name, Member.Data);
+    }
+    EXPECT_EQ(ReadCoverBytes(Folder), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CoverCases,
+    ::testing::Values(
+        TCoverCase{"Jpeg", {{"info.dat", Info("cover.jpg")}, {"cover.jpg", Jpeg}}, Jpeg},
+        TCoverCase{"Png", {{"Info.dat", Info("cover.png")}, {"cover.png", Png, true}}, Png},
+        TCoverCase{"Version4",
+                   {{"info.dat", R"({"version":"4.0.0","coverImageFilename":"c.jpg","difficultyBeatmaps":[]})"},
+                    {"c.jpg", Jpeg}},
+                   Jpeg},
+        TCoverCase{"NameInAnotherCase", {{"info.dat", Info("Cover.JPG")}, {"cover.jpg", Jpeg}}, Jpeg},
+        TCoverCase{"Missing", {{"info.dat", Info("cover.jpg")}}, std::nullopt},
+        TCoverCase{"NoneNamed", {{"info.dat", R"({"_songName":"S"})"}, {"cover.jpg", Jpeg}}, std::nullopt},
+        TCoverCase{"InASubFolder", {{"info.dat", Info("img/cover.jpg")}, {"img/", ""}, {"img/cover.jpg", Jpeg}},
+                   std::nullopt},
+        // Whether the bytes are an image is the decoder's to say.
+        TCoverCase{"TextNamedLikeACover", {{"info.dat", Info("cover.jpg")}, {"cover.jpg", "not a picture"}},
+                   "not a picture"},
+        TCoverCase{"Empty", {{"info.dat", Info("cover.jpg")}, {"cover.jpg", ""}}, std::nullopt},
+        TCoverCase{"LargerThanTheBound",
+                   {{"info.dat", Info("cover.jpg")}, {"cover.jpg", std::string(MaxCoverBytes + 1, '\0')}}, std::nullopt}),
+    [](const auto &Param) { return std::string(Param.param.Name); });
+
+TEST(CoverFileName, EitherFormatsKeyTheLastCounts)
+{
+    EXPECT_EQ(CoverFileName(Info("a.jpg")), "a.jpg");
+    EXPECT_EQ(CoverFileName(R"({"coverImageFilename":"b.png"})"), "b.png");
+    EXPECT_EQ(CoverFileName(R"({"_coverImageFilename":"a.jpg","_coverImageFilename":"c.jpg"})"), "c.jpg");
+    EXPECT_EQ(CoverFileName(R"({"_coverImageFilename":5})"), "");
+    EXPECT_EQ(CoverFileName("not json"), "");
+}
+
+} // namespace
