@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace {
 
@@ -178,13 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(HashCases, SongFolderHashesAsItsArchive)
 {
     const std::string Folder = Files.File("song");
-    ASSERT_EQ(::mkdir(Folder.c_str(), 0755), 0);
-    for (const TZipMember &Member : GetParam().Members) {
-        if (Member.Name.back() == '/')
-            ASSERT_EQ(::mkdir((Folder + "/" + Member.Name).c_str(), 0755), 0);
-        else
-            WriteWholeFile(Folder + "/" + Member.Name, Member.Data);
-    }
+    WriteSongFolder(Folder, GetParam().Members);
     const std::optional<TMapHash> Hash = ComputeMapHash(Folder);
     ASSERT_TRUE(Hash.has_value());
     EXPECT_EQ(MapHashText(*Hash), Sha1sum(Files, GetParam().HashedBytes));

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -34,13 +33,7 @@ TEST_P(CoverCases, ReadsTheNamedCoverWithABound)
 
     // The same files unpacked in a song folder give the same.
     const std::string Folder = Files.File("song");
-    ASSERT_EQ(::mkdir(Folder.c_str(), 0755), 0);
-    for (const TZipMember &Member : GetParam().Members) {
-        if (Member.Name.back() == '/')
-            ASSERT_EQ(::mkdir((Folder + "/" + Member.Name).c_str(), 0755), 0);
-        else
-            WriteWholeFile(Folder + "/" + Member.Name, Member.Data);
-    }
+    WriteSongFolder(Folder, GetParam().Members);
     EXPECT_EQ(ReadCoverBytes(Folder), GetParam().Expected);
 }
 

@@ -9,6 +9,18 @@
 #include <sstream>
 #include <stdexcept>
 
+void WriteSongFolder(const std::string &Path, const std::vector<TZipMember> &Members)
+{
+    if (!std::filesystem::create_directory(Path))
+        throw std::runtime_error("folder exists already: " + Path);
+    for (const TZipMember &Member : Members) {
+        if (Member.Name.back() == '/')
+            std::filesystem::create_directory(Path + "/" + Member.Name);
+        else
+            WriteWholeFile(Path + "/" + Member.Name, Member.Data);
+    }
+}
+
 void WriteZip(const std::string &Path, const std::vector<TZipMember> &Members)
 {
     int Err = 0;

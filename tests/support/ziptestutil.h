@@ -12,6 +12,9 @@ struct TZipMember {
 
 // Writes a ZIP archive; throws std::runtime_error when libzip refuses.
 void WriteZip(const std::string &Path, const std::vector<TZipMember> &Members);
+// The same members unpacked into a new folder Path, as a song folder holds them; throws
+// std::runtime_error when a file or folder cannot be made.
+void WriteSongFolder(const std::string &Path, const std::vector<TZipMember> &Members);
 
 std::string ReadWholeFile(const std::string &Path);
 void WriteWholeFile(const std::string &Path, const std::string &Data);
