@@ -2,7 +2,8 @@
 """Builds song archives that look like real custom-song downloads.
 
   make_corpus.py songs DIR COUNT   archives of about 64 KB: info.dat, 3 to 5 difficulty files,
-                                   cover.jpg and song.egg; info.dat first in half of them, last
+                                   cover.png (a 512-pixel image) and song.egg; info.dat first
+                                   in half of them, last
                                    in the other half
   make_corpus.py rows DIR COUNT    small archives (info.dat and one difficulty) whose proposed
                                    names all differ, for list and rename figures
@@ -15,8 +16,10 @@ Output is the same for the same arguments, so runs on one machine compare.
 import json
 import os
 import random
+import struct
 import sys
 import zipfile
+import zlib
 
 DIFFICULTIES = ["Easy", "Normal", "Hard", "Expert", "ExpertPlus"]
 WORDS = (
@@ -78,7 +81,7 @@ def info_dat(rnd, name, artist, mapper, levels):
         "_previewStartTime": rnd.randint(10, 60),
         "_previewDuration": 10,
         "_songFilename": "song.egg",
-        "_coverImageFilename": "cover.jpg",
+        "_coverImageFilename": "cover.png",
         "_environmentName": rnd.choice(["DefaultEnvironment", "BigMirrorEnvironment", "NiceEnvironment"]),
         "_songTimeOffset": 0,
         "_customData": {"_contributors": [], "_editors": {"_lastEditedBy": "ChroMapper"}},
@@ -106,6 +109,34 @@ def difficulty_dat(rnd, note_count):
                        "_waypoints": []}, separators=(",", ":")).encode()
 
 
+# Covers are real images, so that reading them costs what a real one does; a few looks shared by
+# all songs keep making thousands of archives quick.
+COVER_SIDE = 512
+COVER_TINTS = [(17 * n % 256, 71 * n % 256, 131 * n % 256) for n in range(8)]
+_covers = {}
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def cover_png(look):
+    if look not in _covers:
+        rnd = random.Random(f"cover-{look}")
+        red, green, blue = COVER_TINTS[look]
+        # Each row filtered by its left neighbour ("Sub"): flat colour with a step up or down at
+        # one byte in 32, about 40 KB packed, as a real 512-pixel cover.
+        grain = bytes(0 if n % 32 else (1 if n // 32 % 2 else 255) for n in range(256))
+        rows = []
+        for y in range(COVER_SIDE):
+            first = bytes(((red + y) % 256, (green + y // 2) % 256, blue))
+            rows.append(b"\x01" + first + rnd.randbytes(3 * (COVER_SIDE - 1)).translate(grain))
+        header = struct.pack(">IIBBBBB", COVER_SIDE, COVER_SIDE, 8, 2, 0, 0, 0)
+        _covers[look] = (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header)
+                         + png_chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + png_chunk(b"IEND", b""))
+    return _covers[look]
+
+
 def song_files(index, rnd, unique, small):
     name, artist, mapper, levels = song_values(rnd, index, unique)
     info = ("info.dat" if rnd.random() < 0.5 else "Info.dat", info_dat(rnd, name, artist, mapper, levels))
@@ -115,7 +146,7 @@ def song_files(index, rnd, unique, small):
     else:
         for level in levels:
             others.append((f"{level}Standard.dat", difficulty_dat(rnd, rnd.randint(120, 260))))
-        others.append(("cover.jpg", rnd.randbytes(rnd.randint(10000, 18000))))
+        others.append(("cover.png", cover_png(rnd.randrange(len(COVER_TINTS)))))
         others.append(("song.egg", rnd.randbytes(rnd.randint(37000, 47000))))
     return [info] + others if index % 2 == 0 else others + [info]
 
