@@ -2,6 +2,7 @@
 #include "ui_mainunit.h"
 #include "mainunit_rows.h"
 
+#include "coverloader.h"
 #include "droppipeline.h"
 #include "songarchive.h"
 #include "songlist.h"
@@ -133,6 +134,7 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
 
     SetUpColumns();
     SetUpNamePattern();
+    SetUpCovers();
     PlaceOnScreen();
     ConnectSignals();
     SetUpKeys();
@@ -143,6 +145,8 @@ TTendrixForm::~TTendrixForm()
 {
     RememberNamePattern(); // typed, and the window closed before the box was left
     StopDrops(); // its workers call back into the window
+    // Its covers go with the window's members, before the list that draws them.
+    lsFiles->setItemDelegateForColumn(colFilename, nullptr);
     // Qt's own teardown below this body moves the focus and ends edits; those signals must not
     // reach a window that is no longer one.
     qApp->disconnect(this);

@@ -27,6 +27,8 @@
 #include <vector>
 
 class QAction;
+class TCoverLoader;
+struct TCoverJob;
 class QComboBox;
 class QCloseEvent;
 class QLabel;
@@ -109,6 +111,10 @@ public:
     int ProgressDelayMs = 1000;
     // Threads that read a drop's archives; 0: DefaultDropWorkers().
     unsigned DropWorkers = 0;
+
+    // The rows' covers as read so far.
+    const TCoverLoader &CoverLoader() const { return *Covers; }
+    TCoverLoader &CoverLoader() { return *Covers; }
 
     // The row the list reports as selected, or nullptr.
     QTreeWidgetItem *SelectedRow() const;
@@ -199,6 +205,11 @@ private:
     void ApplyNamePattern(const TNamePattern &NewPattern);
     void ShowNamePatterns();
     void RememberNamePattern();
+    // Covers (mainunit_covers.cpp): read on the drop's threads while no drop is read.
+    void SetUpCovers();
+    TWorkerPool *CoverPool();
+    std::vector<TCoverJob> CoversWanted() const;
+
     // Rows made from a drop and not yet in the list.
     QList<QTreeWidgetItem *> RowsOnTheirWay() const;
     // Whether the names the drop's workers compose follow the pattern in force.
@@ -257,6 +268,7 @@ private:
     std::unique_ptr<Ui::TTendrixForm> ui;
     std::unique_ptr<TWorkerPool> DropPool; // made for the first drop, kept for the next ones
     std::unique_ptr<TDropRun, TDropRunDeleter> Drop;
+    std::unique_ptr<TCoverLoader> Covers; // on DropPool's threads
     std::deque<TWaitingDrop> WaitingDrops;
     QUrl LastDialogFolder;
     // What is wrong with the rows' proposed names; the rows are filed under their own address.

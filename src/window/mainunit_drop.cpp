@@ -3,6 +3,7 @@
 #include "mainunit.h"
 #include "mainunit_rows.h"
 
+#include "coverloader.h"
 #include "dropaddresses.h"
 #include "droppipeline.h"
 #include "folderscan.h"
@@ -141,6 +142,8 @@ void TTendrixForm::QueueDrop(std::vector<std::string> Paths, bool ReportMissing,
 
 void TTendrixForm::StartNextDrop()
 {
+    // A drop reads as fast without covers as before there were any: they wait for it to end.
+    Covers->Pause();
     Drop.reset(new TDropRun);
     Drop->Given = std::move(WaitingDrops.front());
     WaitingDrops.pop_front();
@@ -368,20 +371,24 @@ void TTendrixForm::CompleteDrop()
     Done.reset();
     if (Drop)
         return; // a message's own event loop started the next drop already
-    if (!WaitingDrops.empty())
+    if (!WaitingDrops.empty()) {
         StartNextDrop();
-    else
-        emit DropsDone();
+        return;
+    }
+    Covers->Resume();
+    emit DropsDone();
 }
 
 void TTendrixForm::StopDrops()
 {
     WaitingDrops.clear();
     const bool Running = Drop != nullptr;
+    Covers->Pause(); // its workers are the drop's
     // The workers end the archives they are reading, each removing its own scratch folder, and
     // are joined; results not yet shown are thrown away with the window.
     Drop.reset();
     DropPool.reset();
+    Covers->Resume(); // on a pool made anew, should the window be shown again
     if (Running)
         emit DropsDone();
 }

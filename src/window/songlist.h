@@ -14,6 +14,8 @@ public:
     // while there is no row; the description the list had returns with the first row.
     void SetEmptyHint(const QString &Hint);
     QString EmptyHint() const { return EmptyHint_; }
+    // The row an index of the list's model stands for.
+    QTreeWidgetItem *RowAt(const QModelIndex &Index) const { return itemFromIndex(Index); }
 
 protected:
     void paintEvent(QPaintEvent *Event) override;

@@ -47,6 +47,48 @@ std::string RawDeflate(const std::string &Data)
     return Out;
 }
 
+std::string RawDeflateZeros(uint64_t Size, uint32_t &Crc)
+{
+    // A full flush empties the packer's history, so every whole piece packs to the same bytes:
+    // a piece is packed once and repeated, and its CRC combined, instead of packing gigabytes.
+    constexpr uint64_t PieceSize = 1u << 20;
+    const std::string Zeros(PieceSize, '\0');
+    z_stream Z{};
+    if (deflateInit2(&Z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2");
+    const auto Pack = [&](uInt Count, int Flush) {
+        std::string Packed(deflateBound(&Z, Count) + 64, '\0');
+        Z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(Zeros.data()));
+        Z.avail_in = Count;
+        Z.next_out = reinterpret_cast<Bytef *>(Packed.data());
+        Z.avail_out = static_cast<uInt>(Packed.size());
+        const int Rc = deflate(&Z, Flush);
+        if (Rc != (Flush == Z_FINISH ? Z_STREAM_END : Z_OK) || Z.avail_in != 0)
+            throw std::runtime_error("deflate");
+        Packed.resize(Packed.size() - Z.avail_out);
+        return Packed;
+    };
+    const uint64_t Whole = Size / PieceSize;
+    const uInt Rest = static_cast<uInt>(Size % PieceSize);
+    std::string Out;
+    if (Whole > 0) {
+        const std::string Piece = Pack(static_cast<uInt>(PieceSize), Z_FULL_FLUSH);
+        Out.reserve(Piece.size() * Whole + 64);
+        for (uint64_t Counter = 0; Counter < Whole; ++Counter)
+            Out += Piece;
+    }
+    Out += Pack(Rest, Z_FINISH);
+    deflateEnd(&Z);
+    const uLong PieceCrc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(Zeros.data()),
+                                 static_cast<uInt>(PieceSize));
+    uLong Sum = crc32(0, nullptr, 0);
+    for (uint64_t Counter = 0; Counter < Whole; ++Counter)
+        Sum = crc32_combine(Sum, PieceCrc, static_cast<z_off_t>(PieceSize));
+    Sum = crc32(Sum, reinterpret_cast<const Bytef *>(Zeros.data()), Rest);
+    Crc = static_cast<uint32_t>(Sum);
+    return Out;
+}
+
 std::string RawZip(const std::vector<TRawMember> &Members, bool ForceZip64End)
 {
     std::string Out, Central;

@@ -27,3 +27,6 @@ std::string RawZip(const std::vector<TRawMember> &Members, bool ForceZip64End = 
 
 // Raw deflate of Data (no zlib header), as stored in a ZIP member.
 std::string RawDeflate(const std::string &Data);
+// Raw deflate of Size zero bytes, packed a piece at a time so that a bomb of gigabytes costs a
+// test little memory; Crc gets the CRC-32 of the unpacked bytes.
+std::string RawDeflateZeros(uint64_t Size, uint32_t &Crc);

@@ -2,12 +2,52 @@
 // render_window OUT.png [PATTERN]
 #include "windowtestutil.h"
 
+#include "coverloader.h"
+#include "mainunit_rows.h"
+
 #include <QApplication>
+#include <QBuffer>
+#include <QLinearGradient>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
+
+namespace {
+
+// A cover as a map site shows one: a gradient with the song's initial.
+std::string Cover(const QString &Title, int Seed)
+{
+    QImage Image(512, 512, QImage::Format_RGB32);
+    QPainter Painter(&Image);
+    QLinearGradient Gradient(0, 0, 512, 512);
+    Gradient.setColorAt(0, QColor::fromHsv(Seed * 47 % 360, 200, 230));
+    Gradient.setColorAt(1, QColor::fromHsv((Seed * 47 + 140) % 360, 220, 90));
+    Painter.fillRect(Image.rect(), Gradient);
+    QFont Font = Painter.font();
+    Font.setPixelSize(300);
+    Font.setBold(true);
+    Painter.setFont(Font);
+    Painter.setPen(Qt::white);
+    Painter.drawText(Image.rect(), Qt::AlignCenter, Title.left(1));
+    Painter.end();
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    Image.save(&Buffer, "JPEG", 85);
+    return Bytes.toStdString();
+}
+
+// The description with a cover named in it.
+std::string WithCover(const TSongInfo &Info)
+{
+    return "{\"_coverImageFilename\":\"cover.jpg\"," + SongJson(Info).substr(1);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -34,8 +74,17 @@ int main(int argc, char *argv[])
         {"6366.zip", {"Star Sky", "Two Steps From Hell/Thomas Bergersen", "Kasper", "Expert"}},
     };
     QStringList Paths;
-    for (const auto &[Name, Info] : Songs)
-        Paths << MakeSongArchive(Files, Name, Info);
+    int Seed = 0;
+    for (const auto &[Name, Info] : Songs) {
+        // One song without a cover, as some have.
+        if (Info.SongName.empty()) {
+            Paths << MakeSongArchive(Files, Name, Info);
+            continue;
+        }
+        WriteZip(Files.File(Name), {{"info.dat", WithCover(Info)},
+                                    {"cover.jpg", Cover(QString::fromStdString(Info.SongName), ++Seed), true}});
+        Paths << QString::fromStdString(Files.File(Name));
+    }
     // Song folders as a mod manager leaves them in CustomLevels, named by the map's hash.
     const std::vector<std::pair<std::string, TSongInfo>> Folders{
         {"c1c8e2b9a2f04d8e6b0c7a1f3e5d9b2a4c6e8f01", {"Rasputin", "Boney M.", "Joetastic", "Hard,Expert"}},
@@ -45,7 +94,13 @@ int main(int argc, char *argv[])
         const std::string Folder = Files.File(Name);
         if (::mkdir(Folder.c_str(), 0755) != 0)
             return 1;
-        WriteWholeFile(Folder + "/Info.dat", SongJson(Info));
+        // The other keeps its folder icon: it has no cover.
+        if (Info.LevelAuthor.empty()) {
+            WriteWholeFile(Folder + "/Info.dat", SongJson(Info));
+        } else {
+            WriteWholeFile(Folder + "/Info.dat", WithCover(Info));
+            WriteWholeFile(Folder + "/cover.jpg", Cover(QString::fromStdString(Info.SongName), ++Seed));
+        }
         Paths << QString::fromStdString(Folder);
     }
     DropAndWait(*Form, Paths);
@@ -54,6 +109,13 @@ int main(int argc, char *argv[])
     Form->lsFiles->topLevelItem(1)->setSelected(true);
     Form->show();
     Form->resize(1269, 545);
+    QApplication::processEvents();
+    // Covers are read after the drop, for the rows on screen.
+    if (!QTest::qWaitFor([&] {
+            return Form->CoverLoader().Idle() &&
+                   Form->CoverLoader().Known(AsSongRow(Form->lsFiles->topLevelItem(0))->Serial);
+        }))
+        return 1;
     QApplication::processEvents();
     return Form->grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

@@ -1,0 +1,120 @@
+#include "coverdelegate.h"
+
+#include "coverloader.h"
+#include "mainunit_rows.h"
+#include "songlist.h"
+
+#include <QAbstractItemView>
+#include <QCursor>
+#include <QHelpEvent>
+#include <QToolTip>
+
+
+namespace {
+
+const TSongRow *RowOf(const TSongList *List, const QModelIndex &Index)
+{
+    return Index.column() == colFilename ? AsSongRow(List->RowAt(Index)) : nullptr;
+}
+
+} // namespace
+
+TCoverDelegate::TCoverDelegate(TSongList *List, TCoverLoader *Covers)
+    : QStyledItemDelegate(List), List(List), Covers(Covers)
+{
+    connect(Covers, &TCoverLoader::LargeCoverArrived, this, &TCoverDelegate::ShowLargeCover);
+}
+
+void TCoverDelegate::initStyleOption(QStyleOptionViewItem *Option, const QModelIndex &Index) const
+{
+    QStyledItemDelegate::initStyleOption(Option, Index);
+    // Only where a row is drawn: its height is the cover's side. A size hint, asked without a
+    // place, keeps the row as tall as its text, so covers never change the rows' height.
+    const int Side = Option->rect.height();
+    const TSongRow *Row = RowOf(List, Index);
+    if (!Row || Side <= 0)
+        return;
+    // Every row keeps the square, with a cover or without one yet: names stay in line, and do
+    // not move as covers arrive.
+    Option->features |= QStyleOptionViewItem::HasDecoration;
+    Option->decorationSize = QSize(Side, Side);
+    const QIcon *Cover = Covers->Small(Row->Serial);
+    if (Cover && !Cover->isNull())
+        Option->icon = *Cover; // else a song folder keeps its folder icon
+}
+
+void TCoverDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const
+{
+    if (const TSongRow *Row = RowOf(List, Index)) {
+        if (Covers->Known(Row->Serial))
+            Covers->Touch(Row->Serial);
+        else
+            Covers->Refresh(); // rows being drawn are read first
+    }
+    QStyledItemDelegate::paint(Painter, Option, Index);
+}
+
+QRect TCoverDelegate::CoverRect(const QRect &Cell, const QModelIndex &Index) const
+{
+    const TSongRow *Row = RowOf(List, Index);
+    const QIcon *Cover = Row ? Covers->Small(Row->Serial) : nullptr;
+    if (!Cover || Cover->isNull())
+        return {};
+    QWidget *Viewport = List->viewport();
+    QStyleOptionViewItem Drawn;
+    Drawn.initFrom(Viewport);
+    Drawn.rect = Cell;
+    initStyleOption(&Drawn, Index);
+    return Viewport->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &Drawn, Viewport);
+}
+
+bool TCoverDelegate::helpEvent(QHelpEvent *Event, QAbstractItemView *View, const QStyleOptionViewItem &Option,
+                               const QModelIndex &Index)
+{
+    const TSongRow *Row = RowOf(List, Index);
+    if (!Event || Event->type() != QEvent::ToolTip || !Row || !CoverRect(Option.rect, Index).contains(Event->pos()))
+        return QStyledItemDelegate::helpEvent(Event, View, Option, Index);
+    const qreal Ratio = List->devicePixelRatioF();
+    if (const TLargeCover *Large = Covers->Large(Row->Serial)) {
+        const QSize Shown(qRound(Large->Size.width() / Ratio), qRound(Large->Size.height() / Ratio));
+        QToolTip::showText(Event->globalPos(),
+                           CoverTooltip(Large->DataUrl, Shown, Index.data(Qt::ToolTipRole).toString()),
+                           List->viewport(), List->visualRect(Index));
+        return true;
+    }
+    // Read on a worker; the tooltip shows once it is there, if the pointer has stayed.
+    WaitingSerial = Row->Serial;
+    WaitingIndex = Index;
+    WaitingAt = Event->globalPos();
+    WaitingPos = Event->pos();
+    Covers->WantLarge({Row->Serial, Row->Path(), qRound(LargeCoverSide * Ratio)});
+    QToolTip::hideText();
+    return true;
+}
+
+void TCoverDelegate::ShowLargeCover(quint64 Serial)
+{
+    if (Serial != WaitingSerial || !WaitingIndex.isValid())
+        return;
+    WaitingSerial = 0;
+    QWidget *Viewport = List->viewport();
+    // The pointer moved on to another row, or out of the list: no tooltip for where it was.
+    if (QCursor::pos() != WaitingAt && List->indexAt(Viewport->mapFromGlobal(QCursor::pos())) != WaitingIndex)
+        return;
+    QHelpEvent Again(QEvent::ToolTip, WaitingPos, WaitingAt);
+    QStyleOptionViewItem Option;
+    Option.initFrom(Viewport);
+    Option.rect = List->visualRect(WaitingIndex);
+    helpEvent(&Again, List, Option, WaitingIndex);
+}
+
+QString TCoverDelegate::CoverTooltip(const QString &DataUrl, QSize Size, const QString &Text)
+{
+    const QString Image =
+        QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\">").arg(DataUrl).arg(Size.width()).arg(Size.height());
+    if (Text.isEmpty())
+        return Image;
+    // The cell's own text is shown as written, never as markup.
+    return QStringLiteral("<table><tr><td>%1</td><td style=\"vertical-align: middle\">%2</td></tr></table>")
+        .arg(Image, Text.toHtmlEscaped());
+}

@@ -1,0 +1,48 @@
+// Draws a row's cover at the start of its Filename cell and shows it larger in the cell's tooltip.
+// The cover is decoration only: it is not in the model, so screen readers hear the row as before.
+#pragma once
+
+#include <QPersistentModelIndex>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QStyledItemDelegate>
+
+#include <cstdint>
+
+class TCoverLoader;
+class TSongList;
+
+// Points of the large cover's side, as the tooltip shows it.
+inline constexpr int LargeCoverSide = 256;
+
+class TCoverDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    TCoverDelegate(TSongList *List, TCoverLoader *Covers);
+
+    void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override;
+    bool helpEvent(QHelpEvent *Event, QAbstractItemView *View, const QStyleOptionViewItem &Option,
+                   const QModelIndex &Index) override;
+
+    // Where the row's cover is drawn in a cell at Cell; empty while it shows none.
+    QRect CoverRect(const QRect &Cell, const QModelIndex &Index) const;
+
+    // The tooltip: the cover beside the cell's own tooltip text, if it has one.
+    static QString CoverTooltip(const QString &DataUrl, QSize Size, const QString &Text);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *Option, const QModelIndex &Index) const override;
+
+private:
+    void ShowLargeCover(quint64 Serial);
+
+    TSongList *List;
+    TCoverLoader *Covers;
+    // The cover a tooltip waits for, and where it was asked for.
+    uint64_t WaitingSerial = 0;
+    QPersistentModelIndex WaitingIndex;
+    QPoint WaitingAt;  // on the screen
+    QPoint WaitingPos; // in the list's viewport
+};

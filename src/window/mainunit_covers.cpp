@@ -1,0 +1,56 @@
+// Covers in the list: read after drops, for the rows on screen first, then a page either side.
+#include "mainunit.h"
+#include "mainunit_rows.h"
+
+#include "coverdelegate.h"
+#include "coverloader.h"
+#include "droppipeline.h"
+
+#include <QScrollBar>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+void TTendrixForm::SetUpCovers()
+{
+    Covers = std::make_unique<TCoverLoader>([this] { return CoverPool(); }, [this] { return CoversWanted(); });
+    lsFiles->setItemDelegateForColumn(colFilename, new TCoverDelegate(lsFiles, Covers.get()));
+    connect(Covers.get(), &TCoverLoader::SmallCoversArrived, lsFiles->viewport(), qOverload<>(&QWidget::update));
+    // Rows scrolled to may be drawn from covers read ahead: the margin moves along with them.
+    connect(lsFiles->verticalScrollBar(), &QScrollBar::valueChanged, Covers.get(), &TCoverLoader::Refresh);
+}
+
+TWorkerPool *TTendrixForm::CoverPool()
+{
+    const unsigned Workers = DropWorkers ? DropWorkers : DefaultDropWorkers();
+    if (!DropPool)
+        DropPool = std::make_unique<TWorkerPool>(Workers);
+    return DropPool.get();
+}
+
+std::vector<TCoverJob> TTendrixForm::CoversWanted() const
+{
+    std::vector<TCoverJob> Jobs;
+    const int Count = lsFiles->topLevelItemCount();
+    const QModelIndex Top = lsFiles->indexAt(QPoint(0, 0));
+    if (Count == 0 || !Top.isValid() || !lsFiles->isVisible())
+        return Jobs;
+    const int RowHeight = lsFiles->visualRect(Top).height();
+    if (RowHeight <= 0)
+        return Jobs;
+    const int First = Top.row();
+    // A page either side as well, and never more rows than are kept: reading rows only to throw
+    // their covers away again would go on for ever.
+    const int Page = std::min<int>(lsFiles->viewport()->height() / RowHeight + 1,
+                                   static_cast<int>(std::max<size_t>(Covers->Capacity / 3, 1)));
+    const int Side = qRound(RowHeight * lsFiles->devicePixelRatioF());
+    const auto Add = [&](int From, int To) {
+        for (int Counter = std::max(0, From); Counter < std::min(Count, To); ++Counter)
+            if (const TSongRow *Row = AsSongRow(lsFiles->topLevelItem(Counter)); Row && !Covers->Known(Row->Serial))
+                Jobs.push_back({Row->Serial, Row->Path(), Side});
+    };
+    Add(First, First + Page);            // on screen
+    Add(First + Page, First + 2 * Page); // where scrolling goes most
+    Add(First - Page, First);
+    return Jobs;
+}
