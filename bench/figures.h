@@ -38,11 +38,18 @@ void ClashBench(const TFigureRun &Run);
 // Resident memory per row, measured in a process of its own ("memory").
 void MemoryBench(const TFigureRun &Run);
 
+// Covers read after drops: scrolling 20,000 rows with covers, and memory per row once every
+// cover has been on screen ("covers").
+void CoversBench(const TFigureRun &Run);
+
 // The program to its window shown against a minimal Qt window ("start-up").
 void StartupBench(const TFigureRun &Run);
 
 // tendrixer_bench --memory-child ROWS TMPDIR COUNT: the process MemoryBench measures.
 int MemoryChild(int argc, char **argv);
+
+// tendrixer_bench --cover-memory-child SONGS TMPDIR COUNT: the process CoversBench measures.
+int CoverMemoryChild(int argc, char **argv);
 
 // tendrixer_bench --profile WHAT CORPUS TMPDIR: one reader over the corpus, untimed, for
 // callgrind or perf.

@@ -50,6 +50,8 @@ const TPart Parts[] = {
      ListBench},
     {"clashes", nullptr, "a drop of rows clashing in pairs against the same files without a clash", ClashBench},
     {"memory", nullptr, "resident memory per row against 2 KiB", MemoryBench},
+    {"covers", nullptr, "scrolling 20,000 rows with covers, and memory per row once every cover was shown",
+     CoversBench},
     {"start-up", nullptr, "the program to its window shown against a minimal Qt Widgets window", StartupBench},
 };
 
@@ -102,6 +104,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && std::strcmp(argv[1], "--memory-child") == 0)
         return MemoryChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--cover-memory-child") == 0)
+        return CoverMemoryChild(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--profile") == 0)
         return ProfileChild(argc, argv);
 
