@@ -1,6 +1,7 @@
 // Writes the starting corpus of each fuzz target: small, valid inputs that reach the main paths,
 // so that fuzzing starts from real archives and description files rather than from nothing.
-// Usage: fuzz_seeds OUTPUT_FOLDER (gets markers/, textreader/ and archive/).
+// Usage: fuzz_seeds OUTPUT_FOLDER (gets markers/, textreader/, archive/ and cover/).
+#include "rawpng.h"
 #include "rawzip.h"
 #include "ziptestutil.h"
 
@@ -79,15 +80,6 @@ std::string LibzipArchive(const fs::path &Scratch, zip_int32_t Method, zip_uint1
     return Bytes;
 }
 
-TRawMember Member(std::string Name, std::string Data, bool Deflate)
-{
-    TRawMember M;
-    M.Name = std::move(Name);
-    M.Data = std::move(Data);
-    M.Deflate = Deflate;
-    return M;
-}
-
 void Write(const fs::path &Folder, const std::vector<std::string> &Inputs)
 {
     fs::create_directories(Folder);
@@ -124,27 +116,34 @@ int main(int argc, char **argv)
                                       "",
                                   });
 
-        TRawMember Zip64 = Member("info.dat", V2, true);
+        TRawMember Zip64 = RawMember("info.dat", V2, true);
         Zip64.Zip64 = true;
-        TRawMember Link = Member("info.dat", "../elsewhere", false);
+        TRawMember Link = RawMember("info.dat", "../elsewhere", false);
         Link.ExternalAttributes = UnixAttributes(0120777);
-        TRawMember Lzma = Member("info.dat", V2, true);
+        TRawMember Lzma = RawMember("info.dat", V2, true);
         Lzma.Method = 14;
         const fs::path Scratch = Out / "scratch";
         fs::create_directories(Scratch);
         Write(Out / "archive", {
-                                   RawZip({Member("info.dat", V2, false)}),
-                                   RawZip({Member("cover.jpg", "jpeg", false), Member("Info.dat", V2, true)}),
-                                   RawZip({Member("sub/", "", false), Member("sub/info.dat", V2, true)}),
+                                   RawZip({RawMember("info.dat", V2, false)}),
+                                   RawZip({RawMember("cover.jpg", "jpeg", false), RawMember("Info.dat", V2, true)}),
+                                   RawZip({RawMember("sub/", "", false), RawMember("sub/info.dat", V2, true)}),
                                    RawZip({Zip64}),
-                                   RawZip({Member("info.dat", V4, true), Member("info.dat", V2, false)}),
-                                   RawZip({Link, Member("INFO.DAT", V2, false)}),
+                                   RawZip({RawMember("info.dat", V4, true), RawMember("info.dat", V2, false)}),
+                                   RawZip({Link, RawMember("INFO.DAT", V2, false)}),
                                    RawZip({Lzma}),
                                    LibzipArchive(Scratch, ZIP_CM_DEFLATE, ZIP_EM_NONE),
                                    LibzipArchive(Scratch, ZIP_CM_BZIP2, ZIP_EM_NONE),
                                    LibzipArchive(Scratch, ZIP_CM_STORE, ZIP_EM_AES_256),
                                });
         fs::remove_all(Scratch);
+        // Covers: the first byte picks the side to decode to.
+        const unsigned char Gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0xFF,
+                                     0xFF, 0, 0, 0, '!', 0xF9, 4, 1, 0, 0, 0, 0, ',', 0, 0,
+                                     0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
+        Write(Out / "cover", {"\x01" + RawPng(16, 16, true), "\x10" + RawPng(300, 200, false),
+                              "\x01" + RawPng(20000, 20000, false),
+                              "\x20" + std::string(reinterpret_cast<const char *>(Gif), sizeof Gif)});
     } catch (const std::exception &e) {
         std::cerr << "fuzz_seeds: " << e.what() << "\n";
         return 1;

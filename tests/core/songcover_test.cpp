@@ -1,4 +1,5 @@
 // The cover a description names, read with a bound: where it is found, and what is no cover.
+#include "rawzip.h"
 #include "songcover.h"
 #include "ziptestutil.h"
 
@@ -58,6 +59,26 @@ INSTANTIATE_TEST_SUITE_P(
         TCoverCase{"LargerThanTheBound",
                    {{"info.dat", Info("cover.jpg")}, {"cover.jpg", std::string(MaxCoverBytes + 1, '\0')}}, std::nullopt}),
     [](const auto &Param) { return std::string(Param.param.Name); });
+
+// Zeros packed small: read whole up to the bound, refused above it, and refused when the header
+// claims less than the member unpacks to.
+TEST(CoverBound, PackedZerosAreReadUpToTheBoundOnly)
+{
+    TTestDir Files;
+    const auto Archive = [&](uint64_t Size, std::optional<uint64_t> Claimed) {
+        uint32_t Crc = 0;
+        TRawMember Zeros = RawMember("cover.jpg", RawDeflateZeros(Size, Crc), false);
+        Zeros.Method = 8;
+        Zeros.Crc = Crc;
+        Zeros.DeclaredSize = Claimed.value_or(Size);
+        const std::string Path = Files.File("song.zip");
+        WriteWholeFile(Path, RawZip({RawMember("info.dat", Info("cover.jpg")), Zeros}));
+        return Path;
+    };
+    EXPECT_EQ(ReadCoverBytes(Archive(MaxCoverBytes, std::nullopt)), std::string(MaxCoverBytes, '\0'));
+    EXPECT_EQ(ReadCoverBytes(Archive(MaxCoverBytes + 1, std::nullopt)), std::nullopt);
+    EXPECT_EQ(ReadCoverBytes(Archive(uint64_t{1} << 30, 1000)), std::nullopt);
+}
 
 TEST(CoverFileName, EitherFormatsKeyTheLastCounts)
 {

@@ -23,15 +23,6 @@ std::string BigJson()
     return Json + std::string(200000, ' ');
 }
 
-TRawMember Member(std::string Name, std::string Data, bool Deflate = true)
-{
-    TRawMember M;
-    M.Name = std::move(Name);
-    M.Data = std::move(Data);
-    M.Deflate = Deflate;
-    return M;
-}
-
 template <typename F>
 TRawMember With(TRawMember M, F Change)
 {
@@ -67,40 +58,40 @@ std::vector<THostileCase> HostileCases()
         return [=] { return RawZip(Members, Zip64End); };
     };
     auto LyingSize = [](uint64_t Declared, bool Deflate, std::string Data) {
-        return With(Member("info.dat", std::move(Data), Deflate), [=](TRawMember &M) { M.DeclaredSize = Declared; });
+        return With(RawMember("info.dat", std::move(Data), Deflate), [=](TRawMember &M) { M.DeclaredSize = Declared; });
     };
     auto Method = [](uint16_t Id) {
-        return With(Member("info.dat", BigJson()), [=](TRawMember &M) { M.Method = Id; });
+        return With(RawMember("info.dat", BigJson()), [=](TRawMember &M) { M.Method = Id; });
     };
     const std::string Big = BigJson();
     const uint64_t BigSize = Big.size();
     const uint32_t Link = UnixAttributes(S_IFLNK | 0777);
     return {
         // Readable by some means: a row.
-        {"Zip64Members", Zip({With(Member("info.dat", Json), [](TRawMember &M) { M.Zip64 = true; })}), Values},
-        {"Zip64StoredMember", Zip({With(Member("info.dat", Json, false), [](TRawMember &M) { M.Zip64 = true; })}),
+        {"Zip64Members", Zip({With(RawMember("info.dat", Json), [](TRawMember &M) { M.Zip64 = true; })}), Values},
+        {"Zip64StoredMember", Zip({With(RawMember("info.dat", Json, false), [](TRawMember &M) { M.Zip64 = true; })}),
          Values},
-        {"Zip64EndRecordsOnly", Zip({Member("info.dat", Json)}, true), Values},
+        {"Zip64EndRecordsOnly", Zip({RawMember("info.dat", Json)}, true), Values},
         {"TwoInfoDatTheFirstCounts",
-         Zip({Member("info.dat", Json), Member("info.dat", R"({"_songName":"Second"})")}), Values},
+         Zip({RawMember("info.dat", Json), RawMember("info.dat", R"({"_songName":"Second"})")}), Values},
         {"LinkSkippedForTheRealFile",
-         Zip({With(Member("info.dat", "/etc/passwd", false), [=](TRawMember &M) { M.ExternalAttributes = Link; }),
-              Member("Info.dat", Json)}),
+         Zip({With(RawMember("info.dat", "/etc/passwd", false), [=](TRawMember &M) { M.ExternalAttributes = Link; }),
+              RawMember("Info.dat", Json)}),
          Values},
         {"HundredThousandMembers",
          [] {
              std::vector<TRawMember> Many(100000);
              for (size_t i = 0; i < Many.size(); ++i)
                  Many[i].Name = "m" + std::to_string(i);
-             Many.push_back(Member("Info.dat", Json));
+             Many.push_back(RawMember("Info.dat", Json));
              return RawZip(Many);
          },
          Values},
 
         // Damaged, unsupported or no description file at the top level: no row.
-        {"BadChecksumDeflated", Zip({With(Member("info.dat", Big), [](TRawMember &M) { M.Crc = 0x12345678; })}),
+        {"BadChecksumDeflated", Zip({With(RawMember("info.dat", Big), [](TRawMember &M) { M.Crc = 0x12345678; })}),
          std::nullopt},
-        {"BadChecksumStored", Zip({With(Member("info.dat", Json, false), [](TRawMember &M) { M.Crc = 0; })}),
+        {"BadChecksumStored", Zip({With(RawMember("info.dat", Json, false), [](TRawMember &M) { M.Crc = 0; })}),
          std::nullopt},
         {"EncryptedAes256", [] { return Encrypted(ZIP_EM_AES_256); }, std::nullopt},
         {"EncryptedTraditional", [] { return Encrypted(ZIP_EM_TRAD_PKWARE); }, std::nullopt},
@@ -116,17 +107,17 @@ std::vector<THostileCase> HostileCases()
         {"InflatesFarBeyondItsSmallDeclaredSize",
          [=] { return RawZip({LyingSize(100, true, Json + std::string(20u << 20, ' '))}); }, std::nullopt},
         {"FolderEntryWithData",
-         Zip({With(Member("info.dat/", Json, false),
+         Zip({With(RawMember("info.dat/", Json, false),
                    [](TRawMember &M) { M.ExternalAttributes = UnixAttributes(S_IFDIR | 0755); })}),
          std::nullopt},
         {"LinkOnly",
-         Zip({With(Member("info.dat", "../victim.txt", false), [=](TRawMember &M) { M.ExternalAttributes = Link; })}),
+         Zip({With(RawMember("info.dat", "../victim.txt", false), [=](TRawMember &M) { M.ExternalAttributes = Link; })}),
          std::nullopt},
-        {"AbsoluteName", Zip({Member("/info.dat", Json)}), std::nullopt},
-        {"ParentName", Zip({Member("../info.dat", Json)}), std::nullopt},
-        {"DotSlashName", Zip({Member("./info.dat", Json)}), std::nullopt},
+        {"AbsoluteName", Zip({RawMember("/info.dat", Json)}), std::nullopt},
+        {"ParentName", Zip({RawMember("../info.dat", Json)}), std::nullopt},
+        {"DotSlashName", Zip({RawMember("./info.dat", Json)}), std::nullopt},
         {"EndRecordCut", [] {
-             const std::string Bytes = RawZip({Member("info.dat", Json)});
+             const std::string Bytes = RawZip({RawMember("info.dat", Json)});
              return Bytes.substr(0, Bytes.size() - 10);
          },
          std::nullopt},

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TRawMember {
@@ -17,6 +18,16 @@ struct TRawMember {
     uint32_t ExternalAttributes = 0100644u << 16;
     bool Zip64 = false;                    // sizes and offset in ZIP64 extra fields
 };
+
+// A member named Name that unpacks to Data, deflated or stored, its headers telling the truth.
+inline TRawMember RawMember(std::string Name, std::string Data, bool Deflate = true)
+{
+    TRawMember Made;
+    Made.Name = std::move(Name);
+    Made.Data = std::move(Data);
+    Made.Deflate = Deflate;
+    return Made;
+}
 
 // Unix mode bits for ExternalAttributes.
 inline uint32_t UnixAttributes(uint32_t Mode) { return Mode << 16; }

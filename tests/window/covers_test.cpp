@@ -6,6 +6,7 @@
 #include "coverdelegate.h"
 #include "coverloader.h"
 #include "mainunit_rows.h"
+#include "rawpng.h"
 #include "rawzip.h"
 #include "songcover.h"
 
@@ -18,8 +19,6 @@
 #include <QTest>
 #include <QToolTip>
 #include <QTreeWidget>
-
-#include <zlib.h>
 
 #include <atomic>
 #include <fcntl.h>
@@ -46,39 +45,11 @@ std::string Picture(const char *Format, QSize Size)
     return Bytes.toStdString();
 }
 
-std::string PngChunk(const std::string &Kind, const std::string &Data)
-{
-    const auto Be32 = [](uint32_t Value) {
-        return std::string{static_cast<char>(Value >> 24), static_cast<char>(Value >> 16),
-                           static_cast<char>(Value >> 8), static_cast<char>(Value)};
-    };
-    const std::string Body = Kind + Data;
-    return Be32(static_cast<uint32_t>(Data.size())) + Body +
-           Be32(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef *>(Body.data()), static_cast<uInt>(Body.size()))));
-}
-
-// A well-formed PNG header claiming 20,000 x 20,000 pixels: 1.6 GB once decoded.
-std::string HugePngHeader()
-{
-    const std::string Header{"\x00\x00\x4E\x20\x00\x00\x4E\x20\x08\x06\x00\x00\x00", 13};
-    return "\x89PNG\r\n\x1A\n" + PngChunk("IHDR", Header) + PngChunk("IDAT", RawDeflate(std::string(4096, '\0'))) +
-           PngChunk("IEND", "");
-}
-
-TRawMember Member(const std::string &Name, std::string Data, bool Deflate = false)
-{
-    TRawMember Made;
-    Made.Name = Name;
-    Made.Data = std::move(Data);
-    Made.Deflate = Deflate;
-    return Made;
-}
-
 // A member of 1 GiB of zeros, deflated to about a megabyte.
 TRawMember GibOfZeros(const std::string &Name)
 {
     uint32_t Crc = 0;
-    TRawMember Bomb = Member(Name, RawDeflateZeros(uint64_t{1} << 30, Crc));
+    TRawMember Bomb = RawMember(Name, RawDeflateZeros(uint64_t{1} << 30, Crc), false);
     Bomb.Method = 8;
     Bomb.Crc = Crc;
     Bomb.DeclaredSize = uint64_t{1} << 30;
@@ -121,7 +92,9 @@ class CoversTest : public QObject {
         Form->show();
         if (!QTest::qWaitForWindowExposed(Form.Form.get()) || !DropAndWait(*Form, Paths))
             return false;
-        return QTest::qWaitFor([&] { return Form->CoverLoader().Known(Serial(Form, 0)) && Form->CoverLoader().Idle(); });
+        return QTest::qWaitFor([&] {
+            return Form->CoverLoader().Known(Serial(Form, 0)) && Form->CoverLoader().Idle();
+        });
     }
     static QRect CoverRect(TScriptedForm &Form, int Row)
     {
@@ -140,23 +113,37 @@ private slots:
         QTest::addColumn<TCoverCase>("Case");
         const std::string Jpeg = Picture("JPEG", {900, 900});
         const std::string Png = Picture("PNG", {300, 200});
-        QTest::newRow("JPEG") << TCoverCase{{Member("info.dat", InfoNaming("cover.jpg")), Member("cover.jpg", Jpeg, true)}, false, true};
-        QTest::newRow("PNG, stored") << TCoverCase{{Member("info.dat", InfoNaming("cover.png")), Member("cover.png", Png)}, false, true};
+        QTest::newRow("JPEG")
+            << TCoverCase{{RawMember("info.dat", InfoNaming("cover.jpg")), RawMember("cover.jpg", Jpeg)}, false, true};
+        QTest::newRow("PNG, stored") << TCoverCase{{RawMember("info.dat", InfoNaming("cover.png")),
+                                                    RawMember("cover.png", Png, false)},
+                                                   false,
+                                                   true};
         QTest::newRow("named in another case")
-            << TCoverCase{{Member("info.dat", InfoNaming("Cover.JPG")), Member("cover.jpg", Jpeg, true)}, false, true};
+            << TCoverCase{{RawMember("info.dat", InfoNaming("Cover.JPG")), RawMember("cover.jpg", Jpeg)}, false, true};
         QTest::newRow("in a song folder")
-            << TCoverCase{{Member("info.dat", InfoNaming("cover.png")), Member("cover.png", Png)}, true, true};
-        QTest::newRow("missing") << TCoverCase{{Member("info.dat", InfoNaming("cover.jpg"))}, false, false};
-        QTest::newRow("in a sub-folder")
-            << TCoverCase{{Member("info.dat", InfoNaming("cover.jpg")), Member("art/cover.jpg", Jpeg, true)}, false, false};
+            << TCoverCase{{RawMember("info.dat", InfoNaming("cover.png")), RawMember("cover.png", Png, false)},
+                          true,
+                          true};
+        QTest::newRow("missing") << TCoverCase{{RawMember("info.dat", InfoNaming("cover.jpg"))}, false, false};
+        QTest::newRow("in a sub-folder") << TCoverCase{{RawMember("info.dat", InfoNaming("cover.jpg")),
+                                                        RawMember("art/cover.jpg", Jpeg)},
+                                                       false,
+                                                       false};
         QTest::newRow("named with its sub-folder")
-            << TCoverCase{{Member("info.dat", InfoNaming("art/cover.jpg")), Member("art/cover.jpg", Jpeg, true)}, false, false};
-        QTest::newRow("text named cover.jpg")
-            << TCoverCase{{Member("info.dat", InfoNaming("cover.jpg")), Member("cover.jpg", "this is no picture", true)}, false, false};
-        QTest::newRow("20,000 x 20,000 PNG header")
-            << TCoverCase{{Member("info.dat", InfoNaming("cover.png")), Member("cover.png", HugePngHeader())}, false, false};
+            << TCoverCase{{RawMember("info.dat", InfoNaming("art/cover.jpg")), RawMember("art/cover.jpg", Jpeg)},
+                          false,
+                          false};
+        QTest::newRow("text named cover.jpg") << TCoverCase{{RawMember("info.dat", InfoNaming("cover.jpg")),
+                                                             RawMember("cover.jpg", "this is no picture")},
+                                                            false,
+                                                            false};
+        QTest::newRow("20,000 x 20,000 PNG header") << TCoverCase{{RawMember("info.dat", InfoNaming("cover.png")),
+                                                                   RawMember("cover.png", RawPng(20000, 20000, false))},
+                                                                  false,
+                                                                  false};
         QTest::newRow("1 GiB of zeros")
-            << TCoverCase{{Member("info.dat", InfoNaming("cover.jpg")), GibOfZeros("cover.jpg")}, false, false};
+            << TCoverCase{{RawMember("info.dat", InfoNaming("cover.jpg")), GibOfZeros("cover.jpg")}, false, false};
     }
     void aRowShowsItsCoverOrNothing()
     {
@@ -199,8 +186,8 @@ private slots:
 
     void hoveringTheCoverShowsItLarge()
     {
-        const QString Path =
-            Song("song.zip", {{Member("info.dat", InfoNaming("cover.png")), Member("cover.png", Picture("PNG", {600, 400}))}});
+        const QString Path = Song("song.zip", {{RawMember("info.dat", InfoNaming("cover.png")),
+                                                RawMember("cover.png", Picture("PNG", {600, 400}))}});
         TScriptedForm Form;
         QVERIFY(ShowAndRead(Form, {Path}));
         QWidget *Viewport = Form->lsFiles->viewport();
@@ -212,7 +199,8 @@ private slots:
         QTRY_VERIFY(QToolTip::isVisible());
         QVERIFY(QToolTip::text().startsWith(QStringLiteral("<img src=\"data:image/png;base64,")));
         const QSize Large = QSize(600, 400).scaled(LargeCoverSide, LargeCoverSide, Qt::KeepAspectRatio);
-        QVERIFY(QToolTip::text().contains(QStringLiteral("width=\"%1\" height=\"%2\"").arg(Large.width()).arg(Large.height())));
+        QVERIFY(QToolTip::text().contains(
+            QStringLiteral("width=\"%1\" height=\"%2\"").arg(Large.width()).arg(Large.height())));
         QToolTip::hideText();
         QTRY_VERIFY(!QToolTip::isVisible());
         // Beside the text, not over it: the row's name is not the cover.
@@ -233,7 +221,9 @@ private slots:
 
     void aScreenReaderHearsTheRowAsWithoutCovers()
     {
-        const QString Path = Song("song.zip", {{Member("info.dat", InfoNaming("cover.jpg")), Member("cover.jpg", Picture("JPEG", {64, 64}))}});
+        const QString Path =
+            Song("song.zip",
+                 {{RawMember("info.dat", InfoNaming("cover.jpg")), RawMember("cover.jpg", Picture("JPEG", {64, 64}))}});
         TScriptedForm Form;
         Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form.Form.get()));
@@ -259,7 +249,8 @@ private slots:
     // Covers wait for a drop to end: its archives are read as fast as without covers.
     void noCoverIsReadWhileADropIsRead()
     {
-        const TCoverCase Case{{Member("info.dat", InfoNaming("cover.jpg")), Member("cover.jpg", Picture("JPEG", {64, 64}))}};
+        const TCoverCase Case{
+            {RawMember("info.dat", InfoNaming("cover.jpg")), RawMember("cover.jpg", Picture("JPEG", {64, 64}))}};
         const QString First = Song("a.zip", Case);
         TScriptedForm Form;
         QVERIFY(ShowAndRead(Form, {First}));
@@ -290,7 +281,8 @@ private slots:
     // Only a bounded number of rows keep their covers: those drawn last.
     void coversAreKeptForABoundedNumberOfRows()
     {
-        const TCoverCase Case{{Member("info.dat", InfoNaming("cover.jpg")), Member("cover.jpg", Picture("JPEG", {64, 64}))}};
+        const TCoverCase Case{
+            {RawMember("info.dat", InfoNaming("cover.jpg")), RawMember("cover.jpg", Picture("JPEG", {64, 64}))}};
         QStringList Paths;
         for (int Counter = 0; Counter < 200; ++Counter)
             Paths << Song("s" + std::to_string(1000 + Counter) + ".zip", Case);
