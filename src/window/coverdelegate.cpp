@@ -9,6 +9,8 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
+#include <utility>
+
 
 namespace {
 
@@ -71,41 +73,55 @@ QRect TCoverDelegate::CoverRect(const QRect &Cell, const QModelIndex &Index) con
 bool TCoverDelegate::helpEvent(QHelpEvent *Event, QAbstractItemView *View, const QStyleOptionViewItem &Option,
                                const QModelIndex &Index)
 {
-    const TSongRow *Row = RowOf(List, Index);
-    if (!Event || Event->type() != QEvent::ToolTip || !Row || !CoverRect(Option.rect, Index).contains(Event->pos()))
+    if (!Event || Event->type() != QEvent::ToolTip || !RowOf(List, Index) ||
+        !CoverRect(Option.rect, Index).contains(Event->pos()))
         return QStyledItemDelegate::helpEvent(Event, View, Option, Index);
+    ShowLarge(Index, Event->pos(), false);
+    return true;
+}
+
+bool TCoverDelegate::ShowLargeCoverOf(const QModelIndex &Index)
+{
+    const QModelIndex Cell = Index.siblingAtColumn(colFilename);
+    const QRect Cover = CoverRect(List->visualRect(Cell), Cell);
+    if (!Cover.isValid())
+        return false;
+    ShowLarge(Cell, Cover.bottomLeft(), true);
+    return true;
+}
+
+void TCoverDelegate::ShowLarge(const QModelIndex &Index, QPoint At, bool ByKey)
+{
+    const TSongRow *Row = RowOf(List, Index);
+    if (!Row)
+        return;
+    QWidget *Viewport = List->viewport();
     const qreal Ratio = List->devicePixelRatioF();
     if (const TLargeCover *Large = Covers->Large(Row->Serial)) {
         const QSize Shown(qRound(Large->Size.width() / Ratio), qRound(Large->Size.height() / Ratio));
-        QToolTip::showText(Event->globalPos(),
-                           CoverTooltip(Large->DataUrl, Shown, Index.data(Qt::ToolTipRole).toString()),
-                           List->viewport(), List->visualRect(Index));
-        return true;
+        QToolTip::showText(Viewport->mapToGlobal(At),
+                           CoverTooltip(Large->DataUrl, Shown, Index.data(Qt::ToolTipRole).toString()), Viewport,
+                           List->visualRect(Index));
+        return;
     }
-    // Read on a worker; the tooltip shows once it is there, if the pointer has stayed.
-    WaitingSerial = Row->Serial;
-    WaitingIndex = Index;
-    WaitingAt = Event->globalPos();
-    WaitingPos = Event->pos();
+    // Read on a worker; the tooltip shows once it is there, if the pointer has stayed, or the
+    // row asked for from the keyboard is still the current one.
+    Waiting = {Row->Serial, Index, At, ByKey, QCursor::pos()};
     Covers->WantLarge({Row->Serial, Row->Path(), qRound(LargeCoverSide * Ratio)});
     QToolTip::hideText();
-    return true;
 }
 
 void TCoverDelegate::ShowLargeCover(quint64 Serial)
 {
-    if (Serial != WaitingSerial || !WaitingIndex.isValid())
+    if (Serial != Waiting.Serial || !Waiting.Index.isValid())
         return;
-    WaitingSerial = 0;
+    const TWaiting Asked = std::exchange(Waiting, {});
     QWidget *Viewport = List->viewport();
-    // The pointer moved on to another row, or out of the list: no tooltip for where it was.
-    if (QCursor::pos() != WaitingAt && List->indexAt(Viewport->mapFromGlobal(QCursor::pos())) != WaitingIndex)
-        return;
-    QHelpEvent Again(QEvent::ToolTip, WaitingPos, WaitingAt);
-    QStyleOptionViewItem Option;
-    Option.initFrom(Viewport);
-    Option.rect = List->visualRect(WaitingIndex);
-    helpEvent(&Again, List, Option, WaitingIndex);
+    const bool Stayed = Asked.ByKey ? List->currentIndex().siblingAtColumn(colFilename) == Asked.Index
+                                    : QCursor::pos() == Asked.Pointer ||
+                                          List->indexAt(Viewport->mapFromGlobal(QCursor::pos())) == Asked.Index;
+    if (Stayed)
+        ShowLarge(Asked.Index, Asked.At, Asked.ByKey);
 }
 
 QString TCoverDelegate::CoverTooltip(const QString &DataUrl, QSize Size, const QString &Text)

@@ -26,6 +26,10 @@ public:
     bool helpEvent(QHelpEvent *Event, QAbstractItemView *View, const QStyleOptionViewItem &Option,
                    const QModelIndex &Index) override;
 
+    // The row's cover, large, below its small one, as the keyboard asks for it (Ctrl+F1); false
+    // when the row shows no cover.
+    bool ShowLargeCoverOf(const QModelIndex &Index);
+
     // Where the row's cover is drawn in a cell at Cell; empty while it shows none.
     QRect CoverRect(const QRect &Cell, const QModelIndex &Index) const;
 
@@ -36,13 +40,18 @@ protected:
     void initStyleOption(QStyleOptionViewItem *Option, const QModelIndex &Index) const override;
 
 private:
+    void ShowLarge(const QModelIndex &Index, QPoint At, bool ByKey);
     void ShowLargeCover(quint64 Serial);
 
     TSongList *List;
     TCoverLoader *Covers;
-    // The cover a tooltip waits for, and where it was asked for.
-    uint64_t WaitingSerial = 0;
-    QPersistentModelIndex WaitingIndex;
-    QPoint WaitingAt;  // on the screen
-    QPoint WaitingPos; // in the list's viewport
+    // The cover a tooltip waits for: its row, where in the viewport it shows, whether the
+    // keyboard asked, and where the pointer was then.
+    struct TWaiting {
+        uint64_t Serial = 0;
+        QPersistentModelIndex Index;
+        QPoint At;
+        bool ByKey = false;
+        QPoint Pointer;
+    } Waiting;
 };

@@ -209,6 +209,9 @@ private:
     void SetUpCovers();
     TWorkerPool *CoverPool();
     std::vector<TCoverJob> CoversWanted() const;
+    // The current row's cover, large, as hovering shows it: Ctrl+F1, the desktops' key for the
+    // focused thing's tooltip.
+    void ShowCurrentCover();
 
     // Rows made from a drop and not yet in the list.
     QList<QTreeWidgetItem *> RowsOnTheirWay() const;

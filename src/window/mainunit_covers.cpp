@@ -54,3 +54,10 @@ std::vector<TCoverJob> TTendrixForm::CoversWanted() const
     Add(First - Page, First);
     return Jobs;
 }
+
+void TTendrixForm::ShowCurrentCover()
+{
+    auto *Delegate = qobject_cast<TCoverDelegate *>(lsFiles->itemDelegateForColumn(colFilename));
+    if (Delegate && lsFiles->currentIndex().isValid())
+        Delegate->ShowLargeCoverOf(lsFiles->currentIndex());
+}

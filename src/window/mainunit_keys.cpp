@@ -1,5 +1,5 @@
 // The keyboard: F6 between the list and the controls, the list's menu on the Menu key and
-// Shift+F10, Escape and Enter in an edit box. Tab goes round the controls and passes the list by.
+// Shift+F10, a row's cover on Ctrl+F1, Escape and Enter in an edit box. Tab goes round the controls and passes the list by.
 #include "mainunit.h"
 
 #include "songlist.h"
@@ -93,6 +93,10 @@ bool TTendrixForm::PaneKey(QObject *Watched, QEvent *Event)
         if ((Key->key() == Qt::Key_Menu && Key->modifiers() == Qt::NoModifier) ||
             (Key->key() == Qt::Key_F10 && Key->modifiers() == Qt::ShiftModifier)) {
             ShowListMenu();
+            return true;
+        }
+        if (Key->key() == Qt::Key_F1 && Key->modifiers() == Qt::ControlModifier) {
+            ShowCurrentCover();
             return true;
         }
         return false;

@@ -211,6 +211,23 @@ private slots:
         QVERIFY(!QToolTip::isVisible());
     }
 
+    // Ctrl+F1, the desktops' key for the focused thing's tooltip, shows the current row's cover.
+    void theKeyboardShowsTheCoverLargeToo()
+    {
+        const QString Path =
+            Song("song.zip", {{RawMember("info.dat", InfoNaming("cover.png")), RawMember("cover.png", Picture("PNG", {64, 64}))}});
+        TScriptedForm Form;
+        QVERIFY(ShowAndRead(Form, {Path}));
+        Form->lsFiles->setFocus();
+        QTest::keyClick(Form->lsFiles, Qt::Key_Down);
+        QCOMPARE(Form->lsFiles->currentIndex().row(), 0);
+        QTest::keyClick(Form->lsFiles, Qt::Key_F1, Qt::ControlModifier);
+        QTRY_VERIFY(QToolTip::isVisible());
+        // A cover smaller than the tooltip's keeps its size.
+        QVERIFY(QToolTip::text().contains(QStringLiteral("data:image/png;base64,")));
+        QVERIFY(QToolTip::text().contains(QStringLiteral("width=\"64\" height=\"64\"")));
+    }
+
     void aTooltipsOwnTextStaysPlainBesideTheCover()
     {
         const QString Html = TCoverDelegate::CoverTooltip(QStringLiteral("data:image/png;base64,AA"), {256, 256},
