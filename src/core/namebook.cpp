@@ -26,8 +26,8 @@ void TNameBook::Leave(TMapGroups &Groups, const std::string &Key, TRowId Row)
 
 void TNameBook::MarkChanged(TEntry &Entry)
 {
-    if (!Entry.Changed) {
-        Entry.Changed = true;
+    if (Entry.Listed != Round_) {
+        Entry.Listed = Round_;
         Changed_.push_back(Entry.Row);
     }
 }
@@ -98,9 +98,14 @@ void TNameBook::DropGroup(uint32_t Group)
 
 void TNameBook::Add(TRowId Row, TNamedFile File, std::string Name, bool NoValues, std::optional<bool> Taken)
 {
-    TEntry &Entry = Rows_[Row];
+    const auto [At, New] = Rows_.try_emplace(Row);
+    TEntry &Entry = At->second;
+    // A row removed while listed and added again under its handle is still listed, once.
+    if (New && RemovedChanged_.erase(Row))
+        Entry.Listed = Round_;
     Entry.Row = Row;
     Entry.File = std::move(File);
+    Entry.Folder = FolderOf(Entry.File.Path);
     this->File(Entry, Name, NoValues, Taken);
 }
 
@@ -111,7 +116,7 @@ void TNameBook::Propose(TRowId Row, std::string Name, bool NoValues)
         File(Found->second, Name, NoValues, std::nullopt);
 }
 
-void TNameBook::ProposeAll(std::vector<TProposal> Proposals)
+void TNameBook::ProposeAll(const std::vector<TProposal> &Proposals)
 {
     // Below this many names a look-up each costs less than reading the folder.
     constexpr size_t ListFrom = 64;
@@ -123,7 +128,7 @@ void TNameBook::ProposeAll(std::vector<TProposal> Proposals)
     for (size_t i = 0; i < Proposals.size(); ++i)
         if (const auto Found = Rows_.find(Proposals[i].Row); Found != Rows_.end()) {
             Entries[i] = &Found->second;
-            const std::string_view Folder = FolderOf(Found->second.File.Path);
+            const std::string_view Folder = Found->second.Folder;
             if (!LastCount || Folder != LastFolder) {
                 LastCount = &PerFolder[Folder];
                 LastFolder = Folder;
@@ -156,7 +161,7 @@ void TNameBook::ProposeAll(std::vector<TProposal> Proposals)
         TEntry *Entry = Entries[i];
         if (!Entry)
             continue;
-        const std::string_view Folder = FolderOf(Entry->File.Path);
+        const std::string_view Folder = Entry->Folder;
         if (!Looked || Folder != LastFolder) {
             const auto Listing = Listings.find(Folder);
             LastListing = Listing != Listings.end() ? Listing->second : nullptr;
@@ -191,7 +196,7 @@ void TNameBook::LeaveName(TEntry &Entry)
 // Files the row under its proposed name and marks the rows whose warnings that may change.
 void TNameBook::File(TEntry &Entry, std::string_view Name, bool NoValues, std::optional<bool> Taken)
 {
-    const std::string_view Folder = FolderOf(Entry.File.Path);
+    const std::string_view Folder = Entry.Folder;
     Entry.NoValues = NoValues;
     Entry.Taken = Taken ? *Taken
                         : NameTakenOnDisk(Folder, Name, FileNameOf(Entry.File.Path), Entry.File.Identity);
@@ -288,14 +293,9 @@ void TNameBook::Remove(TRowId Row)
     if (Entry.Map && !Entry.Map->Key.empty())
         Leave(Maps_, Entry.Map->Key, Row);
     LeaveName(Entry);
+    if (Entry.Listed == Round_)
+        RemovedChanged_.insert(Row);
     Rows_.erase(Found);
-    // A removed row stays in Changed_ until TakeChanged passes over it; rows removed by the
-    // thousand between two calls do not make it grow without end.
-    if (Changed_.size() > 2 * Rows_.size() + 64)
-        std::erase_if(Changed_, [this](TRowId Listed) {
-            const auto Held = Rows_.find(Listed);
-            return Held == Rows_.end() || !Held->second.Changed;
-        });
 }
 
 void TNameBook::Clear()
@@ -306,6 +306,8 @@ void TNameBook::Clear()
     Slots_.clear();
     Maps_.clear();
     Changed_.clear();
+    RemovedChanged_.clear();
+    ++Round_;
     Listings_.clear();
 }
 
@@ -315,7 +317,7 @@ void TNameBook::RecheckDisk(TRowId Row)
     if (Found == Rows_.end() || Found->second.Group == NoGroup)
         return;
     TEntry &Entry = Found->second;
-    const bool Taken = NameTakenOnDisk(FolderOf(Entry.File.Path), Entry.Name(), FileNameOf(Entry.File.Path),
+    const bool Taken = NameTakenOnDisk(Entry.Folder, Entry.Name(), FileNameOf(Entry.File.Path),
                                        Entry.File.Identity);
     if (Taken != Entry.Taken) {
         Entry.Taken = Taken;
@@ -391,13 +393,12 @@ const TNamedFile *TNameBook::FileOf(TRowId Row) const
 
 std::vector<TRowId> TNameBook::TakeChanged()
 {
-    std::vector<TRowId> Rows;
-    Rows.reserve(Changed_.size());
-    for (const TRowId Row : Changed_)
-        if (const auto Found = Rows_.find(Row); Found != Rows_.end() && Found->second.Changed) {
-            Found->second.Changed = false;
-            Rows.push_back(Row);
-        }
+    std::vector<TRowId> Rows = std::move(Changed_);
     Changed_.clear();
+    if (!RemovedChanged_.empty()) {
+        std::erase_if(Rows, [this](TRowId Row) { return RemovedChanged_.contains(Row); });
+        RemovedChanged_.clear();
+    }
+    ++Round_;
     return Rows;
 }

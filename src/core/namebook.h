@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 enum TNameWarning : unsigned {
@@ -51,12 +52,12 @@ public:
     void Propose(TRowId Row, std::string Name, bool NoValues);
     struct TProposal {
         TRowId Row = 0;
-        std::string Name;
+        std::string_view Name; // the caller's, for the call only: the book keeps its own copy
         bool NoValues = false;
     };
     // Many rows' new names at once, as a new pattern gives them: a folder that many of them lie
     // in is listed once, not asked for each name.
-    void ProposeAll(std::vector<TProposal> Proposals);
+    void ProposeAll(const std::vector<TProposal> &Proposals);
     void Remove(TRowId Row);
     // Every row goes: nothing is told of the rows that leave.
     void Clear();
@@ -85,6 +86,7 @@ private:
     struct TEntry {
         TRowId Row = 0;
         TNamedFile File;
+        std::string_view Folder; // of File.Path, which never moves with the entry
         // The folder, a NUL, the proposed name: its buffer stays from name to name, so that a new
         // pattern for every row allocates nothing per row.
         std::string Key;
@@ -94,7 +96,7 @@ private:
         TEntry *Prev = nullptr, *Next = nullptr; // the rows under the same name, in filing order
         bool NoValues = false;
         bool Taken = false;
-        bool Changed = false;      // in Changed_ since the last TakeChanged
+        uint64_t Listed = 0;       // the Round_ it was put in Changed_ in
         std::unique_ptr<TMap> Map; // only rows that have shared their name pay for it
         std::string_view Name() const { return std::string_view(Key).substr(FolderBytes + 1); }
     };
@@ -129,6 +131,9 @@ private:
     TMapGroups Maps_;             // rows that share a name, by their map
     // Folders listed for many names at once, kept for the next pattern while they stay current.
     std::unordered_map<std::string, TFolderListing> Listings_;
-    // Rows marked Changed, and rows removed since, which TakeChanged passes over.
+    // The rows changed since the last TakeChanged, each once, and those of them removed since,
+    // which TakeChanged leaves out. A new round empties the list without visiting its rows.
     std::vector<TRowId> Changed_;
+    std::unordered_set<TRowId> RemovedChanged_;
+    uint64_t Round_ = 1;
 };

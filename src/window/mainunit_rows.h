@@ -69,6 +69,9 @@ public:
     uint16_t NameMax = MaxFileNameBytes;
     // A song folder rather than an archive: named without an extension.
     bool SongFolder = false;
+    // Its New Filename cell shows a warning: a new pattern passes over the many rows that show
+    // none and need none without asking the cell.
+    bool NameWarned = false;
     int SortSlot = -1;
 
     // The order of a header click (mainunit_sort.cpp).

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <random>
 #include <set>
@@ -187,12 +188,13 @@ TEST(NameBook, NamesGivenAtOnceMeetTheDiskAsNamesGivenOneByOne)
     Load(OneByOne);
     Load(AtOnce);
     std::vector<TNameBook::TProposal> Proposals;
+    std::deque<std::string> Names; // the proposals' names live as long as the call
     for (int Row = 0; Row < Rows; ++Row) {
         OneByOne.Propose(static_cast<TRowId>(Row + 1), NameOf(Row), false);
-        Proposals.push_back({static_cast<TRowId>(Row + 1), NameOf(Row), false});
+        Proposals.push_back({static_cast<TRowId>(Row + 1), Names.emplace_back(NameOf(Row)), false});
     }
     Proposals.push_back({Rows + 7, "Nobody.zip", false}); // a row the book does not hold
-    AtOnce.ProposeAll(std::move(Proposals));
+    AtOnce.ProposeAll(Proposals);
     for (int Row = 0; Row < Rows; ++Row)
         EXPECT_EQ(AtOnce.Warnings(static_cast<TRowId>(Row + 1)), OneByOne.Warnings(static_cast<TRowId>(Row + 1)))
             << "row " << Row;
@@ -322,9 +324,11 @@ TEST(NameBook, AFileThatCameSinceTheLastPatternIsSeen)
         Book.Add(static_cast<TRowId>(Row + 1), File(Dir.File(std::to_string(Row) + ".zip")), "Old.zip", false);
     const auto ProposeAll = [&] {
         std::vector<TNameBook::TProposal> Proposals;
+        std::deque<std::string> Names;
         for (int Row = 0; Row < Rows; ++Row)
-            Proposals.push_back({static_cast<TRowId>(Row + 1), "New " + std::to_string(Row) + ".zip", false});
-        Book.ProposeAll(std::move(Proposals));
+            Proposals.push_back(
+                {static_cast<TRowId>(Row + 1), Names.emplace_back("New " + std::to_string(Row) + ".zip"), false});
+        Book.ProposeAll(Proposals);
     };
     ProposeAll();
     EXPECT_EQ(Book.Warnings(6), nwNone);
