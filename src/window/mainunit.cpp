@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QStringEncoder>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -376,11 +375,16 @@ void TTendrixForm::NameFromCells(const QTreeWidgetItem *Item, bool &NoValues, st
         if (Used) {
             const QString Copy = Row ? QString() : Item->text(Column);
             const QString &Text = Row ? Row->Cell(Column) : Copy;
-            // As toUtf8() has it: a lone surrogate becomes "?", none waits for a next call.
-            QStringEncoder Encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-            Cells.resize(At[Slot].first + static_cast<size_t>(Encoder.requiredSpace(Text.size())));
-            const char *End = Encoder.appendToBuffer(Cells.data() + At[Slot].first, Text);
-            Cells.resize(static_cast<size_t>(End - Cells.data()));
+            // Most cells are plain ASCII, copied as they are; the rest through toUtf8(), which
+            // makes a lone surrogate "?" (an encoder would make it U+FFFD).
+            const QStringView All(Text);
+            qsizetype Ascii = 0;
+            while (Ascii < All.size() && All[Ascii].unicode() < 0x80)
+                Cells.push_back(static_cast<char>(All[Ascii++].unicode()));
+            if (Ascii < All.size()) {
+                const QByteArray Rest = All.sliced(Ascii).toUtf8();
+                Cells.append(Rest.constData(), static_cast<size_t>(Rest.size()));
+            }
         }
         At[Slot].second = Cells.size() - At[Slot].first;
     };

@@ -126,7 +126,7 @@ void TTendrixForm::ApplyNamePattern(const TNamePattern &NewPattern)
                 continue;
             bool NoValues = false;
             NameFromCells(Item, NoValues, Name);
-            Row->SetCellUntold(colNewFilename, QString::fromStdString(Name));
+            Row->SetCellUntold(colNewFilename, Name);
             Names += Name;
             Ends.push_back(Names.size());
             Proposals.push_back({Row->Id(), {}, NoValues});
