@@ -7,22 +7,14 @@
 
 TNameBook::TNameBook(TMapHashReader ReadMapHash) : ReadMapHash_(std::move(ReadMapHash)) {}
 
-std::string TNameBook::KeyOf(std::string_view Folder, std::string_view Name)
-{
-    std::string Key;
-    Key.reserve(Folder.size() + Name.size() + 1);
-    Key.append(Folder).push_back('\0'); // no path holds a NUL, so keys cannot collide
-    return Key.append(Name);
-}
-
-const std::vector<TRowId> &TNameBook::RowsIn(const TGroups &Groups, const std::string &Key)
+const std::vector<TRowId> &TNameBook::RowsIn(const TMapGroups &Groups, const std::string &Key)
 {
     static const std::vector<TRowId> None;
     const auto It = Groups.find(Key);
     return It == Groups.end() ? None : It->second;
 }
 
-void TNameBook::Leave(TGroups &Groups, const std::string &Key, TRowId Row)
+void TNameBook::Leave(TMapGroups &Groups, const std::string &Key, TRowId Row)
 {
     const auto It = Groups.find(Key);
     if (It == Groups.end())
@@ -32,99 +24,217 @@ void TNameBook::Leave(TGroups &Groups, const std::string &Key, TRowId Row)
         Groups.erase(It);
 }
 
+void TNameBook::MarkChanged(TEntry &Entry)
+{
+    if (Entry.Listed != Round_) {
+        Entry.Listed = Round_;
+        Changed_.push_back(Entry.Row);
+    }
+}
+
+void TNameBook::GrowSlots()
+{
+    std::vector<uint32_t> Slots(std::max<size_t>(64, Slots_.size() * 2), 0);
+    const size_t Mask = Slots.size() - 1;
+    for (uint32_t Group = 0; Group < Groups_.size(); ++Group) {
+        if (!Groups_[Group].First)
+            continue;
+        size_t Slot = Groups_[Group].Hash & Mask;
+        while (Slots[Slot] != 0)
+            Slot = (Slot + 1) & Mask;
+        Slots[Slot] = Group + 1;
+    }
+    Slots_ = std::move(Slots);
+}
+
+// The group of the entry's key, a new and empty one when no row has that name.
+uint32_t TNameBook::GroupOf(const TEntry &Entry)
+{
+    // At most half full, so that a search ends soon at an empty slot.
+    if ((Groups_.size() - FreeGroups_.size() + 1) * 2 > Slots_.size())
+        GrowSlots();
+    const size_t Mask = Slots_.size() - 1;
+    for (size_t Slot = Entry.KeyHash & Mask;; Slot = (Slot + 1) & Mask) {
+        if (const uint32_t Held = Slots_[Slot]) {
+            const TGroup &Group = Groups_[Held - 1];
+            if (Group.Hash == Entry.KeyHash && Group.First->Key == Entry.Key)
+                return Held - 1;
+            continue;
+        }
+        uint32_t Group;
+        if (FreeGroups_.empty()) {
+            Group = static_cast<uint32_t>(Groups_.size());
+            Groups_.emplace_back();
+        } else {
+            Group = FreeGroups_.back();
+            FreeGroups_.pop_back();
+        }
+        Groups_[Group].Hash = Entry.KeyHash;
+        Slots_[Slot] = Group + 1;
+        return Group;
+    }
+}
+
+// An empty group leaves the table; the slots after it close up, so no search is cut short.
+void TNameBook::DropGroup(uint32_t Group)
+{
+    const size_t Mask = Slots_.size() - 1;
+    size_t Hole = Groups_[Group].Hash & Mask;
+    while (Slots_[Hole] != Group + 1)
+        Hole = (Hole + 1) & Mask;
+    Slots_[Hole] = 0;
+    for (size_t Slot = (Hole + 1) & Mask; Slots_[Slot] != 0; Slot = (Slot + 1) & Mask) {
+        const size_t Home = Groups_[Slots_[Slot] - 1].Hash & Mask;
+        // One may move back into the hole unless its own place lies after the hole.
+        if (((Slot - Home) & Mask) >= ((Slot - Hole) & Mask)) {
+            Slots_[Hole] = Slots_[Slot];
+            Slots_[Slot] = 0;
+            Hole = Slot;
+        }
+    }
+    Groups_[Group] = {};
+    FreeGroups_.push_back(Group);
+}
+
 void TNameBook::Add(TRowId Row, TNamedFile File, std::string Name, bool NoValues, std::optional<bool> Taken)
 {
-    TEntry &Entry = Rows_[Row];
+    const auto [At, New] = Rows_.try_emplace(Row);
+    TEntry &Entry = At->second;
+    // A row removed while listed and added again under its handle is still listed, once.
+    if (New && RemovedChanged_.erase(Row))
+        Entry.Listed = Round_;
+    Entry.Row = Row;
     Entry.File = std::move(File);
-    this->File(Row, Entry, std::move(Name), NoValues, Taken);
+    Entry.Folder = FolderOf(Entry.File.Path);
+    this->File(Entry, Name, NoValues, Taken);
 }
 
 void TNameBook::Propose(TRowId Row, std::string Name, bool NoValues)
 {
     const auto Found = Rows_.find(Row);
     if (Found != Rows_.end())
-        File(Row, Found->second, std::move(Name), NoValues, std::nullopt);
+        File(Found->second, Name, NoValues, std::nullopt);
 }
 
-void TNameBook::ProposeAll(std::vector<TProposal> Proposals)
+void TNameBook::ProposeAll(const std::vector<TProposal> &Proposals)
 {
     // Below this many names a look-up each costs less than reading the folder.
     constexpr size_t ListFrom = 64;
     std::vector<TEntry *> Entries(Proposals.size(), nullptr);
     std::unordered_map<std::string_view, size_t> PerFolder;
+    // Rows come mostly folder by folder: the folder before is not looked up again.
+    std::string_view LastFolder;
+    size_t *LastCount = nullptr;
     for (size_t i = 0; i < Proposals.size(); ++i)
         if (const auto Found = Rows_.find(Proposals[i].Row); Found != Rows_.end()) {
             Entries[i] = &Found->second;
-            ++PerFolder[FolderOf(Found->second.File.Path)];
+            const std::string_view Folder = Found->second.Folder;
+            if (!LastCount || Folder != LastFolder) {
+                LastCount = &PerFolder[Folder];
+                LastFolder = Folder;
+            }
+            ++*LastCount;
         }
-    std::unordered_map<std::string_view, std::optional<TFolderListing>> Listings;
-    for (const auto &[Folder, Count] : PerFolder)
-        if (Count >= ListFrom)
-            Listings.emplace(Folder, TFolderListing::Read(std::string(Folder)));
+    // A folder nothing has changed in since the last pattern is not read again.
+    std::unordered_map<std::string_view, const TFolderListing *> Listings;
+    for (const auto &[Folder, Count] : PerFolder) {
+        if (Count < ListFrom)
+            continue;
+        std::string Path(Folder);
+        auto Kept = Listings_.find(Path);
+        if (Kept == Listings_.end() || !Kept->second.Current(Path)) {
+            std::optional<TFolderListing> Read = TFolderListing::Read(Path);
+            if (!Read) {
+                if (Kept != Listings_.end())
+                    Listings_.erase(Kept);
+                continue;
+            }
+            Kept = Listings_.insert_or_assign(std::move(Path), std::move(*Read)).first;
+        }
+        Listings.emplace(Folder, &Kept->second);
+    }
     Changed_.reserve(Changed_.size() + Proposals.size());
+    LastFolder = {};
+    const TFolderListing *LastListing = nullptr;
+    bool Looked = false;
     for (size_t i = 0; i < Proposals.size(); ++i) {
         TEntry *Entry = Entries[i];
         if (!Entry)
             continue;
-        const std::string_view Folder = FolderOf(Entry->File.Path);
-        const auto Listing = Listings.find(Folder);
+        const std::string_view Folder = Entry->Folder;
+        if (!Looked || Folder != LastFolder) {
+            const auto Listing = Listings.find(Folder);
+            LastListing = Listing != Listings.end() ? Listing->second : nullptr;
+            LastFolder = Folder;
+            Looked = true;
+        }
         const bool Taken =
-            NameTakenOnDisk(Folder, Proposals[i].Name, FileNameOf(Entry->File.Path), Entry->File.Identity,
-                            Listing != Listings.end() && Listing->second ? &*Listing->second : nullptr);
-        File(Proposals[i].Row, *Entry, std::move(Proposals[i].Name), Proposals[i].NoValues, Taken);
+            NameTakenOnDisk(Folder, Proposals[i].Name, FileNameOf(Entry->File.Path), Entry->File.Identity, LastListing);
+        File(*Entry, Proposals[i].Name, Proposals[i].NoValues, Taken);
     }
 }
 
 // The row leaves the name it was filed under. A row that no longer shares its name loses that
 // warning; two or more keep theirs, though what they say of each other's maps may have changed
 // with the row that left.
-void TNameBook::LeaveName(TRowId Row, TEntry &Entry)
+void TNameBook::LeaveName(TEntry &Entry)
 {
-    if (!Entry.Group)
+    if (Entry.Group == NoGroup)
         return;
-    std::vector<TRowId> &Others = Entry.Group->second;
-    std::erase(Others, Row);
-    if (Others.empty())
-        Names_.erase(Names_.find(Entry.Group->first)); // not by the key it holds itself
+    TGroup &Group = Groups_[Entry.Group];
+    (Entry.Prev ? Entry.Prev->Next : Group.First) = Entry.Next;
+    (Entry.Next ? Entry.Next->Prev : Group.Last) = Entry.Prev;
+    Entry.Prev = Entry.Next = nullptr;
+    if (--Group.Count == 0)
+        DropGroup(Entry.Group);
     else
-        for (const TRowId Other : Others)
-            Changed_.insert(Other);
-    Entry.Group = nullptr;
+        for (TEntry *Other = Group.First; Other; Other = Other->Next)
+            MarkChanged(*Other);
+    Entry.Group = NoGroup;
 }
 
 // Files the row under its proposed name and marks the rows whose warnings that may change.
-void TNameBook::File(TRowId Row, TEntry &Entry, std::string Name, bool NoValues, std::optional<bool> Taken)
+void TNameBook::File(TEntry &Entry, std::string_view Name, bool NoValues, std::optional<bool> Taken)
 {
-    const std::string_view Folder = FolderOf(Entry.File.Path);
+    const std::string_view Folder = Entry.Folder;
     Entry.NoValues = NoValues;
     Entry.Taken = Taken ? *Taken
                         : NameTakenOnDisk(Folder, Name, FileNameOf(Entry.File.Path), Entry.File.Identity);
-    Changed_.insert(Row);
-    if (Entry.Group && Entry.Name() == Name)
+    MarkChanged(Entry);
+    if (Entry.Group != NoGroup && Entry.Name() == Name)
         return;
-    LeaveName(Row, Entry);
-    const auto Group = Names_.try_emplace(KeyOf(Folder, Name)).first;
-    Group->second.push_back(Row);
-    Entry.Group = &*Group;
+    LeaveName(Entry);
+    Entry.Key.assign(Folder).push_back('\0'); // no path holds a NUL, so keys cannot collide
+    Entry.Key.append(Name);
     Entry.FolderBytes = Folder.size();
+    Entry.KeyHash = std::hash<std::string_view>{}(Entry.Key);
+    const uint32_t Group = GroupOf(Entry);
+    {
+        TGroup &Joined = Groups_[Group];
+        Entry.Prev = Joined.Last;
+        (Joined.Last ? Joined.Last->Next : Joined.First) = &Entry;
+        Joined.Last = &Entry;
+        ++Joined.Count;
+        Entry.Group = Group;
+    }
     if (Entry.Map)
-        FileUnderMap(Row, Entry); // its map goes along, so the rows it leaves no longer count it
+        FileUnderMap(Entry); // its map goes along, so the rows it leaves no longer count it
     // The others under the new name change only when this row makes them two, or brings a map
     // they lacked: a drop of many archives that propose the same name must not refresh the whole
     // group for each of them.
-    const std::vector<TRowId> &Same = Group->second;
-    if (Same.size() == 2) {
-        const TRowId Other = Same.front() == Row ? Same.back() : Same.front();
-        FileUnderMap(Other, Rows_.at(Other));
-        FileUnderMap(Row, Entry);
-        Changed_.insert(Other);
-    } else if (Same.size() > 2) {
-        FileUnderMap(Row, Entry);
-        JoinedMap(Row, Entry);
+    const TGroup &Same = Groups_[Group];
+    if (Same.Count == 2) {
+        TEntry &Other = *(Same.First == &Entry ? Same.Last : Same.First);
+        FileUnderMap(Other);
+        FileUnderMap(Entry);
+        MarkChanged(Other);
+    } else if (Same.Count > 2) {
+        FileUnderMap(Entry);
+        JoinedMap(Entry);
     }
 }
 
-void TNameBook::FileUnderMap(TRowId Row, TEntry &Entry)
+void TNameBook::FileUnderMap(TEntry &Entry)
 {
     if (!Entry.Map) {
         // Read from the archive as it was dropped, once per row: only rows that clash pay.
@@ -135,44 +245,43 @@ void TNameBook::FileUnderMap(TRowId Row, TEntry &Entry)
             // Out of memory and the like: the map cannot be told, which the plain warning says.
         }
     }
-    std::string Key = Entry.Key();
+    std::string Key = Entry.Key;
     Key.push_back('\0');
     if (Entry.Map->Hash)
         Key.append(reinterpret_cast<const char *>(Entry.Map->Hash->data()), Entry.Map->Hash->size());
     if (Key == Entry.Map->Key)
         return; // filed already, in its place among its twins
     if (!Entry.Map->Key.empty())
-        Leave(Maps_, Entry.Map->Key, Row);
+        Leave(Maps_, Entry.Map->Key, Entry.Row);
     Entry.Map->Key = std::move(Key);
-    Maps_[Entry.Map->Key].push_back(Row);
+    Maps_[Entry.Map->Key].push_back(Entry.Row);
 }
 
-void TNameBook::JoinedMap(TRowId Row, const TEntry &Entry)
+void TNameBook::JoinedMap(const TEntry &Entry)
 {
     if (!Entry.Map)
         return;
-    const std::vector<TRowId> &Group = Entry.Group->second;
+    const TGroup &Group = Groups_[Entry.Group];
     const std::vector<TRowId> &Twins = RowsIn(Maps_, Entry.Map->Key);
-    const size_t Unknown = RowsIn(Maps_, Entry.Key() + '\0').size();
+    const size_t Unknown = RowsIn(Maps_, Entry.Key + '\0').size();
     bool All = false;
     if (!Entry.Map->Hash) {
         All = Unknown == 1; // the first row whose map cannot be told
     } else if (Twins.size() == 2) {
-        Changed_.insert(Twins.front() == Row ? Twins.back() : Twins.front()); // its first twin
+        TEntry &Twin = Rows_.at(Twins.front() == Entry.Row ? Twins.back() : Twins.front()); // its first twin
+        MarkChanged(Twin);
     } else if (Twins.size() == 1) {
         // A map new to the name: rows that saw one map alone now see another.
-        const size_t HashedOthers = Group.size() - 1 - Unknown;
-        for (const TRowId Other : Group) {
-            const TEntry &Known = Rows_.at(Other);
-            if (Other != Row && Known.Map && Known.Map->Hash) {
-                All = RowsIn(Maps_, Known.Map->Key).size() == HashedOthers;
+        const size_t HashedOthers = Group.Count - 1 - Unknown;
+        for (const TEntry *Known = Group.First; Known; Known = Known->Next)
+            if (Known != &Entry && Known->Map && Known->Map->Hash) {
+                All = RowsIn(Maps_, Known->Map->Key).size() == HashedOthers;
                 break;
             }
-        }
     }
     if (All)
-        for (const TRowId Other : Group)
-            Changed_.insert(Other);
+        for (TEntry *Other = Group.First; Other; Other = Other->Next)
+            MarkChanged(*Other);
 }
 
 void TNameBook::Remove(TRowId Row)
@@ -183,45 +292,51 @@ void TNameBook::Remove(TRowId Row)
     TEntry &Entry = Found->second;
     if (Entry.Map && !Entry.Map->Key.empty())
         Leave(Maps_, Entry.Map->Key, Row);
-    LeaveName(Row, Entry);
+    LeaveName(Entry);
+    if (Entry.Listed == Round_)
+        RemovedChanged_.insert(Row);
     Rows_.erase(Found);
-    Changed_.erase(Row);
 }
 
 void TNameBook::Clear()
 {
     Rows_.clear();
-    Names_.clear();
+    Groups_.clear();
+    FreeGroups_.clear();
+    Slots_.clear();
     Maps_.clear();
     Changed_.clear();
+    RemovedChanged_.clear();
+    ++Round_;
+    Listings_.clear();
 }
 
 void TNameBook::RecheckDisk(TRowId Row)
 {
     const auto Found = Rows_.find(Row);
-    if (Found == Rows_.end() || !Found->second.Group)
+    if (Found == Rows_.end() || Found->second.Group == NoGroup)
         return;
     TEntry &Entry = Found->second;
-    const bool Taken = NameTakenOnDisk(FolderOf(Entry.File.Path), Entry.Name(), FileNameOf(Entry.File.Path),
+    const bool Taken = NameTakenOnDisk(Entry.Folder, Entry.Name(), FileNameOf(Entry.File.Path),
                                        Entry.File.Identity);
     if (Taken != Entry.Taken) {
         Entry.Taken = Taken;
-        Changed_.insert(Row);
+        MarkChanged(Entry);
     }
 }
 
-unsigned TNameBook::ClashWarnings(TRowId Row, const TEntry &Entry, std::optional<TRowId> *SameMapAs) const
+unsigned TNameBook::ClashWarnings(const TEntry &Entry, std::optional<TRowId> *SameMapAs) const
 {
     if (!Entry.Map || !Entry.Map->Hash)
         return nwSameAsOtherRow;
-    const size_t Group = Entry.Sharing();
+    const size_t Group = Sharing(Entry);
     const std::vector<TRowId> &Twins = RowsIn(Maps_, Entry.Map->Key);
-    const size_t Unknown = RowsIn(Maps_, Entry.Key() + '\0').size();
+    const size_t Unknown = RowsIn(Maps_, Entry.Key + '\0').size();
     unsigned Warnings = nwNone;
     if (Twins.size() > 1) {
         Warnings |= nwSameMap;
         if (SameMapAs)
-            *SameMapAs = Twins.front() == Row ? Twins[1] : Twins.front();
+            *SameMapAs = Twins.front() == Entry.Row ? Twins[1] : Twins.front();
     }
     if (Group > Twins.size() + Unknown)
         Warnings |= nwOtherMap;
@@ -233,7 +348,7 @@ unsigned TNameBook::ClashWarnings(TRowId Row, const TEntry &Entry, std::optional
 unsigned TNameBook::Warnings(TRowId Row) const
 {
     const auto Found = Rows_.find(Row);
-    if (Found == Rows_.end() || !Found->second.Group)
+    if (Found == Rows_.end() || Found->second.Group == NoGroup)
         return nwNone;
     const TEntry &Entry = Found->second;
     // A proposed name holds no "/" (the rename pass still refuses one), and it fits unless its
@@ -243,32 +358,30 @@ unsigned TNameBook::Warnings(TRowId Row) const
         Warnings |= nwTakenOnDisk;
     if (Entry.NoValues)
         Warnings |= nwNoValues;
-    if (Entry.Sharing() > 1)
-        Warnings |= ClashWarnings(Row, Entry, nullptr);
+    if (Sharing(Entry) > 1)
+        Warnings |= ClashWarnings(Entry, nullptr);
     return Warnings;
 }
 
 std::optional<TRowId> TNameBook::SameMapAs(TRowId Row) const
 {
     const auto Found = Rows_.find(Row);
-    if (Found == Rows_.end() || !Found->second.Group || Found->second.Sharing() < 2)
+    if (Found == Rows_.end() || Found->second.Group == NoGroup || Sharing(Found->second) < 2)
         return std::nullopt;
     std::optional<TRowId> Twin;
-    ClashWarnings(Row, Found->second, &Twin);
+    ClashWarnings(Found->second, &Twin);
     return Twin;
 }
 
 std::optional<TRowId> TNameBook::OtherMapAs(TRowId Row) const
 {
     const auto Found = Rows_.find(Row);
-    if (Found == Rows_.end() || !Found->second.Group || !Found->second.Map || !Found->second.Map->Hash)
+    if (Found == Rows_.end() || Found->second.Group == NoGroup || !Found->second.Map || !Found->second.Map->Hash)
         return std::nullopt;
     const TEntry &Entry = Found->second;
-    for (const TRowId Other : Entry.Group->second) {
-        const TEntry &Namesake = Rows_.at(Other);
-        if (Other != Row && Namesake.Map && Namesake.Map->Hash && Namesake.Map->Key != Entry.Map->Key)
-            return Other;
-    }
+    for (const TEntry *Namesake = Groups_[Entry.Group].First; Namesake; Namesake = Namesake->Next)
+        if (Namesake != &Entry && Namesake->Map && Namesake->Map->Hash && Namesake->Map->Key != Entry.Map->Key)
+            return Namesake->Row;
     return std::nullopt;
 }
 
@@ -280,7 +393,12 @@ const TNamedFile *TNameBook::FileOf(TRowId Row) const
 
 std::vector<TRowId> TNameBook::TakeChanged()
 {
-    std::vector<TRowId> Rows(Changed_.begin(), Changed_.end());
+    std::vector<TRowId> Rows = std::move(Changed_);
     Changed_.clear();
+    if (!RemovedChanged_.empty()) {
+        std::erase_if(Rows, [this](TRowId Row) { return RemovedChanged_.contains(Row); });
+        RemovedChanged_.clear();
+    }
+    ++Round_;
     return Rows;
 }

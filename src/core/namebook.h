@@ -6,6 +6,7 @@
 
 #include "fileidentity.h"
 #include "maphash.h"
+#include "namecheck.h"
 #include "newname.h"
 
 #include <cstdint>
@@ -51,12 +52,12 @@ public:
     void Propose(TRowId Row, std::string Name, bool NoValues);
     struct TProposal {
         TRowId Row = 0;
-        std::string Name;
+        std::string_view Name; // the caller's, for the call only: the book keeps its own copy
         bool NoValues = false;
     };
     // Many rows' new names at once, as a new pattern gives them: a folder that many of them lie
     // in is listed once, not asked for each name.
-    void ProposeAll(std::vector<TProposal> Proposals);
+    void ProposeAll(const std::vector<TProposal> &Proposals);
     void Remove(TRowId Row);
     // Every row goes: nothing is told of the rows that leave.
     void Clear();
@@ -81,33 +82,58 @@ private:
         std::optional<TMapHash> Hash; // none: the archive's map files could not all be read
         std::string Key;              // the proposed name's key, a NUL, the hash
     };
-    using TGroups = std::unordered_map<std::string, std::vector<TRowId>>;
+    static constexpr uint32_t NoGroup = UINT32_MAX;
     struct TEntry {
+        TRowId Row = 0;
         TNamedFile File;
-        // In Names_, which moves no entry: the folder, a NUL, the proposed name; and the rows
-        // filed under it. Held here, a new pattern for every row costs no look-up of the old name.
-        TGroups::value_type *Group = nullptr;
+        std::string_view Folder; // of File.Path, which never moves with the entry
+        // The folder, a NUL, the proposed name: its buffer stays from name to name, so that a new
+        // pattern for every row allocates nothing per row.
+        std::string Key;
         size_t FolderBytes = 0; // of the key
+        size_t KeyHash = 0;
+        uint32_t Group = NoGroup;                // in Groups_, while filed under a name
+        TEntry *Prev = nullptr, *Next = nullptr; // the rows under the same name, in filing order
         bool NoValues = false;
         bool Taken = false;
+        uint64_t Listed = 0;       // the Round_ it was put in Changed_ in
         std::unique_ptr<TMap> Map; // only rows that have shared their name pay for it
-        const std::string &Key() const { return Group->first; }
-        std::string_view Name() const { return std::string_view(Group->first).substr(FolderBytes + 1); }
-        size_t Sharing() const { return Group->second.size(); }
+        std::string_view Name() const { return std::string_view(Key).substr(FolderBytes + 1); }
     };
+    // The rows filed under one name. Kept in a vector that reuses what the rows leave, and found
+    // through an open-addressed table of indexes: filing ten thousand rows under new names costs
+    // no allocation, where a node per name cost two.
+    struct TGroup {
+        TEntry *First = nullptr, *Last = nullptr;
+        size_t Count = 0;
+        size_t Hash = 0; // of the rows' key
+    };
+    using TMapGroups = std::unordered_map<std::string, std::vector<TRowId>>;
 
-    void File(TRowId Row, TEntry &Entry, std::string Name, bool NoValues, std::optional<bool> Taken);
-    void LeaveName(TRowId Row, TEntry &Entry);
-    static std::string KeyOf(std::string_view Folder, std::string_view Name);
-    static const std::vector<TRowId> &RowsIn(const TGroups &Groups, const std::string &Key);
-    static void Leave(TGroups &Groups, const std::string &Key, TRowId Row);
-    void FileUnderMap(TRowId Row, TEntry &Entry);
-    void JoinedMap(TRowId Row, const TEntry &Entry);
-    unsigned ClashWarnings(TRowId Row, const TEntry &Entry, std::optional<TRowId> *SameMapAs) const;
+    void File(TEntry &Entry, std::string_view Name, bool NoValues, std::optional<bool> Taken);
+    void LeaveName(TEntry &Entry);
+    uint32_t GroupOf(const TEntry &Entry);
+    void DropGroup(uint32_t Group);
+    void GrowSlots();
+    size_t Sharing(const TEntry &Entry) const { return Groups_[Entry.Group].Count; }
+    void MarkChanged(TEntry &Entry);
+    static const std::vector<TRowId> &RowsIn(const TMapGroups &Groups, const std::string &Key);
+    static void Leave(TMapGroups &Groups, const std::string &Key, TRowId Row);
+    void FileUnderMap(TEntry &Entry);
+    void JoinedMap(const TEntry &Entry);
+    unsigned ClashWarnings(const TEntry &Entry, std::optional<TRowId> *SameMapAs) const;
 
     TMapHashReader ReadMapHash_;
-    std::unordered_map<TRowId, TEntry> Rows_;
-    TGroups Names_; // rows by proposed name, per folder
-    TGroups Maps_;  // rows that share a name, by their map
-    std::unordered_set<TRowId> Changed_;
+    std::unordered_map<TRowId, TEntry> Rows_; // no entry moves: the groups hold them by address
+    std::vector<TGroup> Groups_;
+    std::vector<uint32_t> FreeGroups_;
+    std::vector<uint32_t> Slots_; // a group's index + 1, 0 for none; a power of two long
+    TMapGroups Maps_;             // rows that share a name, by their map
+    // Folders listed for many names at once, kept for the next pattern while they stay current.
+    std::unordered_map<std::string, TFolderListing> Listings_;
+    // The rows changed since the last TakeChanged, each once, and those of them removed since,
+    // which TakeChanged leaves out. A new round empties the list without visiting its rows.
+    std::vector<TRowId> Changed_;
+    std::unordered_set<TRowId> RemovedChanged_;
+    uint64_t Round_ = 1;
 };

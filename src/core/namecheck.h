@@ -7,6 +7,8 @@
 #include "paths.h"
 
 #include <optional>
+#include <sys/types.h>
+#include <time.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +25,21 @@ public:
     static std::optional<TFolderListing> Read(const std::string &Folder);
     // False only for a name the folder did not hold; true may be a look-alike, for the disk to tell.
     bool MayHold(std::string_view Name) const;
+    // Whether the folder surely holds the same names as when it was read, so that it need not be
+    // read again: false on a file system whose folder times cannot be trusted to tell, and for a
+    // folder changed just before it was read, which a change just after could leave looking alike.
+    bool Current(const std::string &Folder) const;
 
 private:
-    std::vector<size_t> Hashes_; // sorted
+    struct TStamp {
+        dev_t Device = 0;
+        ino_t Inode = 0;
+        timespec Modified{}, Changed{};
+    };
+    static std::optional<TStamp> StampOf(const std::string &Folder);
+    std::vector<size_t> Slots_; // the names' hashes, open-addressed; 0 for none
+    size_t Mask_ = 0;
+    std::optional<TStamp> Stamp_; // none: never current
 };
 
 // Whether Folder/Name already exists (a dangling link counts: it blocks the rename too), unless

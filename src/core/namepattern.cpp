@@ -51,92 +51,109 @@ bool IsLabel(std::string_view Text)
     return false;
 }
 
-void TrimSpaces(std::string &Text)
+// Leading and trailing spaces of Out from Start on.
+void TrimSpacesFrom(std::string &Out, size_t Start)
 {
-    const size_t First = Text.find_first_not_of(' ');
-    if (First == std::string::npos) {
-        Text.clear();
-        return;
-    }
-    Text.erase(Text.find_last_not_of(' ') + 1);
-    Text.erase(0, First);
+    size_t End = Out.size();
+    while (End > Start && Out[End - 1] == ' ')
+        --End;
+    Out.resize(End);
+    size_t First = Start;
+    while (First < End && Out[First] == ' ')
+        ++First;
+    Out.erase(Start, First - Start);
 }
+
+constexpr size_t None = std::string::npos;
 
 struct TRendered {
-    std::string Text;
     bool HasValue = false;
-    // Set when the part is one bracketed part and nothing else: the text inside the brackets.
-    std::optional<std::string> SoleGroup;
+    // Set when the part is one bracketed part and nothing else: where the text inside the
+    // brackets lies in the buffer.
+    size_t SoleBegin = None, SoleEnd = None;
 };
 
+// Appends the part's name to Out, which every row of a pattern reuses: no allocation a row once
+// the buffer has grown. Text that turns out to stand beside no value is appended and then cut off.
 template <typename TNodes, typename TValues>
-TRendered RenderNodes(const TNodes &Nodes, const TValues &Values);
-
-template <typename TNodeT, typename TValues>
-std::string RenderOne(const TNodeT &Node, const TValues &Values, std::optional<std::string> *Inner)
-{
-    if (Node.Kind == TNodeT::Placeholder)
-        return Values[static_cast<size_t>(Node.Field)];
-    TRendered Part = RenderNodes(Node.Inner, Values);
-    if (!Part.HasValue)
-        return {};
-    TrimSpaces(Part.Text);
-    if (Inner)
-        *Inner = Part.Text;
-    return Node.Text.front() + Part.Text + Node.Text.back();
-}
-
-template <typename TNodes, typename TValues>
-TRendered RenderNodes(const TNodes &Nodes, const TValues &Values)
+TRendered RenderNodes(const TNodes &Nodes, const TValues &Values, std::string &Out)
 {
     using TNodeT = typename TNodes::value_type;
+    const size_t Start = Out.size();
     size_t First = 0, Last = Nodes.size();
     while (First < Last && Nodes[First].Kind == TNodeT::Literal)
         ++First;
     while (Last > First && Nodes[Last - 1].Kind == TNodeT::Literal)
         --Last;
-    std::string Prefix, Suffix;
+    bool KeepPrefix = false, KeepSuffix = false;
     for (size_t i = 0; i < First; ++i)
-        Prefix += Nodes[i].Text;
+        KeepPrefix = KeepPrefix || IsLabel(Nodes[i].Text);
     for (size_t i = Last; i < Nodes.size(); ++i)
-        Suffix += Nodes[i].Text;
+        KeepSuffix = KeepSuffix || IsLabel(Nodes[i].Text);
+    if (KeepPrefix)
+        for (size_t i = 0; i < First; ++i)
+            Out += Nodes[i].Text;
 
-    TRendered Out;
+    TRendered Result;
     size_t ValueCount = 0;
-    std::string Between; // the text right before the next value
-    bool NewRun = true;   // the next text starts a run of its own, replacing the one before
-    std::optional<std::string> SoleGroup;
+    size_t RunBegin = First, RunEnd = First; // the text right before the next value
+    bool NewRun = true; // the next text starts a run of its own, replacing the one before
+    size_t SoleBegin = None, SoleEnd = None;
     for (size_t i = First; i < Last; ++i) {
         const TNodeT &Node = Nodes[i];
         if (Node.Kind == TNodeT::Literal) {
             if (NewRun)
-                Between.clear();
-            Between += Node.Text;
+                RunBegin = i;
+            RunEnd = i + 1;
             NewRun = false;
             continue;
         }
         NewRun = true;
-        std::optional<std::string> Inner;
-        const std::string Text = RenderOne(Node, Values, &Inner);
-        if (Text.empty())
+        const size_t Mark = Out.size();
+        if (Result.HasValue)
+            for (size_t j = RunBegin; j < RunEnd; ++j)
+                Out += Nodes[j].Text;
+        const size_t ValueAt = Out.size();
+        size_t InnerBegin = None, InnerEnd = None;
+        if (Node.Kind == TNodeT::Placeholder) {
+            Out += Values[static_cast<size_t>(Node.Field)];
+        } else {
+            Out += Node.Text.front();
+            const size_t InnerStart = Out.size();
+            if (RenderNodes(Node.Inner, Values, Out).HasValue) {
+                TrimSpacesFrom(Out, InnerStart);
+                InnerBegin = InnerStart;
+                InnerEnd = Out.size();
+                Out += Node.Text.back();
+            } else {
+                Out.resize(ValueAt);
+            }
+        }
+        if (Out.size() == ValueAt) {
+            Out.resize(Mark);
             continue;
-        if (Out.HasValue)
-            Out.Text += Between;
-        Between.clear();
-        Out.Text += Text;
-        Out.HasValue = true;
-        SoleGroup = ++ValueCount == 1 ? std::move(Inner) : std::nullopt;
+        }
+        RunBegin = RunEnd;
+        Result.HasValue = true;
+        if (++ValueCount == 1) {
+            SoleBegin = InnerBegin;
+            SoleEnd = InnerEnd;
+        } else {
+            SoleBegin = SoleEnd = None;
+        }
     }
-    if (!Out.HasValue)
-        return Out;
-    const bool KeepPrefix = IsLabel(Prefix), KeepSuffix = IsLabel(Suffix);
-    if (KeepPrefix)
-        Out.Text.insert(0, Prefix);
+    if (!Result.HasValue) {
+        Out.resize(Start);
+        return Result;
+    }
     if (KeepSuffix)
-        Out.Text += Suffix;
-    if (!KeepPrefix && !KeepSuffix)
-        Out.SoleGroup = std::move(SoleGroup);
-    return Out;
+        for (size_t i = Last; i < Nodes.size(); ++i)
+            Out += Nodes[i].Text;
+    if (!KeepPrefix && !KeepSuffix) {
+        Result.SoleBegin = SoleBegin;
+        Result.SoleEnd = SoleEnd;
+    }
+    return Result;
 }
 
 } // namespace
@@ -239,14 +256,16 @@ bool TNamePattern::Uses(TNameField Field) const
     return Parsed_->Fields & (1u << static_cast<unsigned>(Field));
 }
 
-std::string TNamePattern::Render(const std::array<std::string, NameFieldCount> &Values) const
+void TNamePattern::Render(const TNameValues &Values, std::string &Out) const
 {
-    TRendered Name = RenderNodes(Parsed_->Nodes, Values);
+    const size_t Start = Out.size();
+    const TRendered Name = RenderNodes(Parsed_->Nodes, Values, Out);
     // Brackets around the whole name set nothing apart from anything.
-    while (Name.SoleGroup)
-        Name = {std::move(*Name.SoleGroup), true, std::nullopt};
-    TrimSpaces(Name.Text);
-    return std::move(Name.Text);
+    if (Name.SoleBegin != None) {
+        Out.resize(Name.SoleEnd);
+        Out.erase(Start, Name.SoleBegin - Start);
+    }
+    TrimSpacesFrom(Out, Start);
 }
 
 std::string MapKeyOf(std::string_view FileName, bool IsFolder)

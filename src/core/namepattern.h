@@ -70,8 +70,9 @@ public:
     //   stays with its part's values when it holds a letter or a digit; spaces and punctuation
     //   alone there are dropped;
     // - spaces are tidied: none doubled, none at either end, none just inside a bracket.
-    // Values are taken as they are: the caller has made them fit for a name.
-    std::string Render(const std::array<std::string, NameFieldCount> &Values) const;
+    // Values are taken as they are: the caller has made them fit for a name. The name is appended
+    // to Out, so that a buffer reused for many rows spares each its allocations.
+    void Render(const TNameValues &Values, std::string &Out) const;
 
 private:
     struct TNode;

@@ -50,14 +50,13 @@ bool IsLeftOutOfNames(char c)
     return LeftOutOfNames[static_cast<unsigned char>(c)];
 }
 
-std::string NameSafeValue(std::string_view Value)
+void AppendNameSafeValue(std::string_view Value, std::string &Out)
 {
-    std::string Out;
-    Out.reserve(Value.size());
+    const size_t Start = Out.size();
     bool Blank = false;
     for (const char c : Value) {
         if (IsWhite(c)) {
-            Blank = !Out.empty();
+            Blank = Out.size() > Start;
             continue;
         }
         if (IsLeftOutOfNames(c))
@@ -67,6 +66,13 @@ std::string NameSafeValue(std::string_view Value)
         Blank = false;
         Out += c;
     }
+}
+
+std::string NameSafeValue(std::string_view Value)
+{
+    std::string Out;
+    Out.reserve(Value.size());
+    AppendNameSafeValue(Value, Out);
     return Out;
 }
 
@@ -87,18 +93,29 @@ bool HasNameValues(std::string_view SongAuthor, std::string_view SongName)
     return Keeps(SongAuthor) || Keeps(SongName);
 }
 
-std::string ComposeNewFilename(const TNamePattern &Pattern, const TNameValues &Values, std::string_view Caption,
-                               size_t MaxBytes, bool WithExtension)
+void ComposeNewFilename(std::string &Name, const TNamePattern &Pattern, const TNameValues &Values,
+                        std::string_view Caption, size_t MaxBytes, bool WithExtension)
 {
-    std::array<std::string, NameFieldCount> Safe;
+    // Every row's values, made safe one after another in a buffer the thread keeps: a new pattern
+    // names every row, and an allocation or two each would cost more than the naming.
+    thread_local std::string Buffer;
+    Buffer.clear();
+    std::array<std::pair<size_t, size_t>, NameFieldCount> At{};
     for (size_t Field = 0; Field < NameFieldCount; ++Field)
         if (Field == static_cast<size_t>(TNameField::Author) || Field == static_cast<size_t>(TNameField::Song) ||
-            Pattern.Uses(static_cast<TNameField>(Field)))
-            Safe[Field] = NameSafeValue(Values[Field]);
-    const auto Value = [&](TNameField Field) -> std::string & { return Safe[static_cast<size_t>(Field)]; };
+            Pattern.Uses(static_cast<TNameField>(Field))) {
+            At[Field].first = Buffer.size();
+            AppendNameSafeValue(Values[Field], Buffer);
+            At[Field].second = Buffer.size() - At[Field].first;
+        }
+    TNameValues Safe;
+    for (size_t Field = 0; Field < NameFieldCount; ++Field)
+        Safe[Field] = std::string_view(Buffer).substr(At[Field].first, At[Field].second);
     // A name made of nothing (" -.zip" once) would throw away the archive's own, often its key.
-    if (Value(TNameField::Author).empty() && Value(TNameField::Song).empty())
-        return std::string(Caption);
+    if (Safe[static_cast<size_t>(TNameField::Author)].empty() && Safe[static_cast<size_t>(TNameField::Song)].empty()) {
+        Name.assign(Caption);
+        return;
+    }
     std::string Extension;
     if (WithExtension)
         for (const char c : FileExtension(Caption))
@@ -108,36 +125,56 @@ std::string ComposeNewFilename(const TNamePattern &Pattern, const TNameValues &V
     while (!Extension.empty() && (Extension.back() == ' ' || Extension.back() == '.'))
         Extension.pop_back();
 
-    const auto Name = [&] {
-        std::string Stem = Pattern.Render(Safe);
-        TrimStemEnd(Stem);
-        return Stem.append(Extension);
+    const auto Compose = [&](const TNameValues &From) {
+        Name.clear();
+        Pattern.Render(From, Name);
+        TrimStemEnd(Name);
+        Name.append(Extension);
     };
-    std::string Whole = Name();
-    if (Whole.size() <= MaxBytes)
-        return Whole;
+    Compose(Safe);
+    if (Name.size() <= MaxBytes)
+        return;
     // The values give way one after the other, each down to "…" before the next is cut. A
     // shortened value ends in "…", so the stem's end is no longer trimmed and every byte taken
     // from the value is a byte less in the name, once for each place the pattern names it.
+    std::array<std::string, NameFieldCount> Owned;
+    for (size_t Field = 0; Field < NameFieldCount; ++Field)
+        Owned[Field] = Safe[Field];
+    const auto ComposeOwned = [&] {
+        TNameValues From;
+        for (size_t Field = 0; Field < NameFieldCount; ++Field)
+            From[Field] = Owned[Field];
+        Compose(From);
+        return Name.size();
+    };
     for (const TNameField Field : {TNameField::Song, TNameField::Author, TNameField::Mapper}) {
-        std::string &Cut = Value(Field);
+        std::string &Cut = Owned[static_cast<size_t>(Field)];
         if (Cut.empty() || !Pattern.Uses(Field))
             continue;
         const std::string Full = std::move(Cut);
         Cut = Ellipsis;
-        if (Name().size() > MaxBytes)
+        if (ComposeOwned() > MaxBytes)
             continue;
         // The most bytes of the value that still fit.
         size_t Fits = 0, TooMany = Full.size();
         while (TooMany - Fits > 1) {
             const size_t Bytes = Fits + (TooMany - Fits) / 2;
             Cut = Shortened(Full, Bytes);
-            (Name().size() <= MaxBytes ? Fits : TooMany) = Bytes;
+            (ComposeOwned() <= MaxBytes ? Fits : TooMany) = Bytes;
         }
         Cut = Shortened(Full, Fits);
-        return Name();
+        ComposeOwned();
+        return;
     }
-    return Name();
+    ComposeOwned();
+}
+
+std::string ComposeNewFilename(const TNamePattern &Pattern, const TNameValues &Values, std::string_view Caption,
+                               size_t MaxBytes, bool WithExtension)
+{
+    std::string Name;
+    ComposeNewFilename(Name, Pattern, Values, Caption, MaxBytes, WithExtension);
+    return Name;
 }
 
 std::string ComposeNewFilename(std::string_view SongAuthor, std::string_view SongName, std::string_view Levels,

@@ -23,6 +23,9 @@ inline constexpr size_t MaxFileNameBytes = 255;
 // author (HasNameValues) there is nothing to name the archive by: it keeps Caption, its own name.
 std::string ComposeNewFilename(const TNamePattern &Pattern, const TNameValues &Values, std::string_view Caption,
                                size_t MaxBytes = MaxFileNameBytes, bool WithExtension = true);
+// The same name into Name, whose buffer a caller naming many rows reuses.
+void ComposeNewFilename(std::string &Name, const TNamePattern &Pattern, const TNameValues &Values,
+                        std::string_view Caption, size_t MaxBytes = MaxFileNameBytes, bool WithExtension = true);
 
 // "SongAuthor - SongName (Levels).ext", the default pattern's name: a name that works as a file or folder name on Linux,
 // Windows and the Quest alike: each value is taken through NameSafeValue; " - " stands only
@@ -43,6 +46,8 @@ bool HasNameValues(std::string_view SongAuthor, std::string_view SongName);
 // A value as a name may hold it: without \ / : * ? " < > | and control characters, trimmed,
 // each run of white space (space, tab, line breaks) one space.
 std::string NameSafeValue(std::string_view Value);
+// The same, appended to Out.
+void AppendNameSafeValue(std::string_view Value, std::string &Out);
 
 // Whether a name may not hold the character: what Windows refuses, and control characters, which
 // no platform's tools show.

@@ -181,6 +181,8 @@ private:
     void GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TDropResult *Read = nullptr);
     // The name a row's cells propose, and whether they hold no song name or author.
     std::string NameFromCells(const QTreeWidgetItem *Row, bool &NoValues) const;
+    // The same into Name, whose buffer a caller naming every row reuses.
+    void NameFromCells(const QTreeWidgetItem *Row, bool &NoValues, std::string &Name) const;
     void SetTextFields();
     void SetButtons();
 

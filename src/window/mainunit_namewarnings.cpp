@@ -25,12 +25,12 @@ void TTendrixForm::ShowChangedWarnings()
 
 void TTendrixForm::ShowNameWarning(QTreeWidgetItem *Item)
 {
-    const TSongRow *Row = AsSongRow(Item);
+    TSongRow *Row = AsSongRow(Item);
     if (!Row)
         return;
     const unsigned Warnings = NameBook.Warnings(Row->Id());
     const bool Warn = Warnings != nwNone;
-    if (!Warn && Item->icon(colNewFilename).isNull())
+    if (!Warn && !Row->NameWarned)
         return; // nothing shown and nothing to show: spare the view an update
     QString SameMapAs, OtherMapAs;
     if (const std::optional<TRowId> Twin = NameBook.SameMapAs(Row->Id()))
@@ -41,6 +41,7 @@ void TTendrixForm::ShowNameWarning(QTreeWidgetItem *Item)
     const QString Why = Warn ? NameWarningsText(Warnings, SameMapAs, OtherMapAs, Row->NameMax) : QString();
     if (Warn && Why == Item->toolTip(colNewFilename))
         return; // a refresh of a group leaves the rows whose words stay as they are
+    Row->NameWarned = Warn;
     Item->setIcon(colNewFilename, Warn ? WarningIcon : QIcon());
     Item->setToolTip(colNewFilename, Why);
     // A screen reader reads no tooltip; it reads the cell's description.

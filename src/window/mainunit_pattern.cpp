@@ -110,8 +110,12 @@ void TTendrixForm::ApplyNamePattern(const TNamePattern &NewPattern)
     QList<QTreeWidgetItem *> Rows = RowsOnTheirWay();
     for (int Counter = 0; Counter < lsFiles->topLevelItemCount(); ++Counter)
         Rows.push_back(lsFiles->topLevelItem(Counter));
+    // The names one after another in one buffer, not a string each.
+    std::string Names, Name;
     std::vector<TNameBook::TProposal> Proposals;
+    std::vector<size_t> Ends;
     Proposals.reserve(static_cast<size_t>(Rows.size()));
+    Ends.reserve(static_cast<size_t>(Rows.size()));
     {
         // Every row's name and warning change together: the view hears of it once, not once
         // for each cell of ten thousand rows.
@@ -121,11 +125,15 @@ void TTendrixForm::ApplyNamePattern(const TNamePattern &NewPattern)
             if (!Row)
                 continue;
             bool NoValues = false;
-            std::string Name = NameFromCells(Item, NoValues);
-            Row->SetCellUntold(colNewFilename, QString::fromStdString(Name));
-            Proposals.push_back({Row->Id(), std::move(Name), NoValues});
+            NameFromCells(Item, NoValues, Name);
+            Row->SetCellUntold(colNewFilename, Name);
+            Names += Name;
+            Ends.push_back(Names.size());
+            Proposals.push_back({Row->Id(), {}, NoValues});
         }
-        NameBook.ProposeAll(std::move(Proposals));
+        for (size_t i = 0, Start = 0; i < Proposals.size(); Start = Ends[i++])
+            Proposals[i].Name = std::string_view(Names).substr(Start, Ends[i] - Start);
+        NameBook.ProposeAll(Proposals);
         ShowChangedWarnings();
     }
     if (const int Count = lsFiles->topLevelItemCount(); Count > 0) {

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -61,14 +62,30 @@ public:
 
     // A cell's text, without the round trip through a variant that text() makes.
     const QString &Cell(int Column) const { return Cells.at(static_cast<size_t>(Column)); }
-    // A cell's new text, not told to the view: for a change of every row at once, which the
-    // caller tells the view of in one go.
-    void SetCellUntold(int Column, QString Text) { Cells.at(static_cast<size_t>(Column)) = std::move(Text); }
+    // A cell's new text from UTF-8, not told to the view: for a change of every row at once,
+    // which the caller tells the view of in one go. Plain ASCII is written over the cell's own
+    // text, whose memory stays: a fresh string for each of ten thousand rows costs more than
+    // the naming.
+    void SetCellUntold(int Column, std::string_view Utf8)
+    {
+        QString &Cell = Cells.at(static_cast<size_t>(Column));
+        if (!std::all_of(Utf8.begin(), Utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            Cell = QString::fromUtf8(Utf8.data(), static_cast<qsizetype>(Utf8.size()));
+            return;
+        }
+        Cell.resize(static_cast<qsizetype>(Utf8.size()));
+        QChar *Out = Cell.data();
+        for (const char c : Utf8)
+            *Out++ = QLatin1Char(c);
+    }
 
     // The longest name its folder takes (FolderNameMax), asked once per folder.
     uint16_t NameMax = MaxFileNameBytes;
     // A song folder rather than an archive: named without an extension.
     bool SongFolder = false;
+    // Its New Filename cell shows a warning: a new pattern passes over the many rows that show
+    // none and need none without asking the cell.
+    bool NameWarned = false;
     int SortSlot = -1;
 
     // The order of a header click (mainunit_sort.cpp).

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <random>
 #include <set>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -185,12 +188,13 @@ TEST(NameBook, NamesGivenAtOnceMeetTheDiskAsNamesGivenOneByOne)
     Load(OneByOne);
     Load(AtOnce);
     std::vector<TNameBook::TProposal> Proposals;
+    std::deque<std::string> Names; // the proposals' names live as long as the call
     for (int Row = 0; Row < Rows; ++Row) {
         OneByOne.Propose(static_cast<TRowId>(Row + 1), NameOf(Row), false);
-        Proposals.push_back({static_cast<TRowId>(Row + 1), NameOf(Row), false});
+        Proposals.push_back({static_cast<TRowId>(Row + 1), Names.emplace_back(NameOf(Row)), false});
     }
     Proposals.push_back({Rows + 7, "Nobody.zip", false}); // a row the book does not hold
-    AtOnce.ProposeAll(std::move(Proposals));
+    AtOnce.ProposeAll(Proposals);
     for (int Row = 0; Row < Rows; ++Row)
         EXPECT_EQ(AtOnce.Warnings(static_cast<TRowId>(Row + 1)), OneByOne.Warnings(static_cast<TRowId>(Row + 1)))
             << "row " << Row;
@@ -249,6 +253,89 @@ TEST(NameBook, EveryRowWhoseWarningsChangeIsTold)
     }
     // With hundreds of rows among six names, telling a row's whole group would tell dozens.
     EXPECT_LT(static_cast<double>(ToldOnAdding) / static_cast<double>(Added), 4.0);
+}
+
+// Thousands of names filed, moved and left at random: each row still finds exactly the rows that
+// share its name, whichever names left before it.
+TEST(NameBook, ManyNamesComingAndGoingStillFindTheirNamesakes)
+{
+    std::mt19937 Random(20261217);
+    TNameBook Book([](const std::string &) { return std::nullopt; });
+    std::map<TRowId, std::pair<std::string, std::string>> Model; // row -> folder, name
+    TRowId Next = 1;
+    for (int Step = 0; Step < 20000; ++Step) {
+        const int Kind = static_cast<int>(Random() % 10);
+        const std::string Folder = Random() % 2 ? "/s" : "/t";
+        const std::string Name = std::to_string(Random() % 3000) + ".zip";
+        if (Kind < 5 || Model.empty()) {
+            const TRowId Row = Next++;
+            Book.Add(Row, File(Folder + "/" + std::to_string(Row) + ".zip"), Name, false, false);
+            Model[Row] = {Folder, Name};
+            continue;
+        }
+        const TRowId Row = std::next(Model.begin(), static_cast<long>(Random() % Model.size()))->first;
+        if (Kind < 8) {
+            Book.Propose(Row, Name, false);
+            Model[Row].second = Name;
+        } else {
+            Book.Remove(Row);
+            Model.erase(Row);
+        }
+    }
+    std::map<std::pair<std::string, std::string>, int> Sharing;
+    for (const auto &[Row, Key] : Model)
+        ++Sharing[Key];
+    for (const auto &[Row, Key] : Model)
+        ASSERT_EQ(Book.Warnings(Row), Sharing[Key] > 1 ? nwSameAsOtherRow : nwNone)
+            << "row " << Row << " " << Key.first << "/" << Key.second;
+}
+
+// The window takes each told row for a live one: a removed row is never told, and a row added
+// again under the same handle is told once.
+TEST(NameBook, RemovedRowsAreNotToldAndNoRowTwice)
+{
+    TNameBook Book([](const std::string &) { return std::nullopt; });
+    for (TRowId Row = 1; Row <= 300; ++Row)
+        Book.Add(Row, File("/s/" + std::to_string(Row) + ".zip"), Row % 2 ? "A.zip" : "B.zip", false, false);
+    for (TRowId Row = 1; Row <= 200; ++Row)
+        Book.Remove(Row);
+    Book.Add(7, File("/s/7.zip"), "A.zip", false, false);
+    std::vector<TRowId> Told = Book.TakeChanged();
+    std::sort(Told.begin(), Told.end());
+    std::vector<TRowId> Expected{7};
+    for (TRowId Row = 201; Row <= 300; ++Row)
+        Expected.push_back(Row);
+    EXPECT_EQ(Told, Expected);
+    EXPECT_TRUE(Book.TakeChanged().empty());
+}
+
+// A folder is not read again for a new pattern while nothing in it changed; a file that came
+// since is seen all the same.
+TEST(NameBook, AFileThatCameSinceTheLastPatternIsSeen)
+{
+    TTestDir Dir;
+    constexpr int Rows = 80; // enough for the book to list the folder
+    for (int Row = 0; Row < Rows; ++Row)
+        WriteWholeFile(Dir.File(std::to_string(Row) + ".zip"), "archive");
+    const timespec Then[2] = {{1600000000, 0}, {1600000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Dir.Path().c_str(), Then, 0), 0);
+    TNameBook Book([](const std::string &) { return std::nullopt; });
+    for (int Row = 0; Row < Rows; ++Row)
+        Book.Add(static_cast<TRowId>(Row + 1), File(Dir.File(std::to_string(Row) + ".zip")), "Old.zip", false);
+    const auto ProposeAll = [&] {
+        std::vector<TNameBook::TProposal> Proposals;
+        std::deque<std::string> Names;
+        for (int Row = 0; Row < Rows; ++Row)
+            Proposals.push_back(
+                {static_cast<TRowId>(Row + 1), Names.emplace_back("New " + std::to_string(Row) + ".zip"), false});
+        Book.ProposeAll(Proposals);
+    };
+    ProposeAll();
+    EXPECT_EQ(Book.Warnings(6), nwNone);
+    WriteWholeFile(Dir.File("New 5.zip"), "came since");
+    ProposeAll();
+    EXPECT_EQ(Book.Warnings(6), nwTakenOnDisk);
+    EXPECT_EQ(Book.Warnings(7), nwNone);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -105,5 +106,82 @@ TEST(FolderOf, NamesTheFolderTheSystemWouldLookIn)
     for (const auto &[Path, Folder] : Cases)
         EXPECT_EQ(FolderOf(Path), Folder) << Path;
 }
+
+// A folder listed once is read again for the next names unless nothing in it can have changed.
+struct TListingCase {
+    const char *Name;
+    bool LeftAlone; // its time set back before the reading, as a folder untouched for a while
+    std::function<void(const TTestDir &)> Change;
+    bool Current;
+};
+
+std::ostream &operator<<(std::ostream &Out, const TListingCase &Case)
+{
+    return Out << Case.Name;
+}
+
+class FolderListing : public ::testing::TestWithParam<TListingCase> {};
+
+TEST_P(FolderListing, IsCurrentOnlyWhileNoNameCameOrWent)
+{
+    TTestDir Parent;
+    const std::string Folder = Parent.File("songs");
+    ASSERT_EQ(::mkdir(Folder.c_str(), 0700), 0);
+    for (const char *Name : {"a.zip", "b.zip", "c.zip"})
+        WriteWholeFile(Folder + "/" + Name, Name);
+    const timespec Then[2] = {{1600000000, 0}, {1600000000, 0}};
+    if (GetParam().LeftAlone) {
+        ASSERT_EQ(::utimensat(AT_FDCWD, Folder.c_str(), Then, 0), 0);
+    }
+    const std::optional<TFolderListing> Listing = TFolderListing::Read(Folder);
+    ASSERT_TRUE(Listing);
+    for (const char *Name : {"a.zip", "b.zip", "c.zip", ".", ".."})
+        EXPECT_TRUE(Listing->MayHold(Name)) << Name;
+    EXPECT_FALSE(Listing->MayHold("d.zip"));
+
+    GetParam().Change(Parent);
+    struct statfs Fs {};
+    ASSERT_EQ(::statfs(Parent.Path().c_str(), &Fs), 0);
+    // ext4 and tmpfs, where the tests usually run; elsewhere a listing may never be current.
+    if (GetParam().Current && Fs.f_type != 0xEF53 && Fs.f_type != 0x01021994)
+        GTEST_SKIP() << "the test folder's file system is not one whose folder times are trusted";
+    EXPECT_EQ(Listing->Current(Folder), GetParam().Current);
+}
+
+const auto Untouched = [](const TTestDir &) {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FolderListing,
+    ::testing::Values(
+        TListingCase{"untouched", true, Untouched, true},
+        TListingCase{"changed_just_before_reading", false, Untouched, false},
+        TListingCase{"file_added", true, [](const TTestDir &P) { WriteWholeFile(P.File("songs/d.zip"), "d"); }, false},
+        TListingCase{"file_removed", true, [](const TTestDir &P) { Check(::unlink(P.File("songs/a.zip").c_str())); },
+                     false},
+        TListingCase{"file_renamed",
+                     true,
+                     [](const TTestDir &P) {
+                         Check(std::rename(P.File("songs/a.zip").c_str(), P.File("songs/d.zip").c_str()));
+                     },
+                     false},
+        TListingCase{"file_written_in_place", true,
+                     [](const TTestDir &P) { WriteWholeFile(P.File("songs/a.zip"), "longer than before"); }, true},
+        // Another folder under the same name, its time set back to the first one's.
+        TListingCase{"folder_replaced",
+                     true,
+                     [](const TTestDir &P) {
+                         Check(std::rename(P.File("songs").c_str(), P.File("old").c_str()));
+                         Check(::mkdir(P.File("songs").c_str(), 0700));
+                         const timespec Then[2] = {{1600000000, 0}, {1600000000, 0}};
+                         Check(::utimensat(AT_FDCWD, P.File("songs").c_str(), Then, 0));
+                     },
+                     false},
+        TListingCase{"folder_gone",
+                     true,
+                     [](const TTestDir &P) {
+                         Check(std::rename(P.File("songs").c_str(), P.File("old").c_str()));
+                     },
+                     false}),
+    [](const auto &Info) { return std::string(Info.param.Name); });
 
 } // namespace

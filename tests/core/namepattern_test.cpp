@@ -13,7 +13,9 @@ struct TRow {
     std::string Caption = "3f9a1c.zip";
 };
 
-std::string NameOf(std::string_view Pattern, const TRow &Row, size_t MaxBytes = MaxFileNameBytes)
+// Into: a buffer a caller naming many rows reuses, holding the last row's name.
+std::string NameOf(std::string_view Pattern, const TRow &Row, size_t MaxBytes = MaxFileNameBytes,
+                   std::string *Into = nullptr)
 {
     TPatternError Error;
     const std::optional<TNamePattern> Parsed = TNamePattern::TryParse(Pattern, &Error);
@@ -27,6 +29,10 @@ std::string NameOf(std::string_view Pattern, const TRow &Row, size_t MaxBytes = 
     Values[size_t(TNameField::Mapper)] = Row.Mapper;
     Values[size_t(TNameField::Levels)] = Row.Levels;
     Values[size_t(TNameField::Key)] = Key;
+    if (Into) {
+        ComposeNewFilename(*Into, *Parsed, Values, Row.Caption, MaxBytes);
+        return *Into;
+    }
     return ComposeNewFilename(*Parsed, Values, Row.Caption, MaxBytes);
 }
 
@@ -46,6 +52,14 @@ class PatternCases : public ::testing::TestWithParam<TPatternCase> {};
 TEST_P(PatternCases, NameReadsWellWhateverIsEmpty)
 {
     EXPECT_EQ(NameOf(GetParam().Pattern, GetParam().Row), GetParam().Expected);
+}
+
+TEST_P(PatternCases, NameIntoAReusedBufferLeavesNothingOfTheLast)
+{
+    for (std::string Last : {std::string(), std::string(300, 'x') + " (Last - Row).zip"}) {
+        NameOf(GetParam().Pattern, GetParam().Row, MaxFileNameBytes, &Last);
+        EXPECT_EQ(Last, GetParam().Expected);
+    }
 }
 
 const std::string Default(DefaultNamePattern);

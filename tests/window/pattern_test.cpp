@@ -75,6 +75,38 @@ private slots:
         QCOMPARE(Form->lsFiles->topLevelItem(1)->text(colNewFilename), "Sandstorm - Freeek.zip");
     }
 
+    // A new pattern converts every row's cells itself: whatever their script, the name is the one
+    // an edit of the row gives, and a lone surrogate is left out as the character it becomes.
+    void aPatternNamesTheCellsWhateverTheirScript_data()
+    {
+        QTest::addColumn<QString>("Song");
+        QTest::addColumn<QString>("Expected");
+        const QString High(QChar(0xD83C)), Low(QChar(0xDFB5));
+        QTest::newRow("ascii") << "Sail" << "3f9a1c (Sail - Kival).zip";
+        QTest::newRow("accented") << QString::fromUtf8("Caf\xC3\xA9") << QString::fromUtf8("3f9a1c (Caf\xC3\xA9 - Kival).zip");
+        QTest::newRow("ascii_then_wide") << QString::fromUtf8("Sail \xE6\x97\xA5")
+                                         << QString::fromUtf8("3f9a1c (Sail \xE6\x97\xA5 - Kival).zip");
+        QTest::newRow("wide_then_ascii") << QString::fromUtf8("\xE6\x97\xA5 Sail")
+                                         << QString::fromUtf8("3f9a1c (\xE6\x97\xA5 Sail - Kival).zip");
+        QTest::newRow("surrogate_pair") << "Sail " + High + Low << "3f9a1c (Sail " + High + Low + " - Kival).zip";
+        QTest::newRow("lone_surrogate") << "Sa" + High + "il" << "3f9a1c (Sail - Kival).zip";
+        QTest::newRow("lone_surrogate_at_end") << "Sail" + High << "3f9a1c (Sail - Kival).zip";
+    }
+    void aPatternNamesTheCellsWhateverTheirScript()
+    {
+        QFETCH(QString, Song);
+        QFETCH(QString, Expected);
+        TScriptedForm Form;
+        Fill(Form);
+        Form->lsFiles->topLevelItem(0)->setSelected(true);
+        Form->edSongName->setText(Song);
+        const QString ByEdit = Form->lsFiles->topLevelItem(0)->text(colNewFilename);
+        Form->cbNamePattern->setCurrentIndex(1);
+        QCOMPARE(Form->lsFiles->topLevelItem(0)->text(colNewFilename), Expected);
+        Form->cbNamePattern->setCurrentIndex(0);
+        QCOMPARE(Form->lsFiles->topLevelItem(0)->text(colNewFilename), ByEdit);
+    }
+
     void aPatternThatCannotWorkIsRefused_data()
     {
         QTest::addColumn<QString>("Pattern");
