@@ -11,7 +11,6 @@
 #include <QSize>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>

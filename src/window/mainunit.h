@@ -209,7 +209,6 @@ private:
     void RememberNamePattern();
     // Covers (mainunit_covers.cpp): read on the drop's threads while no drop is read.
     void SetUpCovers();
-    TWorkerPool *CoverPool();
     std::vector<TCoverJob> CoversWanted() const;
     // The current row's cover, large, as hovering shows it: Ctrl+F1, the desktops' key for the
     // focused thing's tooltip.
@@ -251,6 +250,8 @@ private:
     void RecheckSlice();
     void CompleteDrop();
     void StopDrops();
+    // The drop's threads, which read covers between drops: as many as a drop has workers.
+    TWorkerPool *WorkerPool();
 
     // The last rename pass, as far as it can be undone: each archive it renamed, and its row as
     // it was, to bring back a row the pass took out of the list. Nothing of it outlives the

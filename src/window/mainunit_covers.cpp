@@ -4,7 +4,6 @@
 
 #include "coverdelegate.h"
 #include "coverloader.h"
-#include "droppipeline.h"
 
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -13,19 +12,11 @@
 
 void TTendrixForm::SetUpCovers()
 {
-    Covers = std::make_unique<TCoverLoader>([this] { return CoverPool(); }, [this] { return CoversWanted(); });
+    Covers = std::make_unique<TCoverLoader>([this] { return WorkerPool(); }, [this] { return CoversWanted(); });
     lsFiles->setItemDelegateForColumn(colFilename, new TCoverDelegate(lsFiles, Covers.get()));
     connect(Covers.get(), &TCoverLoader::SmallCoversArrived, lsFiles->viewport(), qOverload<>(&QWidget::update));
     // Rows scrolled to may be drawn from covers read ahead: the margin moves along with them.
     connect(lsFiles->verticalScrollBar(), &QScrollBar::valueChanged, Covers.get(), &TCoverLoader::Refresh);
-}
-
-TWorkerPool *TTendrixForm::CoverPool()
-{
-    const unsigned Workers = DropWorkers ? DropWorkers : DefaultDropWorkers();
-    if (!DropPool)
-        DropPool = std::make_unique<TWorkerPool>(Workers);
-    return DropPool.get();
 }
 
 std::vector<TCoverJob> TTendrixForm::CoversWanted() const

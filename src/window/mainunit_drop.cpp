@@ -175,16 +175,23 @@ void TTendrixForm::BeginReading()
     Options.SongFolders = true;
     Options.Pattern = Pattern;
     Drop->PatternText = Pattern.Text();
-    const unsigned Workers = DropWorkers ? DropWorkers : DefaultDropWorkers();
-    if (!DropPool || DropPool->Size() != Workers)
-        DropPool = std::make_unique<TWorkerPool>(Workers);
+    TWorkerPool *Pool = WorkerPool();
     // Called on a worker thread; the window is told through its event queue.
     const auto Wake = [this, Run = Drop.get()] {
         if (!Run->DrainQueued.exchange(true))
             QMetaObject::invokeMethod(this, &TTendrixForm::DrainDrop, Qt::QueuedConnection);
     };
     Drop->Pipeline =
-        std::make_unique<TDropPipeline>(std::move(Drop->Given.Paths), SongReader, Wake, Options, DropPool.get());
+        std::make_unique<TDropPipeline>(std::move(Drop->Given.Paths), SongReader, Wake, Options, Pool);
+}
+
+TWorkerPool *TTendrixForm::WorkerPool()
+{
+    // A worker count changed since makes the pool anew; the old one waits for its threads.
+    const unsigned Workers = DropWorkers ? DropWorkers : DefaultDropWorkers();
+    if (!DropPool || DropPool->Size() != Workers)
+        DropPool = std::make_unique<TWorkerPool>(Workers);
+    return DropPool.get();
 }
 
 void TTendrixForm::DrainDrop()
