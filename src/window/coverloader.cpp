@@ -65,7 +65,6 @@ void TCoverLoader::Look()
     if (Paused_)
         return; // Resume looks again
     std::vector<TCoverJob> Wanted = Wanted_();
-    std::erase_if(Wanted, [this](const TCoverJob &Job) { return Known(Job.Serial); });
     {
         const std::lock_guard<std::mutex> Guard(Lock_);
         // Rows scrolled away are not read: what is wanted now replaces what was.

@@ -40,7 +40,8 @@ class TCoverLoader : public QObject {
     Q_OBJECT
 
 public:
-    // The pool to work on, made if need be; the rows to read, those on screen first, then a margin.
+    // The pool to work on, made if need be; the rows whose covers are not known yet (Known), those
+    // on screen first, then a margin.
     using TPoolSource = std::function<TWorkerPool *()>;
     using TWanted = std::function<std::vector<TCoverJob>()>;
     using TCoverReader = std::function<std::optional<std::string>(const std::string &Path)>;
