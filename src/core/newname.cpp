@@ -93,37 +93,55 @@ bool HasNameValues(std::string_view SongAuthor, std::string_view SongName)
     return Keeps(SongAuthor) || Keeps(SongName);
 }
 
-void ComposeNewFilename(std::string &Name, const TNamePattern &Pattern, const TNameValues &Values,
-                        std::string_view Caption, size_t MaxBytes, bool WithExtension)
+void TNameParts::Make(const TNameValues &Values, std::string_view Caption, bool WithExtension)
 {
-    // Every row's values, made safe one after another in a buffer the thread keeps: a new pattern
-    // names every row, and an allocation or two each would cost more than the naming.
-    thread_local std::string Buffer;
-    Buffer.clear();
-    std::array<std::pair<size_t, size_t>, NameFieldCount> At{};
-    for (size_t Field = 0; Field < NameFieldCount; ++Field)
-        if (Field == static_cast<size_t>(TNameField::Author) || Field == static_cast<size_t>(TNameField::Song) ||
-            Pattern.Uses(static_cast<TNameField>(Field))) {
-            At[Field].first = Buffer.size();
-            AppendNameSafeValue(Values[Field], Buffer);
-            At[Field].second = Buffer.size() - At[Field].first;
-        }
-    TNameValues Safe;
-    for (size_t Field = 0; Field < NameFieldCount; ++Field)
-        Safe[Field] = std::string_view(Buffer).substr(At[Field].first, At[Field].second);
-    // A name made of nothing (" -.zip" once) would throw away the archive's own, often its key.
-    if (Safe[static_cast<size_t>(TNameField::Author)].empty() && Safe[static_cast<size_t>(TNameField::Song)].empty()) {
-        Name.assign(Caption);
-        return;
+    Buffer_.clear();
+    for (size_t Field = 0; Field < NameFieldCount; ++Field) {
+        AppendNameSafeValue(Values[Field], Buffer_);
+        Ends_[Field] = static_cast<uint32_t>(Buffer_.size());
     }
-    std::string Extension;
     if (WithExtension)
         for (const char c : FileExtension(Caption))
             if (!IsLeftOutOfNames(c))
-                Extension += c;
+                Buffer_ += c;
     // Nor may the whole name end in a dot or a space ("song." has "." for its extension).
-    while (!Extension.empty() && (Extension.back() == ' ' || Extension.back() == '.'))
-        Extension.pop_back();
+    while (Buffer_.size() > Ends_[NameFieldCount - 1] && (Buffer_.back() == ' ' || Buffer_.back() == '.'))
+        Buffer_.pop_back();
+    Ends_[NameFieldCount] = static_cast<uint32_t>(Buffer_.size());
+}
+
+TNameValues TNameParts::Safe() const
+{
+    TNameValues Safe;
+    for (size_t Field = 0, Begin = 0; Field < NameFieldCount; Begin = Ends_[Field++])
+        Safe[Field] = std::string_view(Buffer_).substr(Begin, Ends_[Field] - Begin);
+    return Safe;
+}
+
+std::string_view TNameParts::Extension() const
+{
+    return std::string_view(Buffer_).substr(Ends_[NameFieldCount - 1]);
+}
+
+void ComposeNewFilename(std::string &Name, const TNamePattern &Pattern, const TNameValues &Values,
+                        std::string_view Caption, size_t MaxBytes, bool WithExtension)
+{
+    // Parts the thread keeps: a caller naming many rows at once spares each row an allocation.
+    thread_local TNameParts Parts;
+    Parts.Make(Values, Caption, WithExtension);
+    ComposeNewFilename(Name, Pattern, Parts, Caption, MaxBytes);
+}
+
+void ComposeNewFilename(std::string &Name, const TNamePattern &Pattern, const TNameParts &Parts,
+                        std::string_view Caption, size_t MaxBytes)
+{
+    const TNameValues Safe = Parts.Safe();
+    // A name made of nothing (" -.zip" once) would throw away the archive's own, often its key.
+    if (!Parts.HasValues()) {
+        Name.assign(Caption);
+        return;
+    }
+    const std::string_view Extension = Parts.Extension();
 
     const auto Compose = [&](const TNameValues &From) {
         Name.clear();

@@ -3,7 +3,9 @@
 
 #include "namepattern.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,33 @@ std::string ComposeNewFilename(const TNamePattern &Pattern, const TNameValues &V
 // The same name into Name, whose buffer a caller naming many rows reuses.
 void ComposeNewFilename(std::string &Name, const TNamePattern &Pattern, const TNameValues &Values,
                         std::string_view Caption, size_t MaxBytes = MaxFileNameBytes, bool WithExtension = true);
+
+// A row's values made fit for a name (NameSafeValue) and its caption's extension made fit, kept
+// for every pattern after: a new pattern names every row again, where the values change only
+// when a cell does.
+class TNameParts {
+public:
+    // From the values and the file's own name, as ComposeNewFilename takes them.
+    void Make(const TNameValues &Values, std::string_view Caption, bool WithExtension = true);
+    TNameValues Safe() const;
+    std::string_view Extension() const;
+    // Where the parts lie, for a caller to prefetch.
+    const char *Data() const { return Buffer_.data(); }
+    // What HasNameValues says of the values they were made from.
+    bool HasValues() const
+    {
+        static_assert(TNameField::Author < TNameField::Song && static_cast<size_t>(TNameField::Song) == 1);
+        return Ends_[static_cast<size_t>(TNameField::Song)] > 0;
+    }
+
+private:
+    std::string Buffer_;                             // the safe values one after another, then the extension
+    std::array<uint32_t, NameFieldCount + 1> Ends_{}; // where each ends in the buffer
+};
+// The name Pattern makes of the parts: the same as ComposeNewFilename of the values and Caption
+// they were made from.
+void ComposeNewFilename(std::string &Name, const TNamePattern &Pattern, const TNameParts &Parts,
+                        std::string_view Caption, size_t MaxBytes = MaxFileNameBytes);
 
 // "SongAuthor - SongName (Levels).ext", the default pattern's name: a name that works as a file or folder name on Linux,
 // Windows and the Quest alike: each value is taken through NameSafeValue; " - " stands only

@@ -20,6 +20,24 @@ TEST_P(NewFilenameCases, ComposesAuthorSongLevelsAndExtension)
     EXPECT_EQ(ComposeNewFilename(c.Author, c.Song, c.Levels, c.Caption, c.MaxBytes), c.Expected);
 }
 
+// A row's parts are made once and then serve pattern after pattern: every pattern names it from
+// them as it would from its values, whichever pattern came before.
+TEST_P(NewFilenameCases, PartsMadeOnceServeEveryPattern)
+{
+    const TNameCase &c = GetParam();
+    const TNameValues Values = NameValues(c.Author, c.Song, "Map*per  one", c.Levels, "3f9a1c");
+    TNameParts Parts;
+    Parts.Make(Values, c.Caption);
+    EXPECT_EQ(Parts.HasValues(), HasNameValues(c.Author, c.Song));
+    std::string Name = "a longer name left from the row before";
+    for (int Round = 0; Round < 2; ++Round)
+        for (const std::string_view Text : NamePatternPresets) {
+            const TNamePattern Pattern = *TNamePattern::TryParse(Text);
+            ComposeNewFilename(Name, Pattern, Parts, c.Caption, c.MaxBytes);
+            EXPECT_EQ(Name, ComposeNewFilename(Pattern, Values, c.Caption, c.MaxBytes)) << Text;
+        }
+}
+
 std::string Times(int Count, std::string_view Piece)
 {
     std::string Out;
