@@ -97,6 +97,8 @@ private:
         bool NoValues = false;
         bool Taken = false;
         uint64_t Listed = 0;       // the Round_ it was put in Changed_ in
+        uint64_t ArrangedIn = 0;   // the Arrange call that last found it
+        bool MayWarn = true;       // may show a warning: as told, or to be told with Changed_
         std::unique_ptr<TMap> Map; // only rows that have shared their name pay for it
         std::string_view Name() const { return std::string_view(Key).substr(FolderBytes + 1); }
     };
@@ -136,4 +138,19 @@ private:
     std::vector<TRowId> Changed_;
     std::unordered_set<TRowId> RemovedChanged_;
     uint64_t Round_ = 1;
+    // What ProposeAll found for its rows the last time, trusted while Generation_ stays.
+    struct TArrangement {
+        uint64_t Generation = 0;
+        std::vector<TRowId> Rows;
+        std::vector<TEntry *> Entries; // by proposal; nullptr for a row not in the book
+        std::vector<std::pair<std::string_view, size_t>> PerFolder; // the rows of each folder
+        bool EveryRowOnce = false;
+    };
+    void Arrange(const std::vector<TProposal> &Proposals);
+    static void Unfile(TEntry &Entry);
+    unsigned WarningsOf(const TEntry &Entry) const;
+    bool Refiling_ = false; // every row is being filed anew: ProposeAll tells of them after
+    TArrangement Arranged_;
+    uint64_t Generation_ = 1; // moves whenever a row comes, goes or is given another archive
+    uint64_t ArrangeCalls_ = 0;
 };

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -339,3 +342,119 @@ TEST(NameBook, AFileThatCameSinceTheLastPatternIsSeen)
 }
 
 } // namespace
+
+// Names given all at once, for every row or some, in any order, twice to a row or to a row the
+// book does not hold, file every row where names given one by one do; every row whose warnings
+// change is told, and when every row is named anew, a row that showed no warning and still has
+// none is not told.
+TEST(NameBook, NamesGivenAtOnceFileAsNamesGivenOneByOne)
+{
+    std::mt19937 Random(20261218);
+    TMaps Maps;
+    TNameBook AtOnce(Maps.Reader());
+    TNameBook OneByOne(Maps.Reader());
+    std::vector<TRowId> Rows;
+    std::map<TRowId, unsigned> Shown;
+    TRowId Next = 1;
+    size_t QuietRows = 0, ToldForNothing = 0;
+    for (int Step = 0; Step < 600; ++Step) {
+        const int Kind = static_cast<int>(Random() % 10);
+        const auto NameFor = [&] { return std::string(1, static_cast<char>('A' + Random() % 12)) + ".zip"; };
+        bool EveryRow = false;
+        if (Kind < 3 || Rows.size() < 2) {
+            const TRowId Row = Next++;
+            const std::string Path = (Random() % 2 ? "/s/" : "/t/") + std::to_string(Row) + ".zip";
+            if (Random() % 3)
+                Maps.Of[Path] = static_cast<int>(Random() % 2);
+            const std::string Name = NameFor();
+            AtOnce.Add(Row, File(Path), Name, false, false);
+            OneByOne.Add(Row, File(Path), Name, false, false);
+            Rows.push_back(Row);
+        } else if (Kind < 4) {
+            const size_t At = Random() % Rows.size();
+            AtOnce.Remove(Rows[At]);
+            OneByOne.Remove(Rows[At]);
+            Shown.erase(Rows[At]);
+            Rows.erase(Rows.begin() + static_cast<long>(At));
+        } else {
+            // Every row, most often in the same order as the time before, as keystrokes give them;
+            // or some rows, maybe one twice and one unknown.
+            std::vector<TRowId> Named = Rows;
+            if (Kind == 9)
+                std::shuffle(Named.begin(), Named.end(), Random);
+            EveryRow = Kind < 8;
+            if (!EveryRow) {
+                Named.resize(1 + Random() % Named.size());
+                Named.push_back(Named.front());
+                Named.push_back(Next + 1000);
+            }
+            std::vector<TNameBook::TProposal> Proposals;
+            std::deque<std::string> Names;
+            for (const TRowId Row : Named) {
+                // Few rows change their name's warnings, as with most patterns.
+                const std::string Name = Random() % 4 ? std::to_string(Row) + ".zip" : NameFor();
+                const bool NoValues = Random() % 20 == 0;
+                Proposals.push_back({Row, Names.emplace_back(Name), NoValues});
+                OneByOne.Propose(Row, Name, NoValues);
+            }
+            AtOnce.ProposeAll(Proposals);
+            OneByOne.TakeChanged();
+        }
+        const std::set<TRowId> Told = Changed(AtOnce);
+        for (const TRowId Row : Rows) {
+            const unsigned Warnings = AtOnce.Warnings(Row);
+            ASSERT_EQ(Warnings, OneByOne.Warnings(Row)) << "step " << Step << ": row " << Row;
+            const auto Before = Shown.find(Row);
+            if (Before == Shown.end() || Before->second != Warnings) {
+                ASSERT_TRUE(Told.contains(Row)) << "step " << Step << ": row " << Row << " changed untold";
+            } else if (EveryRow && Warnings == nwNone && Before->second == nwNone) {
+                ++QuietRows;
+                ToldForNothing += Told.contains(Row);
+            }
+            Shown[Row] = Warnings;
+        }
+    }
+    // A row is told once more after other changes touched it, not at every new pattern.
+    EXPECT_GT(QuietRows, 1000u);
+    EXPECT_LT(ToldForNothing * 4, QuietRows);
+}
+
+// A map that cannot be read for a reason no one foresaw stops a new pattern halfway: the rows it
+// had not filed yet stand unfiled rather than in a group that is gone, and the next pattern files
+// them all.
+TEST(NameBook, ANewPatternStoppedHalfwayLeavesEveryRowSound)
+{
+    bool Fail = true;
+    TNameBook Book([&](const std::string &) -> std::optional<TMapHash> {
+        if (std::exchange(Fail, false))
+            throw 42; // not an exception the book knows of
+        return std::nullopt;
+    });
+    constexpr TRowId Rows = 40;
+    for (TRowId Row = 1; Row <= Rows; ++Row)
+        Book.Add(Row, File("/s/" + std::to_string(Row) + ".zip"), std::to_string(Row) + ".zip", false, false);
+    Book.TakeChanged();
+    const auto NameAll = [&](const std::function<std::string(TRowId)> &NameOf) {
+        std::vector<TNameBook::TProposal> Proposals;
+        std::deque<std::string> Names;
+        for (TRowId Row = 1; Row <= Rows; ++Row)
+            Proposals.push_back({Row, Names.emplace_back(NameOf(Row)), false});
+        Book.ProposeAll(Proposals);
+    };
+    // Rows 10 and 11 share a name: reading their map throws, with rows 12 and on not filed yet.
+    EXPECT_THROW(NameAll([](TRowId Row) { return std::to_string(Row == 11 ? 10 : Row) + " new.zip"; }), int);
+    for (TRowId Row = 1; Row <= Rows; ++Row)
+        EXPECT_LE(Book.Warnings(Row), nwSameAsOtherRow) << "row " << Row;
+    // The row being filed got as far as its name: the two sharing it both say so, and once one
+    // goes the other no longer does.
+    EXPECT_EQ(Book.Warnings(10), Book.Warnings(11));
+    const std::vector<TRowId> Told = Book.TakeChanged();
+    for (TRowId Row = 12; Row <= Rows; ++Row)
+        EXPECT_NE(std::find(Told.begin(), Told.end(), Row), Told.end()) << "row " << Row;
+    Book.Remove(11);
+    EXPECT_EQ(Book.Warnings(10), nwNone);
+    Book.Add(11, File("/s/11.zip"), "11.zip", false, false);
+    NameAll([](TRowId Row) { return Row == 31 ? "30.zip" : std::to_string(Row) + ".zip"; });
+    for (TRowId Row = 1; Row <= Rows; ++Row)
+        EXPECT_EQ(Book.Warnings(Row), Row == 30 || Row == 31 ? nwSameAsOtherRow : nwNone) << "row " << Row;
+}
