@@ -347,6 +347,9 @@ void TTendrixForm::GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TDro
         if (!DropFollowsNamePattern()) {
             Name = NameFromCells(SelectedItem, NoValues);
             Taken.reset();
+        } else {
+            // Made now, as the row arrives, so that every pattern after this one names it quickly.
+            MakeNameParts(*Row);
         }
         SelectedItem->setText(colNewFilename, QString::fromStdString(Name));
         NameBook.Add(Row->Id(), {Read->Path, Read->Identity, Row->NameMax}, Name, NoValues, Taken);
@@ -369,42 +372,47 @@ std::string TTendrixForm::NameFromCells(const QTreeWidgetItem *Item, bool &NoVal
 void TTendrixForm::NameFromCells(const QTreeWidgetItem *Item, bool &NoValues, std::string &Name) const
 {
     const TSongRow *Row = AsSongRow(Item);
-    // A new pattern names every row at once: only the cells it uses are converted, once, into a
-    // buffer kept from row to row (the window's thread alone names rows).
+    if (!Row) { // every row of the list is a song row; anything else has nothing to be named by
+        NoValues = true;
+        Name = Item ? Item->text(colFilename).toStdString() : std::string();
+        return;
+    }
+    if (!Row->NamePartsCurrent)
+        MakeNameParts(*Row);
+    NoValues = !Row->NameParts.HasValues();
+    ComposeNewFilename(Name, Pattern, Row->NameParts, Row->Name, Row->NameMax);
+}
+
+void TTendrixForm::MakeNameParts(const TSongRow &Row) const
+{
+    // The cells converted into a buffer kept from row to row (the window's thread alone names
+    // rows).
     static std::string Cells;
     Cells.clear();
     std::array<std::pair<size_t, size_t>, 4> At{};
-    const auto Convert = [&](size_t Slot, int Column, bool Used) {
+    const auto Convert = [&](size_t Slot, int Column) {
         At[Slot].first = Cells.size();
-        if (Used) {
-            const QString Copy = Row ? QString() : Item->text(Column);
-            const QString &Text = Row ? Row->Cell(Column) : Copy;
-            // Most cells are plain ASCII, copied as they are; the rest through toUtf8(), which
-            // makes a lone surrogate "?" (an encoder would make it U+FFFD).
-            const QStringView All(Text);
-            qsizetype Ascii = 0;
-            while (Ascii < All.size() && All[Ascii].unicode() < 0x80)
-                Cells.push_back(static_cast<char>(All[Ascii++].unicode()));
-            if (Ascii < All.size()) {
-                const QByteArray Rest = All.sliced(Ascii).toUtf8();
-                Cells.append(Rest.constData(), static_cast<size_t>(Rest.size()));
-            }
+        // Most cells are plain ASCII, copied as they are; the rest through toUtf8(), which
+        // makes a lone surrogate "?" (an encoder would make it U+FFFD).
+        const QStringView All(Row.Cell(Column));
+        qsizetype Ascii = 0;
+        while (Ascii < All.size() && All[Ascii].unicode() < 0x80)
+            Cells.push_back(static_cast<char>(All[Ascii++].unicode()));
+        if (Ascii < All.size()) {
+            const QByteArray Rest = All.sliced(Ascii).toUtf8();
+            Cells.append(Rest.constData(), static_cast<size_t>(Rest.size()));
         }
         At[Slot].second = Cells.size() - At[Slot].first;
     };
-    Convert(0, colSongAuthor, true);
-    Convert(1, colSongName, true);
-    Convert(2, colLevelAuthor, Pattern.Uses(TNameField::Mapper));
-    Convert(3, colLevels, Pattern.Uses(TNameField::Levels));
+    Convert(0, colSongAuthor);
+    Convert(1, colSongName);
+    Convert(2, colLevelAuthor);
+    Convert(3, colLevels);
     const auto View = [&](size_t Slot) { return std::string_view(Cells).substr(At[Slot].first, At[Slot].second); };
     // The key and the extension come from the archive's own name, as the file system has it.
-    const std::string Shown = Row ? std::string() : Item->text(colFilename).toStdString();
-    const std::string_view Caption = Row ? std::string_view(Row->Name) : std::string_view(Shown);
-    const bool SongFolder = Row && Row->SongFolder;
-    const std::string Key = Pattern.Uses(TNameField::Key) ? MapKeyOf(Caption, SongFolder) : std::string();
-    NoValues = !HasNameValues(View(0), View(1));
-    ComposeNewFilename(Name, Pattern, NameValues(View(0), View(1), View(2), View(3), Key), Caption,
-                       Row ? Row->NameMax : MaxFileNameBytes, !SongFolder);
+    const std::string Key = MapKeyOf(Row.Name, Row.SongFolder);
+    Row.NameParts.Make(NameValues(View(0), View(1), View(2), View(3), Key), Row.Name, !Row.SongFolder);
+    Row.NamePartsCurrent = true;
 }
 
 void TTendrixForm::edChangeEditbox(QObject *Sender)

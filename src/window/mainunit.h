@@ -28,6 +28,7 @@
 
 class QAction;
 class TCoverLoader;
+class TSongRow;
 struct TCoverJob;
 class QComboBox;
 class QCloseEvent;
@@ -183,6 +184,8 @@ private:
     std::string NameFromCells(const QTreeWidgetItem *Row, bool &NoValues) const;
     // The same into Name, whose buffer a caller naming every row reuses.
     void NameFromCells(const QTreeWidgetItem *Row, bool &NoValues, std::string &Name) const;
+    // The row's values made fit for a name from its cells, kept on the row.
+    void MakeNameParts(const TSongRow &Row) const;
     void SetTextFields();
     void SetButtons();
 
@@ -280,6 +283,13 @@ private:
     // What is wrong with the rows' proposed names; the rows are filed under their own address.
     TNameBook NameBook;
     TNamePattern Pattern;
+    // Kept from one pattern to the next: ten thousand rows' names in buffers made anew for every
+    // keystroke cost the system fresh pages each time.
+    struct {
+        std::string Names, Name;
+        std::vector<TNameBook::TProposal> Proposals;
+        std::vector<size_t> Ends;
+    } PatternBuffers;
     QString PatternHelp; // the pattern box's tooltip while what is typed there works
     bool PatternChosen = false;    // in the box, by the user: a pattern for this run only is not
     std::string RememberedPattern; // as the settings have it

@@ -111,16 +111,23 @@ void TTendrixForm::ApplyNamePattern(const TNamePattern &NewPattern)
     for (int Counter = 0; Counter < lsFiles->topLevelItemCount(); ++Counter)
         Rows.push_back(lsFiles->topLevelItem(Counter));
     // The names one after another in one buffer, not a string each.
-    std::string Names, Name;
-    std::vector<TNameBook::TProposal> Proposals;
-    std::vector<size_t> Ends;
+    auto &[Names, Name, Proposals, Ends] = PatternBuffers;
+    Names.clear();
+    Proposals.clear();
+    Ends.clear();
     Proposals.reserve(static_cast<size_t>(Rows.size()));
     Ends.reserve(static_cast<size_t>(Rows.size()));
     {
         // Every row's name and warning change together: the view hears of it once, not once
         // for each cell of ten thousand rows.
         const QSignalBlocker Quiet(lsFiles->model());
-        for (QTreeWidgetItem *Item : Rows) {
+        for (qsizetype At = 0; At < Rows.size(); ++At) {
+            if (At + 8 < Rows.size())
+                TSongRow::PrefetchRow(Rows[At + 8]);
+            if (At + 4 < Rows.size())
+                if (const TSongRow *Ahead = AsSongRow(Rows[At + 4]))
+                    Ahead->PrefetchNamingData();
+            QTreeWidgetItem *Item = Rows[At];
             TSongRow *Row = AsSongRow(Item);
             if (!Row)
                 continue;
@@ -136,8 +143,14 @@ void TTendrixForm::ApplyNamePattern(const TNamePattern &NewPattern)
         NameBook.ProposeAll(Proposals);
         ShowChangedWarnings();
     }
-    if (const int Count = lsFiles->topLevelItemCount(); Count > 0) {
+    // The view keeps nothing of the rows it does not show, and walks every row of a range it is
+    // told of: it is told of the rows on screen.
+    const int Count = lsFiles->topLevelItemCount();
+    const QModelIndex Top = lsFiles->indexAt(QPoint(0, 0));
+    if (Count > 0 && Top.isValid()) {
+        const QModelIndex Bottom = lsFiles->indexAt(QPoint(0, lsFiles->viewport()->height() - 1));
+        const int Last = Bottom.isValid() ? Bottom.row() : Count - 1;
         QAbstractItemModel *Model = lsFiles->model();
-        emit Model->dataChanged(Model->index(0, colNewFilename), Model->index(Count - 1, colNewFilename));
+        emit Model->dataChanged(Model->index(Top.row(), colNewFilename), Model->index(Last, colNewFilename));
     }
 }

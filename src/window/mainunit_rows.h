@@ -54,6 +54,8 @@ public:
     {
         if (IsCellText(Column, Role)) {
             Cells[static_cast<size_t>(Column)] = Value.toString();
+            if (Column != colFilename && Column != colNewFilename)
+                NamePartsCurrent = false;
             if (!treeWidget())
                 return;
         }
@@ -77,6 +79,26 @@ public:
         QChar *Out = Cell.data();
         for (const char c : Utf8)
             *Out++ = QLatin1Char(c);
+    }
+
+    // Its values made fit for a name, for one pattern after another until a value cell changes
+    // (NameFromCells makes them).
+    mutable TNameParts NameParts;
+    mutable bool NamePartsCurrent = false;
+
+    // A new pattern names ten thousand rows that lie all over the heap: waiting for each in turn
+    // costs more than naming it, so the naming asks for the rows ahead of time, first the row
+    // (any list item: nothing is read through the pointer), then once that has come what it
+    // points to.
+    static void PrefetchRow(const QTreeWidgetItem *Item)
+    {
+        for (size_t Line = 0; Line < sizeof(TSongRow); Line += 64)
+            __builtin_prefetch(reinterpret_cast<const char *>(Item) + Line);
+    }
+    void PrefetchNamingData() const
+    {
+        __builtin_prefetch(NameParts.Data());
+        __builtin_prefetch(Cells[colNewFilename].constData(), 1);
     }
 
     // The longest name its folder takes (FolderNameMax), asked once per folder.
