@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 
 #include <cstdio>
 #include <string>
@@ -18,7 +19,7 @@ int ProfileChild(int argc, char **argv)
 {
     if (argc != 5) {
         std::fprintf(stderr,
-                     "usage: %s --profile drop|sort|clear|pattern|reference|floor|libzip|member|archive CORPUS TMPDIR\n",
+                     "usage: %s --profile drop|sort|clear|pattern|toggle|reference|floor|libzip|member|archive CORPUS TMPDIR\n",
                      argv[0]);
         return 2;
     }
@@ -27,7 +28,8 @@ int ProfileChild(int argc, char **argv)
     const std::string Temp = std::string(argv[4]) + "/";
     UseTempFolder(Temp);
     size_t Found = 0;
-    if (What == "drop" || What == "sort" || What == "clear" || What == "pattern") {
+    if (What == "drop" || What == "sort" || What == "clear" || What == "pattern" ||
+        What == "toggle") {
         QApplication App(argc, argv);
         TBenchWindow Window;
         Window.Drop(ToQt(Corpus, Corpus.size()));
@@ -43,6 +45,11 @@ int ProfileChild(int argc, char **argv)
         // Back to the default last, so that no pattern is kept.
         for (int i = 1; What == "pattern" && i <= 40; ++i) {
             Window.Form.cbNamePattern->setCurrentIndex(i % 2);
+            Settle();
+        }
+        // The yardstick of a pattern pick: every row's mark flipped.
+        for (int i = 0; What == "toggle" && i < 40; ++i) {
+            Window.Form.btnToggleCheckboxesClick(Window.Form.btnToggleCheckboxes);
             Settle();
         }
     }
