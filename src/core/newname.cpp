@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -93,55 +94,107 @@ bool HasNameValues(std::string_view SongAuthor, std::string_view SongName)
     return Keeps(SongAuthor) || Keeps(SongName);
 }
 
-void TNameParts::Make(const TNameValues &Values, std::string_view Caption, bool WithExtension)
+namespace {
+
+using TSafeEnds = std::array<uint32_t, NameFieldCount + 1>;
+
+// The values made safe one after another into Buffer, then the extension made fit; where each ends.
+void MakeSafe(const TNameValues &Values, std::string_view Caption, bool WithExtension, std::string &Buffer,
+              TSafeEnds &Ends)
 {
-    Buffer_.clear();
+    Buffer.clear();
     for (size_t Field = 0; Field < NameFieldCount; ++Field) {
-        AppendNameSafeValue(Values[Field], Buffer_);
-        Ends_[Field] = static_cast<uint32_t>(Buffer_.size());
+        AppendNameSafeValue(Values[Field], Buffer);
+        Ends[Field] = static_cast<uint32_t>(Buffer.size());
     }
     if (WithExtension)
         for (const char c : FileExtension(Caption))
             if (!IsLeftOutOfNames(c))
-                Buffer_ += c;
+                Buffer += c;
     // Nor may the whole name end in a dot or a space ("song." has "." for its extension).
-    while (Buffer_.size() > Ends_[NameFieldCount - 1] && (Buffer_.back() == ' ' || Buffer_.back() == '.'))
-        Buffer_.pop_back();
-    Ends_[NameFieldCount] = static_cast<uint32_t>(Buffer_.size());
+    while (Buffer.size() > Ends[NameFieldCount - 1] && (Buffer.back() == ' ' || Buffer.back() == '.'))
+        Buffer.pop_back();
+    Ends[NameFieldCount] = static_cast<uint32_t>(Buffer.size());
+}
+
+TNameValues SafeValues(std::string_view Buffer, const TSafeEnds &Ends)
+{
+    TNameValues Safe;
+    for (size_t Field = 0, Begin = 0; Field < NameFieldCount; Begin = Ends[Field++])
+        Safe[Field] = Buffer.substr(Begin, Ends[Field] - Begin);
+    return Safe;
+}
+
+void ComposeFromSafe(std::string &Name, const TNamePattern &Pattern, const TNameValues &Safe,
+                     std::string_view Extension, std::string_view Caption, size_t MaxBytes);
+
+} // namespace
+
+void TNameParts::Make(const TNameValues &Values, std::string_view Caption, bool WithExtension)
+{
+    thread_local std::string Buffer;
+    TSafeEnds Ends{};
+    MakeSafe(Values, Caption, WithExtension, Buffer, Ends);
+    Block_ = std::make_unique_for_overwrite<char[]>(sizeof(Ends) + Buffer.size());
+    std::memcpy(Block_.get(), Ends.data(), sizeof(Ends));
+    std::memcpy(Block_.get() + sizeof(Ends), Buffer.data(), Buffer.size());
+}
+
+TNameParts::TEnds TNameParts::Ends() const
+{
+    TEnds Ends{};
+    if (Block_)
+        std::memcpy(Ends.data(), Block_.get(), sizeof(Ends));
+    return Ends;
 }
 
 TNameValues TNameParts::Safe() const
 {
-    TNameValues Safe;
-    for (size_t Field = 0, Begin = 0; Field < NameFieldCount; Begin = Ends_[Field++])
-        Safe[Field] = std::string_view(Buffer_).substr(Begin, Ends_[Field] - Begin);
-    return Safe;
+    const TEnds Ends = this->Ends();
+    return SafeValues(Block_ ? std::string_view(Block_.get() + sizeof(Ends), Ends.back()) : std::string_view(), Ends);
 }
 
 std::string_view TNameParts::Extension() const
 {
-    return std::string_view(Buffer_).substr(Ends_[NameFieldCount - 1]);
+    const TEnds Ends = this->Ends();
+    if (!Block_)
+        return {};
+    return std::string_view(Block_.get() + sizeof(Ends), Ends.back()).substr(Ends[NameFieldCount - 1]);
+}
+
+bool TNameParts::HasValues() const
+{
+    static_assert(TNameField::Author < TNameField::Song && static_cast<size_t>(TNameField::Song) == 1);
+    return Ends()[static_cast<size_t>(TNameField::Song)] > 0;
 }
 
 void ComposeNewFilename(std::string &Name, const TNamePattern &Pattern, const TNameValues &Values,
                         std::string_view Caption, size_t MaxBytes, bool WithExtension)
 {
-    // Parts the thread keeps: a caller naming many rows at once spares each row an allocation.
-    thread_local TNameParts Parts;
-    Parts.Make(Values, Caption, WithExtension);
-    ComposeNewFilename(Name, Pattern, Parts, Caption, MaxBytes);
+    // A buffer the thread keeps: a caller naming many rows at once spares each row an allocation.
+    thread_local std::string Buffer;
+    TSafeEnds Ends{};
+    MakeSafe(Values, Caption, WithExtension, Buffer, Ends);
+    ComposeFromSafe(Name, Pattern, SafeValues(Buffer, Ends), std::string_view(Buffer).substr(Ends[NameFieldCount - 1]),
+                    Caption, MaxBytes);
 }
 
 void ComposeNewFilename(std::string &Name, const TNamePattern &Pattern, const TNameParts &Parts,
                         std::string_view Caption, size_t MaxBytes)
 {
-    const TNameValues Safe = Parts.Safe();
+    ComposeFromSafe(Name, Pattern, Parts.Safe(), Parts.Extension(), Caption, MaxBytes);
+}
+
+namespace {
+
+void ComposeFromSafe(std::string &Name, const TNamePattern &Pattern, const TNameValues &Safe,
+                     std::string_view Extension, std::string_view Caption, size_t MaxBytes)
+{
     // A name made of nothing (" -.zip" once) would throw away the archive's own, often its key.
-    if (!Parts.HasValues()) {
+    if (Safe[static_cast<size_t>(TNameField::Author)].empty() && Safe[static_cast<size_t>(TNameField::Song)].empty()) {
         Name.assign(Caption);
         return;
     }
-    const std::string_view Extension = Parts.Extension();
 
     const auto Compose = [&](const TNameValues &From) {
         Name.clear();
@@ -186,6 +239,8 @@ void ComposeNewFilename(std::string &Name, const TNamePattern &Pattern, const TN
     }
     ComposeOwned();
 }
+
+} // namespace
 
 std::string ComposeNewFilename(const TNamePattern &Pattern, const TNameValues &Values, std::string_view Caption,
                                size_t MaxBytes, bool WithExtension)

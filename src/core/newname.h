@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,20 +37,22 @@ class TNameParts {
 public:
     // From the values and the file's own name, as ComposeNewFilename takes them.
     void Make(const TNameValues &Values, std::string_view Caption, bool WithExtension = true);
+    // Made, and not forgotten since.
+    bool Made() const { return Block_ != nullptr; }
+    void Forget() { Block_.reset(); }
     TNameValues Safe() const;
     std::string_view Extension() const;
     // Where the parts lie, for a caller to prefetch.
-    const char *Data() const { return Buffer_.data(); }
+    const char *Data() const { return Block_.get(); }
     // What HasNameValues says of the values they were made from.
-    bool HasValues() const
-    {
-        static_assert(TNameField::Author < TNameField::Song && static_cast<size_t>(TNameField::Song) == 1);
-        return Ends_[static_cast<size_t>(TNameField::Song)] > 0;
-    }
+    bool HasValues() const;
 
 private:
-    std::string Buffer_;                             // the safe values one after another, then the extension
-    std::array<uint32_t, NameFieldCount + 1> Ends_{}; // where each ends in the buffer
+    using TEnds = std::array<uint32_t, NameFieldCount + 1>;
+    TEnds Ends() const;
+    // Where each part ends, then the safe values one after another and the extension: one
+    // allocation of just the size it needs, as ten thousand rows keep theirs.
+    std::unique_ptr<char[]> Block_;
 };
 // The name Pattern makes of the parts: the same as ComposeNewFilename of the values and Caption
 // they were made from.

@@ -377,7 +377,7 @@ void TTendrixForm::NameFromCells(const QTreeWidgetItem *Item, bool &NoValues, st
         Name = Item ? Item->text(colFilename).toStdString() : std::string();
         return;
     }
-    if (!Row->NamePartsCurrent)
+    if (!Row->NameParts.Made())
         MakeNameParts(*Row);
     NoValues = !Row->NameParts.HasValues();
     ComposeNewFilename(Name, Pattern, Row->NameParts, Row->Name, Row->NameMax);
@@ -412,7 +412,6 @@ void TTendrixForm::MakeNameParts(const TSongRow &Row) const
     // The key and the extension come from the archive's own name, as the file system has it.
     const std::string Key = MapKeyOf(Row.Name, Row.SongFolder);
     Row.NameParts.Make(NameValues(View(0), View(1), View(2), View(3), Key), Row.Name, !Row.SongFolder);
-    Row.NamePartsCurrent = true;
 }
 
 void TTendrixForm::edChangeEditbox(QObject *Sender)

@@ -55,7 +55,7 @@ public:
         if (IsCellText(Column, Role)) {
             Cells[static_cast<size_t>(Column)] = Value.toString();
             if (Column != colFilename && Column != colNewFilename)
-                NamePartsCurrent = false;
+                NameParts.Forget();
             if (!treeWidget())
                 return;
         }
@@ -84,7 +84,6 @@ public:
     // Its values made fit for a name, for one pattern after another until a value cell changes
     // (NameFromCells makes them).
     mutable TNameParts NameParts;
-    mutable bool NamePartsCurrent = false;
 
     // A new pattern names ten thousand rows that lie all over the heap: waiting for each in turn
     // costs more than naming it, so the naming asks for the rows ahead of time, first the row
