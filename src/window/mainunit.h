@@ -209,6 +209,7 @@ private:
     void SetUpNamePattern();
     void ApplyNamePattern(const TNamePattern &NewPattern);
     void ShowNamePatterns();
+    void SayWhyPatternFails(const QString &Why);
     void RememberNamePattern();
     // Covers (mainunit_covers.cpp): read on the drop's threads while no drop is read.
     void SetUpCovers();

@@ -15,8 +15,8 @@
 
 void TTendrixForm::SetUpNamePattern()
 {
-    lblPatternProblem->hide();
     PatternHelp = cbNamePattern->toolTip();
+    SayWhyPatternFails({});
     QPalette Warning = lblPatternProblem->palette();
     Warning.setColor(QPalette::WindowText, WarningText);
     lblPatternProblem->setPalette(Warning);
@@ -69,12 +69,21 @@ void TTendrixForm::ShowNamePatterns()
     cbNamePattern->setEditText(lblPatternProblem->isHidden() ? InForce : Typed);
 }
 
+// Beside the box, in its tooltip and to screen readers; the reason takes the drop hint's place,
+// so that the row, long as some reasons are, never makes the window wider.
+void TTendrixForm::SayWhyPatternFails(const QString &Why)
+{
+    lblPatternProblem->setText(Why);
+    lblPatternProblem->setVisible(!Why.isEmpty());
+    lblHint->setVisible(Why.isEmpty());
+    cbNamePattern->setToolTip(Why.isEmpty() ? PatternHelp : Why);
+    cbNamePattern->setAccessibleDescription(Why);
+}
+
 void TTendrixForm::UseNamePattern(const TNamePattern &NewPattern)
 {
     ApplyNamePattern(NewPattern);
-    lblPatternProblem->hide();
-    cbNamePattern->setToolTip(PatternHelp);
-    cbNamePattern->setAccessibleDescription({});
+    SayWhyPatternFails({});
     ShowNamePatterns();
 }
 
@@ -85,18 +94,11 @@ void TTendrixForm::cbNamePatternChange(QObject *)
         TNamePattern::TryParse(cbNamePattern->currentText().toStdString(), &Error);
     if (!Typed) {
         // The last pattern that works stays in force; the box says why this one does not.
-        const QString Why = PatternErrorText(Error);
-        lblPatternProblem->setText(Why);
-        lblPatternProblem->show();
-        cbNamePattern->setToolTip(Why);
-        cbNamePattern->setAccessibleDescription(Why);
+        SayWhyPatternFails(PatternErrorText(Error));
         return;
     }
-    if (!lblPatternProblem->isHidden()) {
-        lblPatternProblem->hide();
-        cbNamePattern->setToolTip(PatternHelp);
-        cbNamePattern->setAccessibleDescription({});
-    }
+    if (!lblPatternProblem->isHidden())
+        SayWhyPatternFails({});
     PatternChosen = true;
     if (Typed->Text() != Pattern.Text())
         ApplyNamePattern(*Typed);

@@ -2,6 +2,7 @@
 // cannot work is refused with its reason; only a pattern off the default is kept for later runs.
 #include "windowtestutil.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -140,6 +141,28 @@ private slots:
         Type(Form, "{song}");
         QVERIFY(Form->lblPatternProblem->isHidden());
         QCOMPARE(Form->cbNamePattern->accessibleDescription(), QString());
+    }
+
+    // The box and a refusal's reason share the buttons' row: neither may make the window wider
+    // than it opens.
+    void theBoxAndItsReasonFitTheWindow_data()
+    {
+        QTest::addColumn<QString>("Pattern");
+        QTest::newRow("in force") << "{key} ({song} - {mapper})";
+        for (const char *Refused : {"{artist} - {song}", "{song", "{song}}", "({song}", "{song}?", "song"})
+            QTest::newRow(Refused) << QString::fromLatin1(Refused);
+    }
+    void theBoxAndItsReasonFitTheWindow()
+    {
+        QFETCH(QString, Pattern);
+        TScriptedForm Form;
+        Form->show();
+        const int Opened = Form->width();
+        Form->cbNamePattern->lineEdit()->setText(Pattern);
+        QApplication::processEvents();
+        QVERIFY2(Form->minimumSizeHint().width() <= Opened,
+                 qPrintable(QString("needs %1 px of %2").arg(Form->minimumSizeHint().width()).arg(Opened)));
+        QCOMPARE(Form->width(), Opened);
     }
 
     void thePresetsAreOffered()

@@ -1,5 +1,5 @@
 // Renders the window with a few dropped songs, archives and song folders, into a PNG:
-// render_window OUT.png [PATTERN]
+// render_window OUT.png [PATTERN]; a PATTERN that cannot work shows its reason
 #include "windowtestutil.h"
 
 #include "coverloader.h"
@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QLinearGradient>
 #include <QLineEdit>
 #include <QPainter>
@@ -58,11 +59,12 @@ int main(int argc, char *argv[])
     TTestDir Temp;
     TScopedEnv Env("TEMP", Temp.Path().c_str());
     TScriptedForm Form;
+    // A pattern that cannot work is typed into the box, to show the reason beside it.
     if (argc > 2) {
-        const std::optional<TNamePattern> Pattern = TNamePattern::TryParse(argv[2]);
-        if (!Pattern)
-            return 2;
-        Form->UseNamePattern(*Pattern);
+        if (const std::optional<TNamePattern> Pattern = TNamePattern::TryParse(argv[2]))
+            Form->UseNamePattern(*Pattern);
+        else
+            Form->cbNamePattern->lineEdit()->setText(QString::fromLocal8Bit(argv[2]));
     }
     const std::vector<std::pair<std::string, TSongInfo>> Songs{
         {"3f9a1c.zip", {"Sandstorm", "Darude", "Kasper", "Easy,Normal,Hard,Expert"}},
