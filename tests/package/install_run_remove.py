@@ -28,7 +28,7 @@ parser.add_argument("--cpack", required=True)
 parser.add_argument("--build-dir", required=True)
 parser.add_argument("--config", default="")
 parser.add_argument("--work-dir", required=True)
-parser.add_argument("--xvfb-run", required=True)
+parser.add_argument("--on-xvfb", required=True, help="on_xvfb.py")
 parser.add_argument("--smoke", required=True, help="startup_smoke.py")
 parser.add_argument("--app-id", required=True)
 args = parser.parse_args()
@@ -97,7 +97,7 @@ def check_control(deb):
 
 
 def run_smoke():
-    command = [args.xvfb_run, "-a", "-s", "-screen 0 1920x1080x24", sys.executable, args.smoke, PROGRAM]
+    command = [sys.executable, args.on_xvfb, "--", sys.executable, args.smoke, PROGRAM]
     print("$ " + " ".join(command), flush=True)
     # Its own process group, so that Xvfb and the program go too when this run is cut short.
     smoke = subprocess.Popen(command, env=dict(os.environ, QT_QPA_PLATFORM="xcb"), start_new_session=True)
@@ -106,11 +106,21 @@ def run_smoke():
     finally:
         if smoke.poll() is None:
             print("the start-up check did not finish; ending it", flush=True)
-        try:
-            os.killpg(smoke.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+            # Asked first, so that Xvfb removes its lock file; killed only when it does not listen.
+            end_group(smoke, signal.SIGTERM)
+            try:
+                smoke.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                pass
+        end_group(smoke, signal.SIGKILL)  # whatever is left of the group
         smoke.wait()
+
+
+def end_group(process, number):
+    try:
+        os.killpg(process.pid, number)
+    except ProcessLookupError:
+        pass
 
 
 def apt(prefix, *arguments, timeout):

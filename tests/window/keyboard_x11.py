@@ -4,7 +4,7 @@ a context menu event: the program is started on a folder of three song archives,
 corrected, renamed and given its name back with xdotool's keys alone. What it checks is what can
 be seen from outside: the files on the disk, and the windows the program shows.
 
-There is no window manager under xvfb-run, so nobody gives the main window the keyboard back
+There is no window manager on the test X server, so nobody gives the main window the keyboard back
 when a message closes; the script does that, as a window manager would."""
 import json
 import os
