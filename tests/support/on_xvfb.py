@@ -82,7 +82,6 @@ def main(argv):
             command = subprocess.Popen(argv, env=dict(os.environ, DISPLAY=f":{number}"))
             return command.wait()
         except Stopped as stopped:
-            stop(command, STOP_TIMEOUT)
             return 128 + stopped.args[0]
         finally:
             stop(command, STOP_TIMEOUT)
