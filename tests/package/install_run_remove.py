@@ -97,7 +97,7 @@ def check_control(deb):
 
 
 def run_smoke():
-    command = [sys.executable, args.on_xvfb, "--", sys.executable, args.smoke, PROGRAM]
+    command = [sys.executable, args.on_xvfb, sys.executable, args.smoke, PROGRAM]
     print("$ " + " ".join(command), flush=True)
     # Its own process group, so that Xvfb and the program go too when this run is cut short.
     smoke = subprocess.Popen(command, env=dict(os.environ, QT_QPA_PLATFORM="xcb"), start_new_session=True)

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Runs a command on an X server of its own: on_xvfb.py [--screen WxHxD] -- COMMAND...
+"""Runs a command on an X server of its own, a 1920x1080 screen: on_xvfb.py COMMAND...
 
 Xvfb picks a free display itself (-displayfd) and holds it from the moment it picks it. Picking a
-number first and starting the server after, as xvfb-run -a does, lets two tests started side by
-side take the same number, and the loser's program then talks to the winner's server and is
-refused. The server is ended with SIGTERM and waited for, so it removes its lock file; a server
-killed outright leaves one behind for every later run to step over.
+number first and starting the server after, as xvfb-run -a does, leaves a moment in which two
+tests started side by side can settle on the same number. The server is ended with SIGTERM and
+waited for, so it removes its lock file; a server killed outright leaves one behind for every
+later run to step over.
 
 Exits with the command's status; 1 when no server could be started."""
 import os
@@ -54,11 +54,6 @@ def stop(process, timeout):
 
 
 def main(argv):
-    screen = "1920x1080x24"
-    if argv[:1] == ["--screen"]:
-        screen, argv = argv[1], argv[2:]
-    if argv[:1] == ["--"]:
-        argv = argv[1:]
     if not argv:
         sys.exit(__doc__)
 
@@ -68,7 +63,7 @@ def main(argv):
     with tempfile.TemporaryFile() as log:
         try:
             read_fd, write_fd = os.pipe()
-            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen,
+            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24",
                                      "-nolisten", "tcp", "-noreset"],
                                     stdin=subprocess.DEVNULL, stdout=log, stderr=log, pass_fds=(write_fd,))
             os.close(write_fd)
