@@ -9,14 +9,14 @@ struct TOptions {
     std::string DiskTemp;  // a temporary folder on a disk
     std::string TmpfsTemp; // a temporary folder on a tmpfs
     std::string Python = "python3";
-    std::string PythonScript; // zipfile_reference.py
+    std::string PythonScript;      // zipfile_reference.py
     std::string SongFolders;       // a CustomLevels folder of song folders
     std::string SongFoldersScript; // songfolders_reference.py
-    std::string Program;      // the Tendrixer executable
-    std::string Minimal;      // minimal_window
-    std::string Hook;         // libshown_hook.so
-    std::string RealCorpus;   // real info.dat files (*.dat) for the text figure
-    std::string Only;         // comma-separated names of the parts to run; every part when empty
+    std::string Program;           // the Tendrixer executable
+    std::string Minimal;           // minimal_window
+    std::string Hook;              // libshown_hook.so
+    std::string RealCorpus;        // real info.dat files (*.dat) for the text figure
+    std::string Only;              // comma-separated names of the parts to run; every part when empty
     int Rounds = 5;
     int ManyRows = 10000;
     int SomeRows = 1000;

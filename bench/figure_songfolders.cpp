@@ -42,7 +42,8 @@ void SongFoldersBench(const TFigureRun &Run)
     Longest.clear();
     for (int Round = 0; Round < Options.Rounds; ++Round) {
         if (!Options.SongFoldersScript.empty()) {
-            const std::string Out = RunCapture({Options.Python, Options.SongFoldersScript, Options.SongFolders, "2"}, {});
+            const std::string Out =
+                RunCapture({Options.Python, Options.SongFoldersScript, Options.SongFolders, "2"}, {});
             if (const double Us = ValueAfter(Out, "us_per_folder"); Us > 0)
                 Python.push_back(Us);
             if (ValueAfter(Out, "found") != N)

@@ -29,7 +29,7 @@ constexpr int TickMs = 5;
 
 long long NowNs()
 {
-    timespec Now {};
+    timespec Now{};
     clock_gettime(CLOCK_MONOTONIC, &Now);
     return static_cast<long long>(Now.tv_sec) * 1000000000LL + Now.tv_nsec;
 }
@@ -90,11 +90,10 @@ private:
             List = View;
             std::printf("qt_version %s\n", qVersion());
             Say("list_ns %lld\n", NowNs());
-            QObject::connect(View->model(), &QAbstractItemModel::rowsInserted, this,
-                             [this](const QModelIndex &Parent) {
-                                 if (!Parent.isValid())
-                                     OnRows();
-                             });
+            QObject::connect(View->model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &Parent) {
+                if (!Parent.isValid())
+                    OnRows();
+            });
             QObject::connect(View->model(), &QAbstractItemModel::modelReset, this, [this] { OnRows(); });
             return true;
         }
@@ -150,7 +149,8 @@ void InstallWatcher()
     auto *Watcher = new TLoopWatcher;
     Watcher->setParent(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(Watcher);
-    QMetaObject::invokeMethod(Watcher, [Watcher] { Watcher->Start(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        Watcher, [Watcher] { Watcher->Start(); }, Qt::QueuedConnection);
 }
 
 } // namespace

@@ -18,9 +18,10 @@
 int ProfileChild(int argc, char **argv)
 {
     if (argc != 5) {
-        std::fprintf(stderr,
-                     "usage: %s --profile drop|sort|clear|pattern|toggle|reference|floor|libzip|member|archive CORPUS TMPDIR\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s --profile drop|sort|clear|pattern|toggle|reference|floor|libzip|member|archive CORPUS TMPDIR\n",
+            argv[0]);
         return 2;
     }
     const std::string What = argv[2];
@@ -28,8 +29,7 @@ int ProfileChild(int argc, char **argv)
     const std::string Temp = std::string(argv[4]) + "/";
     UseTempFolder(Temp);
     size_t Found = 0;
-    if (What == "drop" || What == "sort" || What == "clear" || What == "pattern" ||
-        What == "toggle") {
+    if (What == "drop" || What == "sort" || What == "clear" || What == "pattern" || What == "toggle") {
         QApplication App(argc, argv);
         TBenchWindow Window;
         Window.Drop(ToQt(Corpus, Corpus.size()));

@@ -21,7 +21,8 @@ protected:
             if (Window && Window->isTopLevel()) {
                 Seen = true;
                 // Queued: runs once the expose, and the paint it triggers, have been handled.
-                QMetaObject::invokeMethod(this, [] { Report(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [] { Report(); }, Qt::QueuedConnection);
             }
         }
         return false;
@@ -30,7 +31,7 @@ protected:
 private:
     static void Report()
     {
-        timespec Now {};
+        timespec Now{};
         clock_gettime(CLOCK_MONOTONIC, &Now);
         std::printf("shown_ns %lld\n", static_cast<long long>(Now.tv_sec) * 1000000000LL + Now.tv_nsec);
         std::fflush(stdout);

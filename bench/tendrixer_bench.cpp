@@ -118,15 +118,15 @@ int main(int argc, char **argv)
     int CorpusArgc = 1;
     QApplication App(CorpusArgc, argv);
 
-    utsname Uts {};
+    utsname Uts{};
     ::uname(&Uts);
     std::printf("machine: %s; %ld cores; drop workers %u; Linux %s; TMPDIR disk %s (%s), tmpfs %s (%s); "
                 "corpus on %s; Qt %s; libzip %s; %s; locale %s; load %s\n",
                 CpuModel().c_str(), ::sysconf(_SC_NPROCESSORS_ONLN), DefaultDropWorkers(), Uts.release,
-                Options.DiskTemp.c_str(),
-                FileSystemType(Options.DiskTemp).c_str(), Options.TmpfsTemp.c_str(),
+                Options.DiskTemp.c_str(), FileSystemType(Options.DiskTemp).c_str(), Options.TmpfsTemp.c_str(),
                 FileSystemType(Options.TmpfsTemp).c_str(), FileSystemType(Options.Corpus).c_str(), qVersion(),
-                zip_libzip_version(), PythonVersion(Options).c_str(), QLocale::system().name().toStdString().c_str(), LoadAverage().c_str());
+                zip_libzip_version(), PythonVersion(Options).c_str(), QLocale::system().name().toStdString().c_str(),
+                LoadAverage().c_str());
     uint64_t Bytes = 0;
     for (const std::string &Path : Corpus) {
         struct stat St {};

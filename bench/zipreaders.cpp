@@ -237,7 +237,7 @@ std::optional<std::string> FloorReadInfo(const std::string &ArchivePath)
     if (Method == 0) {
         std::memcpy(Out.data(), Raw.data() + DataStart, Unpacked);
     } else {
-        z_stream Z {};
+        z_stream Z{};
         if (inflateInit2(&Z, -MAX_WBITS) != Z_OK)
             return std::nullopt;
         Z.next_in = reinterpret_cast<Bytef *>(Raw.data() + DataStart);

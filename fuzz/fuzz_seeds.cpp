@@ -56,7 +56,7 @@ std::string MarkerInput(const std::string &Sub, const std::string &Src, int Occu
     Out += "\\ ";
     Out += Src;
     Out += static_cast<char>(Occurance + 2); // ConsumeIntegralInRange(-2, 12) takes one byte
-    Out += '\0';                              // small occurrence numbers
+    Out += '\0';                             // small occurrence numbers
     Out += IgnorCase ? '\1' : '\0';
     return Out;
 }
@@ -138,12 +138,12 @@ int main(int argc, char **argv)
                                });
         fs::remove_all(Scratch);
         // Covers: the first byte picks the side to decode to.
-        const unsigned char Gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0xFF,
-                                     0xFF, 0, 0, 0, '!', 0xF9, 4, 1, 0, 0, 0, 0, ',', 0, 0,
-                                     0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
-        Write(Out / "cover", {"\x01" + RawPng(16, 16, true), "\x10" + RawPng(300, 200, false),
-                              "\x01" + RawPng(20000, 20000, false),
-                              "\x20" + std::string(reinterpret_cast<const char *>(Gif), sizeof Gif)});
+        const unsigned char Gif[] = {'G',  'I', 'F', '8', '9', 'a',  1, 0, 1, 0,   0x80, 0, 0,   0xFF, 0xFF,
+                                     0xFF, 0,   0,   0,   '!', 0xF9, 4, 1, 0, 0,   0,    0, ',', 0,    0,
+                                     0,    0,   1,   0,   1,   0,    0, 2, 2, 'D', 1,    0, ';'};
+        Write(Out / "cover",
+              {"\x01" + RawPng(16, 16, true), "\x10" + RawPng(300, 200, false), "\x01" + RawPng(20000, 20000, false),
+               "\x20" + std::string(reinterpret_cast<const char *>(Gif), sizeof Gif)});
     } catch (const std::exception &e) {
         std::cerr << "fuzz_seeds: " << e.what() << "\n";
         return 1;

@@ -117,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     const TSongInfo Info = ParseInfoDat(Lines);
     FUZZ_CHECK(ParseInfoText(Bytes) == Info);
     std::vector<TJsonMember> Members;
-    const bool Json = ReadJsonMembers(JoinedByLf(Lines), [](std::string_view) { return 1u; }, Members);
+    const bool Json = ReadJsonMembers(
+        JoinedByLf(Lines), [](std::string_view) { return 1u; }, Members);
     const size_t TextSize = Joined(Lines).size();
     if (Json) {
         const std::string Again = "{\"_songName\":" + JsonString(Info.SongName) +

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define FUZZ_CHECK(Condition)                                                                          \
-    do {                                                                                               \
-        if (!(Condition)) {                                                                            \
+#define FUZZ_CHECK(Condition)                                                                        \
+    do {                                                                                             \
+        if (!(Condition)) {                                                                          \
             std::fprintf(stderr, "invariant broken at %s:%d: %s\n", __FILE__, __LINE__, #Condition); \
-            std::abort();                                                                              \
-        }                                                                                              \
+            std::abort();                                                                            \
+        }                                                                                            \
     } while (0)

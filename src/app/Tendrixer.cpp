@@ -81,8 +81,8 @@ int Answer(const TCommandLine &Command)
         Print(stdout, VersionText());
         return EXIT_SUCCESS;
     case TCommandLine::PrintNames:
-        return PrintNames(Command.Paths, {Command.Pattern.value_or(TNamePattern()), Command.Json, Command.Hash},
-                          stdout, stderr);
+        return PrintNames(Command.Paths, {Command.Pattern.value_or(TNamePattern()), Command.Json, Command.Hash}, stdout,
+                          stderr);
     case TCommandLine::RenameFiles:
         return RenameFiles(Command.Paths, Command.Pattern.value_or(TNamePattern()), stdout, stderr);
     case TCommandLine::BadUse:
@@ -127,9 +127,8 @@ int main(int argc, char *argv[])
     Form.show();
     if (!Command.Paths.empty()) {
         // Read once the window is up, so that the progress and messages have it to stand on.
-        QTimer::singleShot(0, &Form, [&Form, Paths = Command.Paths]() mutable {
-            Form.OpenCommandLinePaths(std::move(Paths));
-        });
+        QTimer::singleShot(0, &Form,
+                           [&Form, Paths = Command.Paths]() mutable { Form.OpenCommandLinePaths(std::move(Paths)); });
     }
     App.exec();
     TendrixForm = nullptr;

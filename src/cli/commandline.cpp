@@ -16,40 +16,40 @@ class TCommandLineTexts {
 
 struct TParser {
     QCommandLineParser Parser;
-    QCommandLineOption Help {{QStringLiteral("h"), QStringLiteral("help")},
-                             TCommandLineTexts::tr("Shows this help and exits.")};
-    QCommandLineOption Version {{QStringLiteral("v"), QStringLiteral("version")},
-                                TCommandLineTexts::tr("Shows the program's version and exits.")};
-    QCommandLineOption Pattern {QStringLiteral("pattern"),
-                                TCommandLineTexts::tr("Names the songs by PATTERN in this run only, as the window's "
-                                                      "\"Name pattern\" box does: {author}, {song}, {mapper}, "
-                                                      "{levels} and {key} stand for the song's values, e.g. "
-                                                      "\"{key} ({song} - {mapper})\". Nothing is kept for "
-                                                      "later runs."),
-                                QStringLiteral("PATTERN")};
-    QCommandLineOption Print {QStringLiteral("print"),
-                              TCommandLineTexts::tr("Prints, without opening a window and without changing anything, "
-                                                    "a line for each song archive among the paths: the path, a tab, "
-                                                    "its proposed name, a tab, and what is wrong with that name. "
-                                                    "Exits with 0 when nothing is wrong, 1 when something is.")};
-    QCommandLineOption Json {QStringLiteral("json"),
-                             TCommandLineTexts::tr("With --print: one JSON object per line instead, with the members "
-                                                   "path, name, songName, songAuthor, levelAuthor, levels, key and "
-                                                   "warnings (each with a code and its text). Bytes of a path that "
-                                                   "are no UTF-8 are written as \\udc80 to \\udcff, which "
-                                                   "Python's os.fsencode turns back into the path.")};
-    QCommandLineOption Hash {QStringLiteral("hash"),
-                             TCommandLineTexts::tr("With --print --json: each line also has the member hash, the "
-                                                   "map's hash as 40 hex digits, or null where it cannot be "
-                                                   "computed.")};
-    QCommandLineOption Rename {QStringLiteral("rename"),
-                               TCommandLineTexts::tr("Renames, without opening a window, every song archive among "
-                                                     "the paths whose proposed name has no warning, exactly as "
-                                                     "\"Rename Checked Files\" does, never over another file; one "
-                                                     "whose name has a warning is left as it is. Prints a line for "
-                                                     "each: the old path, \"→\" and the new name, or why it "
-                                                     "keeps its name. Exits with 0 when every archive has its "
-                                                     "name, 1 when some were left.")};
+    QCommandLineOption Help{{QStringLiteral("h"), QStringLiteral("help")},
+                            TCommandLineTexts::tr("Shows this help and exits.")};
+    QCommandLineOption Version{{QStringLiteral("v"), QStringLiteral("version")},
+                               TCommandLineTexts::tr("Shows the program's version and exits.")};
+    QCommandLineOption Pattern{QStringLiteral("pattern"),
+                               TCommandLineTexts::tr("Names the songs by PATTERN in this run only, as the window's "
+                                                     "\"Name pattern\" box does: {author}, {song}, {mapper}, "
+                                                     "{levels} and {key} stand for the song's values, e.g. "
+                                                     "\"{key} ({song} - {mapper})\". Nothing is kept for "
+                                                     "later runs."),
+                               QStringLiteral("PATTERN")};
+    QCommandLineOption Print{QStringLiteral("print"),
+                             TCommandLineTexts::tr("Prints, without opening a window and without changing anything, "
+                                                   "a line for each song archive among the paths: the path, a tab, "
+                                                   "its proposed name, a tab, and what is wrong with that name. "
+                                                   "Exits with 0 when nothing is wrong, 1 when something is.")};
+    QCommandLineOption Json{QStringLiteral("json"),
+                            TCommandLineTexts::tr("With --print: one JSON object per line instead, with the members "
+                                                  "path, name, songName, songAuthor, levelAuthor, levels, key and "
+                                                  "warnings (each with a code and its text). Bytes of a path that "
+                                                  "are no UTF-8 are written as \\udc80 to \\udcff, which "
+                                                  "Python's os.fsencode turns back into the path.")};
+    QCommandLineOption Hash{QStringLiteral("hash"),
+                            TCommandLineTexts::tr("With --print --json: each line also has the member hash, the "
+                                                  "map's hash as 40 hex digits, or null where it cannot be "
+                                                  "computed.")};
+    QCommandLineOption Rename{QStringLiteral("rename"),
+                              TCommandLineTexts::tr("Renames, without opening a window, every song archive among "
+                                                    "the paths whose proposed name has no warning, exactly as "
+                                                    "\"Rename Checked Files\" does, never over another file; one "
+                                                    "whose name has a warning is left as it is. Prints a line for "
+                                                    "each: the old path, \"→\" and the new name, or why it "
+                                                    "keeps its name. Exits with 0 when every archive has its "
+                                                    "name, 1 when some were left.")};
     // The toolkit's options that take a value, whose values are no paths.
     QStringList ToolkitValued;
 
@@ -73,8 +73,8 @@ struct TParser {
         // The options that Qt's applications take for themselves, as Qt's own documents list them.
         Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         for (const char *Name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-                                 "qwindowicon", "qwindowtitle", "session", "display", "geometry", "style",
-                                 "stylesheet", "name", "title", "visual", "ncols", "cmap", "qmljsdebugger"}) {
+                                 "qwindowicon", "qwindowtitle", "session", "display", "geometry", "style", "stylesheet",
+                                 "name", "title", "visual", "ncols", "cmap", "qmljsdebugger"}) {
             AddHidden(Name, true);
             ToolkitValued << QLatin1Char('-') + QLatin1String(Name) << QStringLiteral("--") + QLatin1String(Name);
         }
@@ -157,7 +157,8 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
         TPatternError Error;
         Result.Pattern = TNamePattern::TryParse(Text.toStdString(), &Error);
         if (!Result.Pattern)
-            return Bad(TCommandLineTexts::tr("The name pattern \"%1\" cannot work: %2").arg(Text, PatternErrorText(Error)));
+            return Bad(
+                TCommandLineTexts::tr("The name pattern \"%1\" cannot work: %2").arg(Text, PatternErrorText(Error)));
     }
     const bool Print = Parser.Parser.isSet(Parser.Print);
     const bool Rename = Parser.Parser.isSet(Parser.Rename);
@@ -204,16 +205,17 @@ QString UsageText()
     QString Text = TParser().Parser.helpText();
     // The parser cannot know the program's name before an application object exists.
     const qsizetype LineEnd = Text.indexOf(QLatin1Char('\n'));
-    Text.replace(0, LineEnd, TCommandLineTexts::tr("Usage: Tendrixer [--help] [--version] [--pattern PATTERN] "
-                                                  "[--print [--json [--hash]] | --rename] [PATH...]"));
+    Text.replace(0, LineEnd,
+                 TCommandLineTexts::tr("Usage: Tendrixer [--help] [--version] [--pattern PATTERN] "
+                                       "[--print [--json [--hash]] | --rename] [PATH...]"));
     return Text;
 }
 
 QString VersionText()
 {
     const TAppDetails Details = GetAppDetails();
-    const QString Name = Details.ProductName.empty() ? QStringLiteral("Tendrixer")
-                                                     : QString::fromStdString(Details.ProductName);
+    const QString Name =
+        Details.ProductName.empty() ? QStringLiteral("Tendrixer") : QString::fromStdString(Details.ProductName);
     return QStringLiteral("%1 %2.%3.%4.%5\n")
         .arg(Name)
         .arg(Details.Major)

@@ -22,7 +22,7 @@ struct TCommandLine {
     std::optional<TNamePattern> Pattern;
     bool Json = false; // --print --json: a JSON object per line
     bool Hash = false; // --print --json --hash: with each map's hash
-    QString Error; // BadUse: what was wrong
+    QString Error;     // BadUse: what was wrong
 };
 
 // Reads argv. The window's toolkit takes its own options (-platform, -style, ...) out of argv

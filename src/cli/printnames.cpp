@@ -10,7 +10,7 @@ namespace {
 
 // What the warnings are called in JSON: fixed, so that scripts can rely on them.
 constexpr std::pair<TNameWarning, std::string_view> WarningCodes[] = {
-    {nwNoValues, "no-song-values"},         {nwSameMap, "duplicate-map"},
+    {nwNoValues, "no-song-values"},          {nwSameMap, "duplicate-map"},
     {nwOtherMap, "different-map-same-name"}, {nwSameAsOtherRow, "same-name-in-folder"},
     {nwTakenOnDisk, "name-taken"},           {nwTooLong, "name-too-long"},
 };

@@ -21,8 +21,8 @@ unsigned DefaultDropWorkers()
 TDropPipeline::TDropPipeline(std::vector<std::string> Dropped, TSongReader Reader, std::function<void()> Wake,
                              TOptions Options, TWorkerPool *Pool)
     : Reader_(std::move(Reader)), Pattern_(std::move(Options.Pattern)), Wake_(std::move(Wake)),
-      Dropped_(std::move(Dropped)), ReportMissing_(Options.ReportMissing),
-      SongFolders_(Options.SongFolders), Pool_(Pool)
+      Dropped_(std::move(Dropped)), ReportMissing_(Options.ReportMissing), SongFolders_(Options.SongFolders),
+      Pool_(Pool)
 {
     const unsigned Wanted = Options.Workers ? Options.Workers : DefaultDropWorkers();
     if (!Pool_) {
@@ -169,8 +169,8 @@ void TDropPipeline::Propose(TDropResult &Result)
     Result.NameMax = NameMaxOf(Folder);
     const std::string Key = Pattern_.Uses(TNameField::Key) ? MapKeyOf(Name, Result.SongFolder) : std::string();
     Result.NewName =
-        ComposeNewFilename(Pattern_, NameValues(Info.SongAuthor, Info.SongName, Info.LevelAuthor, Info.Levels, Key), Name,
-                           Result.NameMax, !Result.SongFolder);
+        ComposeNewFilename(Pattern_, NameValues(Info.SongAuthor, Info.SongName, Info.LevelAuthor, Info.Levels, Key),
+                           Name, Result.NameMax, !Result.SongFolder);
     Result.NoValues = !HasNameValues(Info.SongAuthor, Info.SongName);
     Result.NameTaken = NameTakenOnDisk(Folder, Result.NewName, Name, Result.Identity);
 }

@@ -24,10 +24,10 @@
 // One file of the drop as it was read.
 struct TDropResult {
     std::string Path;
-    bool SongFolder = false; // a song folder, read where it lies, rather than an archive
-    std::optional<TSongInfo> Info; // nullopt: no song archive, so no row
+    bool SongFolder = false;               // a song folder, read where it lies, rather than an archive
+    std::optional<TSongInfo> Info;         // nullopt: no song archive, so no row
     std::optional<TFileIdentity> Identity; // nullopt: the reader could not tell
-    std::optional<TDropError> Failure; // the drop stopped at this file, for this reason
+    std::optional<TDropError> Failure;     // the drop stopped at this file, for this reason
     // With Info: the longest name its folder takes, the name its values propose there, and
     // whether another file already has that name. Worked out here, beside the reading, as the
     // look on the disk costs the window's thread more than making the row.
@@ -44,10 +44,10 @@ unsigned DefaultDropWorkers();
 class TDropPipeline {
 public:
     struct TOptions {
-        unsigned Workers = 0;        // 0: DefaultDropWorkers(); at most the pool's size
-        bool ReportMissing = false;  // a dropped path that does not exist is passed over, not read
-        bool SongFolders = false;    // song folders are read as songs, not walked for archives
-        TNamePattern Pattern;        // what the proposed names are made by
+        unsigned Workers = 0;       // 0: DefaultDropWorkers(); at most the pool's size
+        bool ReportMissing = false; // a dropped path that does not exist is passed over, not read
+        bool SongFolders = false;   // song folders are read as songs, not walked for archives
+        TNamePattern Pattern;       // what the proposed names are made by
     };
 
     // Starts at once, on Pool's threads, or on threads of its own when none is given; a pool
@@ -94,24 +94,24 @@ private:
     std::function<void()> Wake_;
 
     mutable std::mutex Lock_;
-    std::condition_variable Found_;      // more files found, the walk over, or a stop
+    std::condition_variable Found_; // more files found, the walk over, or a stop
     std::vector<std::string> Dropped_;
     bool ReportMissing_ = false;
     bool SongFolders_ = false;
-    std::vector<TFoundFile> Files_;        // as the walk finds them; complete once it is over
+    std::vector<TFoundFile> Files_;                     // as the walk finds them; complete once it is over
     std::unordered_map<std::string, size_t> NameMaxes_; // by folder, asked of the system once
-    std::vector<TPassedOver> PassedOver_;  // complete once the walk is over
+    std::vector<TPassedOver> PassedOver_;               // complete once the walk is over
     // One per file, set once read. Each result is its own allocation: one block for a whole big
     // drop would raise the allocator's threshold for giving memory back, and keep it.
     std::vector<std::unique_ptr<TDropResult>> Results_;
-    size_t Taken_ = 0;                     // consumer's side; also guarded by Lock_
-    size_t End_ = SIZE_MAX;                // nothing at or after this is handed out
+    size_t Taken_ = 0;      // consumer's side; also guarded by Lock_
+    size_t End_ = SIZE_MAX; // nothing at or after this is handed out
     bool WakeArmed_ = true;
 
-    std::atomic<bool> Stopping_ {false};
-    std::atomic<bool> ScanDone_ {false};
-    std::atomic<size_t> FoundCount_ {0};
-    size_t Next_ = 0;                      // the next file a worker reads
+    std::atomic<bool> Stopping_{false};
+    std::atomic<bool> ScanDone_{false};
+    std::atomic<size_t> FoundCount_{0};
+    size_t Next_ = 0; // the next file a worker reads
     std::unique_ptr<TWorkerPool> OwnPool_;
     TWorkerPool *Pool_;
     unsigned Workers_ = 0;

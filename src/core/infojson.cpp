@@ -12,7 +12,7 @@ namespace {
 
 // Bytes that end the plain run of a string: its closing quote, an escape, a line break.
 constexpr auto StringStops = [] {
-    std::array<bool, 256> Table {};
+    std::array<bool, 256> Table{};
     Table['"'] = Table['\\'] = Table['\r'] = Table['\n'] = true;
     return Table;
 }();

@@ -38,7 +38,7 @@ private:
 
     enum TState : uint8_t { ExpectValue, ExpectKey, AfterValue, CloseEmpty, Over, Failed };
     const char *p;
-    const char *Last; // one past the text
+    const char *Last;       // one past the text
     std::vector<char> Open; // the containers around p, innermost last: '{' or '['
     TState State = ExpectValue;
     TKind Kind_ = Error;

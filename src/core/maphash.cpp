@@ -133,9 +133,9 @@ bool Pass(bool &Read)
 }
 
 struct TNamedFiles {
-    std::vector<std::string> Old;    // "_beatmapFilename" in set order
-    std::vector<std::string> New;    // per difficulty: beatmap, then lightshow when named
-    std::vector<std::string> Audio;  // "audioDataFilename", when named
+    std::vector<std::string> Old;   // "_beatmapFilename" in set order
+    std::vector<std::string> New;   // per difficulty: beatmap, then lightshow when named
+    std::vector<std::string> Audio; // "audioDataFilename", when named
 };
 
 bool ReadOldSets(TReader &Json, TNamedFiles &Files)
@@ -218,7 +218,7 @@ public:
     }
     std::optional<TMapHash> Finish()
     {
-        TMapHash Hash {};
+        TMapHash Hash{};
         unsigned Length = 0;
         if (!Ok_ || EVP_DigestFinal_ex(Ctx_.get(), Hash.data(), &Length) != 1 || Length != Hash.size())
             return std::nullopt;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
-TNameBook::TNameBook(TMapHashReader ReadMapHash) : ReadMapHash_(std::move(ReadMapHash)) {}
+TNameBook::TNameBook(TMapHashReader ReadMapHash) : ReadMapHash_(std::move(ReadMapHash))
+{
+}
 
 const std::vector<TRowId> &TNameBook::RowsIn(const TMapGroups &Groups, const std::string &Key)
 {
@@ -288,8 +290,7 @@ void TNameBook::File(TEntry &Entry, std::string_view Name, bool NoValues, std::o
 {
     const std::string_view Folder = Entry.Folder;
     Entry.NoValues = NoValues;
-    Entry.Taken = Taken ? *Taken
-                        : NameTakenOnDisk(Folder, Name, FileNameOf(Entry.File.Path), Entry.File.Identity);
+    Entry.Taken = Taken ? *Taken : NameTakenOnDisk(Folder, Name, FileNameOf(Entry.File.Path), Entry.File.Identity);
     MarkChanged(Entry);
     if (Entry.Group != NoGroup && Entry.Name() == Name)
         return;
@@ -409,8 +410,7 @@ void TNameBook::RecheckDisk(TRowId Row)
     if (Found == Rows_.end() || Found->second.Group == NoGroup)
         return;
     TEntry &Entry = Found->second;
-    const bool Taken = NameTakenOnDisk(Entry.Folder, Entry.Name(), FileNameOf(Entry.File.Path),
-                                       Entry.File.Identity);
+    const bool Taken = NameTakenOnDisk(Entry.Folder, Entry.Name(), FileNameOf(Entry.File.Path), Entry.File.Identity);
     if (Taken != Entry.Taken) {
         Entry.Taken = Taken;
         MarkChanged(Entry);

@@ -142,7 +142,7 @@ private:
     struct TArrangement {
         uint64_t Generation = 0;
         std::vector<TRowId> Rows;
-        std::vector<TEntry *> Entries; // by proposal; nullptr for a row not in the book
+        std::vector<TEntry *> Entries;                              // by proposal; nullptr for a row not in the book
         std::vector<std::pair<std::string_view, size_t>> PerFolder; // the rows of each folder
         bool EveryRowOnce = false;
     };

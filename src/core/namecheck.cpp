@@ -97,7 +97,7 @@ std::optional<TFolderListing::TStamp> TFolderListing::StampOf(const std::string 
 std::optional<TFolderListing> TFolderListing::Read(const std::string &Folder)
 {
     const std::optional<TStamp> Before = FolderTimesTell(Folder) ? StampOf(Folder) : std::nullopt;
-    timespec Now {};
+    timespec Now{};
     ::clock_gettime(CLOCK_REALTIME, &Now);
     const std::unique_ptr<DIR, int (*)(DIR *)> Dir(::opendir(Folder.empty() ? "." : Folder.c_str()), ::closedir);
     if (!Dir)

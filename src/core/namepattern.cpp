@@ -8,7 +8,7 @@
 struct TNamePattern::TNode {
     enum TKind : uint8_t { Literal, Placeholder, Group };
     TKind Kind = Literal;
-    std::string Text;        // Literal: the text, its blanks tidied; Group: its two brackets
+    std::string Text; // Literal: the text, its blanks tidied; Group: its two brackets
     TNameField Field = TNameField::Song;
     std::vector<TNode> Inner; // Group
 };
@@ -97,7 +97,7 @@ TRendered RenderNodes(const TNodes &Nodes, const TValues &Values, std::string &O
     TRendered Result;
     size_t ValueCount = 0;
     size_t RunBegin = First, RunEnd = First; // the text right before the next value
-    bool NewRun = true; // the next text starts a run of its own, replacing the one before
+    bool NewRun = true;                      // the next text starts a run of its own, replacing the one before
     size_t SoleBegin = None, SoleEnd = None;
     for (size_t i = First; i < Last; ++i) {
         const TNodeT &Node = Nodes[i];
@@ -158,9 +158,13 @@ TRendered RenderNodes(const TNodes &Nodes, const TValues &Values, std::string &O
 
 } // namespace
 
-TNamePattern::TNamePattern() : TNamePattern(*TryParse(DefaultNamePattern)) {}
+TNamePattern::TNamePattern() : TNamePattern(*TryParse(DefaultNamePattern))
+{
+}
 
-TNamePattern::TNamePattern(std::shared_ptr<const TParsed> Parsed) : Parsed_(std::move(Parsed)) {}
+TNamePattern::TNamePattern(std::shared_ptr<const TParsed> Parsed) : Parsed_(std::move(Parsed))
+{
+}
 
 std::optional<TNamePattern> TNamePattern::TryParse(std::string_view Text, TPatternError *Error)
 {
@@ -274,8 +278,8 @@ std::string MapKeyOf(std::string_view FileName, bool IsFolder)
     if (!IsFolder)
         Stem.remove_suffix(FileExtension(FileName).size());
     size_t Digits = 0;
-    while (Digits < Stem.size() && Digits <= 6 && std::string_view("0123456789abcdefABCDEF").find(Stem[Digits]) !=
-                                                     std::string_view::npos)
+    while (Digits < Stem.size() && Digits <= 6 &&
+           std::string_view("0123456789abcdefABCDEF").find(Stem[Digits]) != std::string_view::npos)
         ++Digits;
     if (Digits == 0 || Digits > 6)
         return {};

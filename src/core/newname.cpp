@@ -37,7 +37,7 @@ std::string Shortened(std::string_view Value, size_t Bytes)
 // Control characters and what Windows refuses in a name; a table, as every byte of every value
 // of every row passes here whenever a pattern changes.
 constexpr std::array<bool, 256> LeftOutOfNames = [] {
-    std::array<bool, 256> Table {};
+    std::array<bool, 256> Table{};
     for (unsigned c = 0; c < 0x20; ++c)
         Table[c] = true;
     Table[0x7F] = true;

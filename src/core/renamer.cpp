@@ -145,7 +145,7 @@ TRenameOutcome MoveNoReplace(const std::string &OldPath, const std::string &NewP
         // A folder has no hard links and can be renamed over an empty folder only, and a FAT
         // driver without the flag (fusefat) loses a renamed folder's contents: a song folder
         // is moved by the no-replace rename or not at all.
-        if (struct stat Old {}; ::lstat(OldPath.c_str(), &Old) == 0 && S_ISDIR(Old.st_mode))
+        if (struct stat Old{}; ::lstat(OldPath.c_str(), &Old) == 0 && S_ISDIR(Old.st_mode))
             return Failed(TRenameProblem::NoSafeFolderRename);
         return MoveByLink(OldPath, NewPath, Calls);
     }
@@ -194,7 +194,7 @@ std::vector<TRenameOutcome> RenameAll(const std::vector<TRenameRequest> &Request
             // The moved file, as undo must find it again: a rename keeps the inode.
             struct stat Moved {};
             if (Steps && ::lstat(NewPath.c_str(), &Moved) == 0)
-                (*Steps)[Outcomes.size() - 1] = TRenameStep {Request.OldPath, std::move(NewPath), IdentityOf(Moved)};
+                (*Steps)[Outcomes.size() - 1] = TRenameStep{Request.OldPath, std::move(NewPath), IdentityOf(Moved)};
         }
     }
     return Outcomes;

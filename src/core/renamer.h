@@ -60,8 +60,8 @@ using TRenameCall = int (*)(const char *OldPath, const char *NewPath);
 using TCreateCall = int (*)(const char *Path);
 int RenameNoReplaceCall(const char *OldPath, const char *NewPath); // renameat2, RENAME_NOREPLACE
 int LinkCall(const char *OldPath, const char *NewPath);            // link
-int CreateExclusiveCall(const char *Path);                          // open O_CREAT|O_EXCL, close
-int PlainRenameCall(const char *OldPath, const char *NewPath);      // rename, which replaces
+int CreateExclusiveCall(const char *Path);                         // open O_CREAT|O_EXCL, close
+int PlainRenameCall(const char *OldPath, const char *NewPath);     // rename, which replaces
 
 struct TMoveCalls {
     TRenameCall RenameNoReplace = RenameNoReplaceCall;

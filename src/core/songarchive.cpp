@@ -30,9 +30,10 @@ std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, std::o
     return ReadInfo(Archive.get());
 }
 
-bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
-                             const std::function<std::optional<std::vector<std::string>>(std::string_view Info)> &NamesFor,
-                             const std::function<void(std::string_view Bytes)> &Sink, uint64_t Limit)
+bool ReadInfoAndNamedMembers(
+    const std::string &ArchivePath,
+    const std::function<std::optional<std::vector<std::string>>(std::string_view Info)> &NamesFor,
+    const std::function<void(std::string_view Bytes)> &Sink, uint64_t Limit)
 {
     const TZipArchive Archive = OpenZipArchive(ArchivePath);
     zip_t *Za = Archive.get();
@@ -63,7 +64,8 @@ bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
         const zip_int64_t Index = LocateNamedMember(Za, Name);
         if (Index < 0)
             continue;
-        const bool Again = std::find(Names->begin() + static_cast<std::ptrdiff_t>(i) + 1, Names->end(), Name) != Names->end();
+        const bool Again =
+            std::find(Names->begin() + static_cast<std::ptrdiff_t>(i) + 1, Names->end(), Name) != Names->end();
         std::string *Keep = Again ? &Kept.emplace_back(Name, std::string()).second : nullptr;
         const bool Read = ReadMember(Za, Index, Limit - Passed, [&](std::string_view Piece) {
             if (Keep && KeptBytes + Piece.size() > MaxInfoFileSize) {
@@ -87,7 +89,7 @@ bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
 std::optional<TSongInfo> ReadSongArchive(const std::string &FileName, std::optional<TFileIdentity> *Identity)
 {
     // A song folder is read where it lies: there is nothing to extract.
-    if (struct stat St {}; ::stat(FileName.c_str(), &St) == 0 && S_ISDIR(St.st_mode)) {
+    if (struct stat St{}; ::stat(FileName.c_str(), &St) == 0 && S_ISDIR(St.st_mode)) {
         const std::optional<std::string> Info = ReadFolderInfo(FileName, Identity);
         if (!Info)
             return std::nullopt;

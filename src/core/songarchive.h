@@ -37,10 +37,10 @@ inline constexpr uint64_t MaxNamedMembersSize = 256u * 1024u * 1024u;
 // a link, is passed over, as the game passes over a missing file. false, with Sink perhaps partly
 // fed, when ReadInfoMember would give nullopt, NamesFor gives nullopt, a name has a folder part,
 // or a member is damaged, or they exceed Limit.
-bool ReadInfoAndNamedMembers(const std::string &ArchivePath,
-                             const std::function<std::optional<std::vector<std::string>>(std::string_view Info)> &NamesFor,
-                             const std::function<void(std::string_view Bytes)> &Sink,
-                             uint64_t Limit = MaxNamedMembersSize);
+bool ReadInfoAndNamedMembers(
+    const std::string &ArchivePath,
+    const std::function<std::optional<std::vector<std::string>>(std::string_view Info)> &NamesFor,
+    const std::function<void(std::string_view Bytes)> &Sink, uint64_t Limit = MaxNamedMembersSize);
 
 // Reads one dropped file. nullopt: not a song archive (no row, no message). Throws TDropError
 // (droperror.h) when the temporary folder cannot be made or the copy cannot be read back. Leaves

@@ -90,9 +90,10 @@ std::optional<std::string> ReadFolderInfo(const std::string &FolderPath, std::op
     return ReadInfo(Dir.get().Fd);
 }
 
-bool ReadFolderInfoAndNamedFiles(const std::string &FolderPath,
-                                 const std::function<std::optional<std::vector<std::string>>(std::string_view Info)> &NamesFor,
-                                 const std::function<void(std::string_view Bytes)> &Sink, uint64_t Limit)
+bool ReadFolderInfoAndNamedFiles(
+    const std::string &FolderPath,
+    const std::function<std::optional<std::vector<std::string>>(std::string_view Info)> &NamesFor,
+    const std::function<void(std::string_view Bytes)> &Sink, uint64_t Limit)
 {
     const TFd Dir = OpenFolder(FolderPath, nullptr);
     if (!Dir)

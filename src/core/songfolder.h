@@ -21,13 +21,14 @@ int OpenFolderEntry(int DirFd, const std::string &Name);
 // The bytes of the song folder's info.dat. nullopt when FolderPath is no folder, or its info.dat
 // is missing, no regular file, unreadable or larger than MaxInfoFileSize. Identity (if given)
 // gets the folder, as soon as it is known to be one.
-std::optional<std::string> ReadFolderInfo(const std::string &FolderPath, std::optional<TFileIdentity> *Identity = nullptr);
+std::optional<std::string> ReadFolderInfo(const std::string &FolderPath,
+                                          std::optional<TFileIdentity> *Identity = nullptr);
 
 // As ReadInfoAndNamedMembers (songarchive.h) does for an archive: NamesFor gets info.dat's bytes
 // and lists files; Sink gets the bytes of each listed file that is there, in that order. false
 // when info.dat cannot be read, NamesFor gives nullopt, a name has a folder part, a file cannot
 // be read, or together they exceed Limit.
-bool ReadFolderInfoAndNamedFiles(const std::string &FolderPath,
-                                 const std::function<std::optional<std::vector<std::string>>(std::string_view Info)> &NamesFor,
-                                 const std::function<void(std::string_view Bytes)> &Sink,
-                                 uint64_t Limit = MaxNamedMembersSize);
+bool ReadFolderInfoAndNamedFiles(
+    const std::string &FolderPath,
+    const std::function<std::optional<std::vector<std::string>>(std::string_view Info)> &NamesFor,
+    const std::function<void(std::string_view Bytes)> &Sink, uint64_t Limit = MaxNamedMembersSize);

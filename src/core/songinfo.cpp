@@ -49,7 +49,7 @@ static_assert(std::size(Version4KeyRules) == RuleCount, "one bit per rule in eac
 
 // The letters that follow the opening quote of some key: any other quote is passed over at once.
 constexpr auto KeyLetters = [] {
-    std::array<bool, 256> Table {};
+    std::array<bool, 256> Table{};
     for (const TKeyRule &Rule : KeyRules)
         Table[static_cast<unsigned char>(Rule.Key[1])] = true;
     for (const TKeyRule &Rule : Version4KeyRules)
@@ -229,7 +229,7 @@ struct TKeyName {
     unsigned Bits;
 };
 constexpr auto KeyNames = [] {
-    std::array<TKeyName, 2 * RuleCount + 2> Names {};
+    std::array<TKeyName, 2 * RuleCount + 2> Names{};
     const auto Bare = [](std::string_view Quoted) { return Quoted.substr(1, Quoted.size() - 2); };
     for (unsigned i = 0; i < RuleCount; ++i) {
         Names[i] = {Bare(KeyRules[i].Key), 1u << i};
@@ -244,7 +244,7 @@ constexpr auto KeyNames = [] {
 // over by their length alone, and the others meet one or two candidates.
 constexpr size_t MaxKeyNameSize = 31;
 constexpr auto KeysBySize = [] {
-    std::array<std::array<int8_t, 3>, MaxKeyNameSize + 1> Table {};
+    std::array<std::array<int8_t, 3>, MaxKeyNameSize + 1> Table{};
     for (auto &Row : Table)
         Row.fill(-1);
     for (size_t i = 0; i < KeyNames.size(); ++i) {

@@ -34,8 +34,8 @@ private:
     std::mutex Lock_;
     std::condition_variable Changed_;
     std::function<void(unsigned)> Task_;
-    unsigned Count_ = 0;    // threads the current task runs on
-    unsigned Running_ = 0;  // of those, not yet returned
+    unsigned Count_ = 0;   // threads the current task runs on
+    unsigned Running_ = 0; // of those, not yet returned
     unsigned long Round_ = 0;
     bool Ending_ = false;
     std::vector<std::thread> Threads_;

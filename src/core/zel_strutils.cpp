@@ -60,8 +60,7 @@ int64_t Zel_CountStr(std::string_view SubStr, std::string_view SourceStr, bool I
     return Count;
 }
 
-std::string Zel_GetStrBetweenMarkers(std::string_view Marker, std::string_view AText, int64_t Occurance,
-                                     bool IgnorCase)
+std::string Zel_GetStrBetweenMarkers(std::string_view Marker, std::string_view AText, int64_t Occurance, bool IgnorCase)
 {
     // Beyond this, 2n-1 overflows; no text holds that many markers anyway.
     if (Occurance < 1 || Occurance > INT64_MAX / 2)

@@ -94,7 +94,8 @@ private:
         case ZIP_SOURCE_CLOSE:
             return 0;
         case ZIP_SOURCE_SEEK: {
-            const zip_int64_t To = zip_source_seek_compute_offset(Self->Offset_, Self->Size_, Data, Length, &Self->Error_);
+            const zip_int64_t To =
+                zip_source_seek_compute_offset(Self->Offset_, Self->Size_, Data, Length, &Self->Error_);
             if (To < 0)
                 return -1;
             Self->Offset_ = static_cast<zip_uint64_t>(To);

@@ -122,8 +122,8 @@ QString UndoReportText(int GivenBack, const std::vector<TUndoFailure> &Failures)
                        : TTexts::tr("%1 archives have their old names again.").arg(QString::number(GivenBack));
     QStringList Lines;
     for (const TUndoFailure &Failure : Failures)
-        Lines << TTexts::tr("%1 keeps its name instead of %2: %3")
-                     .arg(Failure.NewName, Failure.OldName, Failure.Reason);
+        Lines
+            << TTexts::tr("%1 keeps its name instead of %2: %3").arg(Failure.NewName, Failure.OldName, Failure.Reason);
     return Text + ListedLines(Lines);
 }
 

@@ -110,8 +110,7 @@ std::u16string TranslationTableName(std::uint16_t Language, std::uint16_t CodePa
 }
 
 struct TVersionTexts {
-    std::string ProductName, LegalCopyright, LegalTrademarks, Comments, CompanyName,
-        FileDescription, ProductVersion;
+    std::string ProductName, LegalCopyright, LegalTrademarks, Comments, CompanyName, FileDescription, ProductVersion;
 };
 
 // The string table named by the translation list, else the first one.

@@ -8,9 +8,8 @@
 
 #include <unistd.h>
 
-std::string ComposeWindowAppCaption(const TAppDetails &AppDetails, std::int32_t CurrentYear,
-                                    std::int32_t StartYear, const std::string &WindowCaption,
-                                    bool ShowCopyrightYears, bool ShowBuild)
+std::string ComposeWindowAppCaption(const TAppDetails &AppDetails, std::int32_t CurrentYear, std::int32_t StartYear,
+                                    const std::string &WindowCaption, bool ShowCopyrightYears, bool ShowBuild)
 {
     const std::string AppName =
         AppDetails.ProductName.empty() ? std::string("No Productname ") : AppDetails.ProductName + " ";
@@ -20,8 +19,7 @@ std::string ComposeWindowAppCaption(const TAppDetails &AppDetails, std::int32_t 
         std::snprintf(Buffer, sizeof Buffer, "v%d.%d.%d build %d", AppDetails.Major, AppDetails.Minor,
                       AppDetails.Revision, AppDetails.Build);
     else
-        std::snprintf(Buffer, sizeof Buffer, "v%d.%d.%d", AppDetails.Major, AppDetails.Minor,
-                      AppDetails.Revision);
+        std::snprintf(Buffer, sizeof Buffer, "v%d.%d.%d", AppDetails.Major, AppDetails.Minor, AppDetails.Revision);
     const std::string VersionString = Buffer;
 
     const std::string Caption = WindowCaption.empty() ? std::string() : " - " + WindowCaption;
@@ -35,19 +33,17 @@ std::string ComposeWindowAppCaption(const TAppDetails &AppDetails, std::int32_t 
         YearString = Start + "-" + YearString;
     YearString = " - \xC2\xA9" + YearString;
 
-    const std::string Copyright =
-        AppDetails.LegalCopyright.empty() ? std::string() : " " + AppDetails.LegalCopyright;
+    const std::string Copyright = AppDetails.LegalCopyright.empty() ? std::string() : " " + AppDetails.LegalCopyright;
     return AppName + VersionString + Caption + YearString + Copyright;
 }
 
-std::string GetWindowAppCaption(std::int32_t StartYear, const std::string &WindowCaption,
-                                bool ShowCopyrightYears, bool ShowBuild)
+std::string GetWindowAppCaption(std::int32_t StartYear, const std::string &WindowCaption, bool ShowCopyrightYears,
+                                bool ShowBuild)
 {
     const TAppDetails AppDetails = GetAppDetails();
     // The clock is read only when the year part is wanted.
     const std::int32_t CurrentYear = ShowCopyrightYears ? ZelVersionInfoDetail::CurrentYear() : 0;
-    return ComposeWindowAppCaption(AppDetails, CurrentYear, StartYear, WindowCaption,
-                                   ShowCopyrightYears, ShowBuild);
+    return ComposeWindowAppCaption(AppDetails, CurrentYear, StartYear, WindowCaption, ShowCopyrightYears, ShowBuild);
 }
 
 std::string ApplicationFolderOf(const std::string &ExecutablePath)

@@ -96,8 +96,7 @@ TOSDetails CachedOSDetails;
 
 } // namespace
 
-void OSGetKernelVersion(std::int32_t &Major, std::int32_t &Minor, std::int32_t &Patch,
-                        std::string &LongStringVersion)
+void OSGetKernelVersion(std::int32_t &Major, std::int32_t &Minor, std::int32_t &Patch, std::string &LongStringVersion)
 {
     LongStringVersion.clear();
     const std::string Text = ReadTextFileJoined(SystemPath("/proc/version"));

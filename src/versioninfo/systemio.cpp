@@ -63,8 +63,7 @@ TCommandRun RunCommand(const std::string &Program, const std::vector<std::string
     posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     pid_t Child = -1;
-    const int SpawnError =
-        posix_spawnp(&Child, Program.c_str(), &Actions, &Attributes, Argv.data(), environ);
+    const int SpawnError = posix_spawnp(&Child, Program.c_str(), &Actions, &Attributes, Argv.data(), environ);
     posix_spawnattr_destroy(&Attributes);
     posix_spawn_file_actions_destroy(&Actions);
     WriteEnd.reset(); // the child's copy alone is left, so the output ends when the child does

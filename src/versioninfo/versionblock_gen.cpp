@@ -40,7 +40,11 @@ std::u16string Utf16(const std::string &Text)
     std::u16string Out;
     for (std::size_t I = 0; I < Text.size();) {
         const auto Lead = static_cast<unsigned char>(Text[I]);
-        const int More = Lead < 0x80 ? 0 : (Lead >> 5) == 0x6 ? 1 : (Lead >> 4) == 0xE ? 2 : (Lead >> 3) == 0x1E ? 3 : -1;
+        const int More = Lead < 0x80           ? 0
+                         : (Lead >> 5) == 0x6  ? 1
+                         : (Lead >> 4) == 0xE  ? 2
+                         : (Lead >> 3) == 0x1E ? 3
+                                               : -1;
         if (More < 0 || I + static_cast<std::size_t>(More) >= Text.size())
             Fail("not valid UTF-8: " + Text);
         char32_t C = More == 0 ? Lead : Lead & (0x3F >> More);
@@ -209,8 +213,8 @@ std::vector<std::uint8_t> Generate(std::istream &Settings)
     Root.Key = u"VS_VERSION_INFO";
     Root.Type = 0;
     // VS_FIXEDFILEINFO; the date stays 0 so that builds are reproducible.
-    for (std::uint32_t V : {0xFEEF04BDu, 0x00010000u, FileHigh, FileLow, ProductHigh, ProductLow,
-                            FlagsMask, Flags, FileOS, FileType, FileSubtype, 0u, 0u})
+    for (std::uint32_t V : {0xFEEF04BDu, 0x00010000u, FileHigh, FileLow, ProductHigh, ProductLow, FlagsMask, Flags,
+                            FileOS, FileType, FileSubtype, 0u, 0u})
         Put32(Root.Value, V);
     Root.ValueLength = static_cast<std::uint16_t>(Root.Value.size());
 

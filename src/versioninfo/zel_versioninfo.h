@@ -38,13 +38,12 @@ TAppDetails ParseAppDetails(std::span<const std::uint8_t> Block);
 // The version block as the running image carries it.
 std::span<const std::uint8_t> GetImageVersionBlock();
 
-std::string GetWindowAppCaption(std::int32_t StartYear, const std::string &WindowCaption,
-                                bool ShowCopyrightYears, bool ShowBuild);
+std::string GetWindowAppCaption(std::int32_t StartYear, const std::string &WindowCaption, bool ShowCopyrightYears,
+                                bool ShowBuild);
 
 // GetWindowAppCaption with the details and the current year given.
-std::string ComposeWindowAppCaption(const TAppDetails &AppDetails, std::int32_t CurrentYear,
-                                    std::int32_t StartYear, const std::string &WindowCaption,
-                                    bool ShowCopyrightYears, bool ShowBuild);
+std::string ComposeWindowAppCaption(const TAppDetails &AppDetails, std::int32_t CurrentYear, std::int32_t StartYear,
+                                    const std::string &WindowCaption, bool ShowCopyrightYears, bool ShowBuild);
 
 // Folder of the running executable with a trailing "/", or empty.
 std::string GetApplicationPath();
@@ -84,8 +83,7 @@ TOSDetails GetOSDetails();
 bool OSIsAtLeast(std::int32_t MinimumOSVersion_Major, std::int32_t MinimumOSVersion_Minor,
                  std::int32_t MinimumOSVersion_Patch);
 
-void OSGetKernelVersion(std::int32_t &Major, std::int32_t &Minor, std::int32_t &Patch,
-                        std::string &LongStringVersion);
+void OSGetKernelVersion(std::int32_t &Major, std::int32_t &Minor, std::int32_t &Patch, std::string &LongStringVersion);
 
 std::int32_t OSGetBits();
 

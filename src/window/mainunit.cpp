@@ -144,7 +144,7 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
 TTendrixForm::~TTendrixForm()
 {
     RememberNamePattern(); // typed, and the window closed before the box was left
-    StopDrops(); // its workers call back into the window
+    StopDrops();           // its workers call back into the window
     // Its covers go with the window's members, before the list that draws them.
     lsFiles->setItemDelegateForColumn(colFilename, nullptr);
     // Qt's own teardown below this body moves the focus and ends edits; those signals must not
@@ -215,8 +215,7 @@ void TTendrixForm::ConnectSignals()
             [this] { btnToggleCheckboxesClick(btnToggleCheckboxes); });
     connect(btnRemoveRow, &QPushButton::clicked, this, [this] { btnRemoveRowClick(btnRemoveRow); });
     connect(btnFlipAuthors, &QPushButton::clicked, this, [this] { btnFlipAuthorsClick(btnFlipAuthors); });
-    connect(menuitemFlipAuthors, &QAction::triggered, this,
-            [this] { menuitemFlipAuthorsClick(menuitemFlipAuthors); });
+    connect(menuitemFlipAuthors, &QAction::triggered, this, [this] { menuitemFlipAuthorsClick(menuitemFlipAuthors); });
     connect(MenuItemRemoveRow, &QAction::triggered, this, [this] { MenuItemRemoveRowClick(MenuItemRemoveRow); });
     connect(MenuItemToggleCheckbox, &QAction::triggered, this,
             [this] { MenuItemToggleCheckboxClick(MenuItemToggleCheckbox); });
@@ -312,8 +311,10 @@ void TTendrixForm::SetButtons()
 
 void TTendrixForm::SetTextFields()
 {
-    const std::array<std::pair<QLineEdit *, int>, 4> Boxes{
-        {{edSongName, colSongName}, {edSongAuthor, colSongAuthor}, {edLevelAuthor, colLevelAuthor}, {edLevels, colLevels}}};
+    const std::array<std::pair<QLineEdit *, int>, 4> Boxes{{{edSongName, colSongName},
+                                                            {edSongAuthor, colSongAuthor},
+                                                            {edLevelAuthor, colLevelAuthor},
+                                                            {edLevels, colLevels}}};
     const QTreeWidgetItem *Row = SelectedRow();
     for (const auto &[Edit, Column] : Boxes)
         SetEditText(Edit, Row ? Row->text(Column) : QString());

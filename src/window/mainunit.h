@@ -62,8 +62,8 @@ inline constexpr int FullFilenameRole = Qt::UserRole;
 
 // A modal message with the program's caption; returns the button that closed it. Tests swap it
 // for one that answers without a modal loop.
-using TMessageDialog =
-    std::function<QMessageBox::StandardButton(QMessageBox::Icon Kind, const QString &Text, QMessageBox::StandardButtons)>;
+using TMessageDialog = std::function<QMessageBox::StandardButton(QMessageBox::Icon Kind, const QString &Text,
+                                                                 QMessageBox::StandardButtons)>;
 
 // Which of Qt's file dialogs to open, and where; returns what was chosen, nothing when the user
 // cancelled. Tests swap it for one that answers without a modal loop.
@@ -291,7 +291,7 @@ private:
         std::vector<TNameBook::TProposal> Proposals;
         std::vector<size_t> Ends;
     } PatternBuffers;
-    QString PatternHelp; // the pattern box's tooltip while what is typed there works
+    QString PatternHelp;           // the pattern box's tooltip while what is typed there works
     bool PatternChosen = false;    // in the box, by the user: a pattern for this run only is not
     std::string RememberedPattern; // as the settings have it
     QIcon WarningIcon;

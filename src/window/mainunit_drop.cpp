@@ -68,7 +68,7 @@ struct TTendrixForm::TDropRun {
     bool Canceled = false;
     // One DrainDrop waits in the event queue at most: two in a row would keep the window from
     // its events twice as long. Set by the workers' wake as well.
-    std::atomic<bool> DrainQueued {false};
+    std::atomic<bool> DrainQueued{false};
     // The serials of the first and the last row put into the list; 0 while there is none. Rows
     // are made in drop order, so the drop's rows are those between them.
     uint64_t FirstSerial = 0;
@@ -181,8 +181,7 @@ void TTendrixForm::BeginReading()
         if (!Run->DrainQueued.exchange(true))
             QMetaObject::invokeMethod(this, &TTendrixForm::DrainDrop, Qt::QueuedConnection);
     };
-    Drop->Pipeline =
-        std::make_unique<TDropPipeline>(std::move(Drop->Given.Paths), SongReader, Wake, Options, Pool);
+    Drop->Pipeline = std::make_unique<TDropPipeline>(std::move(Drop->Given.Paths), SongReader, Wake, Options, Pool);
 }
 
 TWorkerPool *TTendrixForm::WorkerPool()
@@ -412,8 +411,11 @@ void TTendrixForm::GetFileSongTitle(const TDropResult &Read, QList<QTreeWidgetIt
     auto Shared = Last && *Last->Folder == Folder ? Last->Folder : std::make_shared<const std::string>(Folder);
     const auto NameMax = static_cast<uint16_t>(std::min<size_t>(Read.NameMax, UINT16_MAX));
     auto *Row = NewSongRow(NameBook, std::move(Shared), std::string(Name), NameMax,
-                           {DisplayName(Name), {}, QString::fromStdString(Info.SongName),
-                            QString::fromStdString(Info.SongAuthor), QString::fromStdString(Info.LevelAuthor),
+                           {DisplayName(Name),
+                            {},
+                            QString::fromStdString(Info.SongName),
+                            QString::fromStdString(Info.SongAuthor),
+                            QString::fromStdString(Info.LevelAuthor),
                             QString::fromStdString(Info.Levels)},
                            false, Read.SongFolder ? &FolderIcon : nullptr);
     GenerateNewFilename(Row, &Read);

@@ -48,8 +48,8 @@ void TTendrixForm::btnRenameFilesClick(QObject *)
         Renamed.insert(Row);
         if (Steps[Index]) {
             // What the row was, to bring it back should the answer below take it away.
-            TUndoEntry Entry {*Steps[Index], Row->Serial, false, Row->Folder, Row->Name, {}, Row->NameMax,
-                              Row->SongFolder, {}};
+            TUndoEntry Entry{*Steps[Index], Row->Serial,     false, Row->Folder, Row->Name, {},
+                             Row->NameMax,  Row->SongFolder, {}};
             for (const int Column : {colFilename, colSongName, colSongAuthor, colLevelAuthor, colLevels})
                 Entry.Cells[static_cast<size_t>(Column)] = Row->text(Column);
             if (const TNamedFile *File = NameBook.FileOf(Row->Id()))

@@ -45,6 +45,6 @@ void TSongList::paintEvent(QPaintEvent *Event)
     QPainter Painter(viewport());
     Painter.setPen(palette().color(QPalette::PlaceholderText));
     const int Margin = fontMetrics().averageCharWidth() * 4;
-    Painter.drawText(viewport()->rect().adjusted(Margin, Margin, -Margin, -Margin),
-                     Qt::AlignCenter | Qt::TextWordWrap, EmptyHint_);
+    Painter.drawText(viewport()->rect().adjusted(Margin, Margin, -Margin, -Margin), Qt::AlignCenter | Qt::TextWordWrap,
+                     EmptyHint_);
 }

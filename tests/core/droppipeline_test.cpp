@@ -33,7 +33,8 @@ using namespace std::chrono_literals;
 
 std::string SongJson(const std::string &Title)
 {
-    return R"({"_songName":")" + Title + R"(","_songAuthorName":"Band","_levelAuthorName":"Mapper",)"
+    return R"({"_songName":")" + Title +
+           R"(","_songAuthorName":"Band","_levelAuthorName":"Mapper",)"
            R"("_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_difficulty":"Hard"}]}]})";
 }
 
@@ -106,7 +107,7 @@ public:
         Open_.notify_all();
     }
 
-    std::atomic<int> Calls {0};
+    std::atomic<int> Calls{0};
 
 private:
     std::function<bool(const std::string &)> Holds_;
@@ -247,7 +248,7 @@ TEST_F(DropPipeline, SongFoldersAreReadWhereTheyLieAndNamedWithoutExtension)
 TEST_F(DropPipeline, AFailureStopsTheDropAtThatArchive)
 {
     const std::vector<std::string> Paths = Songs(80);
-    std::atomic<int> After {0};
+    std::atomic<int> After{0};
     const TSongReader Failing = [&](const std::string &Path, std::optional<TFileIdentity> *Identity) {
         if (Path == Paths[30])
             throw TDropError(TDropError::TempFolderNotCreated, "/gone/", ENOENT);
@@ -315,7 +316,7 @@ TEST_F(DropPipeline, CancelBeforeReadingReadsNothing)
 TEST_F(DropPipeline, EndingInTheMiddleStopsEveryWorkerAndLeavesNothingBehind)
 {
     const std::vector<std::string> Paths = Songs(300);
-    std::atomic<int> Calls {0};
+    std::atomic<int> Calls{0};
     const TSongReader Counting = [&](const std::string &Path, std::optional<TFileIdentity> *Identity) {
         ++Calls;
         return Uneven()(Path, Identity);
@@ -398,8 +399,8 @@ TEST_F(DropPipeline, APoolServesOneDropAfterAnother)
 TEST(WorkerPool, RunsATaskOnAsManyThreadsAsAskedAndWaitsForThem)
 {
     TWorkerPool Pool(4);
-    std::atomic<int> Ran {0};
-    std::atomic<unsigned> Indexes {0};
+    std::atomic<int> Ran{0};
+    std::atomic<unsigned> Indexes{0};
     Pool.Start(
         [&](unsigned Index) {
             std::this_thread::sleep_for(5ms);

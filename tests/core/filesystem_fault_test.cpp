@@ -93,9 +93,7 @@ TEST_F(FileSystemFault, DroppedFileWithoutReadPermissionGivesNoRow)
     TScopedEnv Env("TEMP", Temp.c_str());
 
     // Bit 0: the locked file gave a row; bit 1: the readable control file gave none.
-    auto Check = [&] {
-        return (ReadSongArchive(Locked) ? 1 : 0) | (ReadSongArchive(Song) == Values ? 0 : 2);
-    };
+    auto Check = [&] { return (ReadSongArchive(Locked) ? 1 : 0) | (ReadSongArchive(Song) == Values ? 0 : 2); };
     int Outcome = 0;
     if (::geteuid() != 0) {
         Outcome = Check();

@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         TWalkCase{"NestedFoldersInByteOrder",
                   {"songs/", "songs/b.zip", "songs/B.zip", "songs/a.ZIP", "songs/notes.txt", "songs/song.zip.part",
                    "songs/\xC3\xA9t\xC3\xA9.zip", "songs/aa/", "songs/aa/z.zip", "songs/aa/inner/",
-                   "songs/aa/inner/y.zip", "songs/aa/m.zip", "songs/folder.zip/", "songs/folder.zip/x.zip",
-                   "songs/zz/", "songs/zz/w.zip"},
+                   "songs/aa/inner/y.zip", "songs/aa/m.zip", "songs/folder.zip/", "songs/folder.zip/x.zip", "songs/zz/",
+                   "songs/zz/w.zip"},
                   {"songs"},
                   {"songs/B.zip", "songs/a.ZIP", "songs/b.zip", "songs/\xC3\xA9t\xC3\xA9.zip", "songs/aa/m.zip",
                    "songs/aa/z.zip", "songs/aa/inner/y.zip", "songs/folder.zip/x.zip", "songs/zz/w.zip"}},
@@ -129,30 +129,32 @@ TEST_P(SongFolderCases, ListsEachSongFolderAsOneSong)
 
 INSTANTIATE_TEST_SUITE_P(
     FolderScan, SongFolderCases,
-    ::testing::Values(
-        TWalkCase{"DroppedSongFolderIsOneSong", {"3f9a1c/", "3f9a1c/info.dat", "3f9a1c/song.egg"}, {"3f9a1c"}, {"3f9a1c/"}},
-        TWalkCase{"DroppedWithASlashAtItsEnd", {"3f9a1c/", "3f9a1c/info.dat"}, {"3f9a1c/"}, {"3f9a1c/"}},
-        // In their place among the sub-folders, after the folder's archives.
-        TWalkCase{"CustomLevelsOfSongFoldersAndArchives",
-                  {"CustomLevels/", "CustomLevels/b.zip", "CustomLevels/a1/", "CustomLevels/a1/Info.dat",
-                   "CustomLevels/c2/", "CustomLevels/c2/INFO.DAT", "CustomLevels/plain/", "CustomLevels/plain/x.zip",
-                   "CustomLevels/a.zip"},
-                  {"CustomLevels"},
-                  {"CustomLevels/a.zip", "CustomLevels/b.zip", "CustomLevels/a1/", "CustomLevels/c2/",
-                   "CustomLevels/plain/x.zip"}},
-        // Nothing inside a song folder is looked for: not a folder with its own description, nor
-        // an archive.
-        TWalkCase{"NothingInsideASongFolder",
-                  {"song/", "song/info.dat", "song/old.zip", "song/nested/", "song/nested/info.dat"},
-                  {"song"},
-                  {"song/"}},
-        // Only a regular file makes a song folder.
-        TWalkCase{"InfoThatIsAFolderOrALink",
-                  {"songs/", "songs/f/", "songs/f/info.dat/", "songs/f/a.zip", "songs/l/", "songs/l/info.dat -> gone",
-                   "songs/l/b.zip"},
-                  {"songs"},
-                  {"songs/f/a.zip", "songs/l/b.zip"}},
-        TWalkCase{"NameThatIsNoUtf8", {"caf\xE9/", "caf\xE9/info.dat"}, {"."}, {"./caf\xE9/"}}),
+    ::testing::Values(TWalkCase{"DroppedSongFolderIsOneSong",
+                                {"3f9a1c/", "3f9a1c/info.dat", "3f9a1c/song.egg"},
+                                {"3f9a1c"},
+                                {"3f9a1c/"}},
+                      TWalkCase{"DroppedWithASlashAtItsEnd", {"3f9a1c/", "3f9a1c/info.dat"}, {"3f9a1c/"}, {"3f9a1c/"}},
+                      // In their place among the sub-folders, after the folder's archives.
+                      TWalkCase{"CustomLevelsOfSongFoldersAndArchives",
+                                {"CustomLevels/", "CustomLevels/b.zip", "CustomLevels/a1/", "CustomLevels/a1/Info.dat",
+                                 "CustomLevels/c2/", "CustomLevels/c2/INFO.DAT", "CustomLevels/plain/",
+                                 "CustomLevels/plain/x.zip", "CustomLevels/a.zip"},
+                                {"CustomLevels"},
+                                {"CustomLevels/a.zip", "CustomLevels/b.zip", "CustomLevels/a1/", "CustomLevels/c2/",
+                                 "CustomLevels/plain/x.zip"}},
+                      // Nothing inside a song folder is looked for: not a folder with its own description, nor
+                      // an archive.
+                      TWalkCase{"NothingInsideASongFolder",
+                                {"song/", "song/info.dat", "song/old.zip", "song/nested/", "song/nested/info.dat"},
+                                {"song"},
+                                {"song/"}},
+                      // Only a regular file makes a song folder.
+                      TWalkCase{"InfoThatIsAFolderOrALink",
+                                {"songs/", "songs/f/", "songs/f/info.dat/", "songs/f/a.zip", "songs/l/",
+                                 "songs/l/info.dat -> gone", "songs/l/b.zip"},
+                                {"songs"},
+                                {"songs/f/a.zip", "songs/l/b.zip"}},
+                      TWalkCase{"NameThatIsNoUtf8", {"caf\xE9/", "caf\xE9/info.dat"}, {"."}, {"./caf\xE9/"}}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST(FolderScan, WithoutSongFoldersTheyAreWalked)

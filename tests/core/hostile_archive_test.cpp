@@ -47,6 +47,8 @@ TEST_P(HostileArchive, GivesItsResultAndLeavesNothingBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileArchive, ::testing::ValuesIn(HostileCases()),
-                         [](const ::testing::TestParamInfo<THostileCase> &Info) { return std::string(Info.param.Name); });
+                         [](const ::testing::TestParamInfo<THostileCase> &Info) {
+                             return std::string(Info.param.Name);
+                         });
 
 } // namespace

@@ -27,8 +27,7 @@ TEST_P(JsonStrings, KeepEveryByte)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, JsonStrings,
-    ::testing::Values(TJsonCase{"Plain", "/songs/a.zip", "\"/songs/a.zip\""},
-                      TJsonCase{"Empty", "", "\"\""},
+    ::testing::Values(TJsonCase{"Plain", "/songs/a.zip", "\"/songs/a.zip\""}, TJsonCase{"Empty", "", "\"\""},
                       TJsonCase{"QuoteAndBackslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
                       TJsonCase{"ControlCharacters", std::string("a\nb\tc\x01", 6), "\"a\\nb\\tc\\u0001\""},
                       TJsonCase{"Nul", std::string("a\0b", 3), "\"a\\u0000b\""},

@@ -29,11 +29,12 @@ using TNames = std::vector<std::string>;
 INSTANTIATE_TEST_SUITE_P(
     Table, NamesCases,
     ::testing::Values(
-        TNamesCase{"OldSetBySet",
-                   R"({"_version":"2.0.0","_difficultyBeatmapSets":[)"
-                   R"({"_beatmapCharacteristicName":"OneSaber","_difficultyBeatmaps":[{"_beatmapFilename":"X.dat"}]},)"
-                   R"({"_difficultyBeatmaps":[{"_difficulty":"Easy","_beatmapFilename":"E.dat"},{"_beatmapFilename":"H.dat"}]}]})",
-                   TNames{"X.dat", "E.dat", "H.dat"}},
+        TNamesCase{
+            "OldSetBySet",
+            R"({"_version":"2.0.0","_difficultyBeatmapSets":[)"
+            R"({"_beatmapCharacteristicName":"OneSaber","_difficultyBeatmaps":[{"_beatmapFilename":"X.dat"}]},)"
+            R"({"_difficultyBeatmaps":[{"_difficulty":"Easy","_beatmapFilename":"E.dat"},{"_beatmapFilename":"H.dat"}]}]})",
+            TNames{"X.dat", "E.dat", "H.dat"}},
         TNamesCase{"OldRepeatedNameHashedTwice",
                    R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"A.dat"},)"
                    R"({"_beatmapFilename":"A.dat"}]}]})",
@@ -43,37 +44,45 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"_version":"2.0.0","_customData":{"_editors":{"MMA2":{"version":"4.8.4"}}},)"
                    R"("_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"E.dat"}]}]})",
                    TNames{"E.dat"}},
-        TNamesCase{"Version4AudioThenBeatmapAndLightshow",
-                   R"({"version":"4.0.0","audio":{"songFilename":"s.ogg","audioDataFilename":"AudioData.dat"},)"
-                   R"("difficultyBeatmaps":[{"lightshowDataFilename":"L.dat","beatmapDataFilename":"E.dat"},)"
-                   R"({"beatmapDataFilename":"H.dat","lightshowDataFilename":"L.dat"},{"beatmapDataFilename":"X.dat"}]})",
-                   TNames{"AudioData.dat", "E.dat", "L.dat", "H.dat", "L.dat", "X.dat"}},
-        TNamesCase{"EscapesAndByteOrderMark",
-                   "\xEF\xBB\xBF" R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"Caf\u00e9 \"1\"\/x.dat"}]}]})",
-                   TNames{"Caf\xC3\xA9 \"1\"/x.dat"}},
+        TNamesCase{
+            "Version4AudioThenBeatmapAndLightshow",
+            R"({"version":"4.0.0","audio":{"songFilename":"s.ogg","audioDataFilename":"AudioData.dat"},)"
+            R"("difficultyBeatmaps":[{"lightshowDataFilename":"L.dat","beatmapDataFilename":"E.dat"},)"
+            R"({"beatmapDataFilename":"H.dat","lightshowDataFilename":"L.dat"},{"beatmapDataFilename":"X.dat"}]})",
+            TNames{"AudioData.dat", "E.dat", "L.dat", "H.dat", "L.dat", "X.dat"}},
+        TNamesCase{
+            "EscapesAndByteOrderMark",
+            "\xEF\xBB\xBF"
+            R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"Caf\u00e9 \"1\"\/x.dat"}]}]})",
+            TNames{"Caf\xC3\xA9 \"1\"/x.dat"}},
         TNamesCase{"NoDifficultyList", R"({"_songName":"S"})", TNames{}},
         // The game passes over a name that is missing or empty.
-        TNamesCase{"DifficultyWithoutFile",
-                   R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"E.dat"},{"_difficulty":"Hard"}]}]})",
-                   TNames{"E.dat"}},
-        TNamesCase{"DifficultyWithEmptyName",
-                   R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":""},{"_beatmapFilename":"H.dat"}]}]})",
-                   TNames{"H.dat"}},
-        TNamesCase{"Version4WithoutBeatmapFile", R"({"version":"4.0.1","difficultyBeatmaps":[{"lightshowDataFilename":"L.dat"}]})",
-                   TNames{"L.dat"}},
+        TNamesCase{
+            "DifficultyWithoutFile",
+            R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"E.dat"},{"_difficulty":"Hard"}]}]})",
+            TNames{"E.dat"}},
+        TNamesCase{
+            "DifficultyWithEmptyName",
+            R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":""},{"_beatmapFilename":"H.dat"}]}]})",
+            TNames{"H.dat"}},
+        TNamesCase{"Version4WithoutBeatmapFile",
+                   R"({"version":"4.0.1","difficultyBeatmaps":[{"lightshowDataFilename":"L.dat"}]})", TNames{"L.dat"}},
         TNamesCase{"Version4EmptyAudioNoDifficulties",
                    R"({"version":"4.0.0","audio":{"audioDataFilename":""},"difficultyBeatmaps":[]})", TNames{}},
-        TNamesCase{"FileNameNotText", R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":5}]}]})",
+        TNamesCase{"FileNameNotText",
+                   R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":5}]}]})", std::nullopt},
+        TNamesCase{"Cut", R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"E.dat"})",
                    std::nullopt},
-        TNamesCase{"Cut", R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"E.dat"})", std::nullopt},
         TNamesCase{"NotJson", "_songName = S", std::nullopt},
         // Nesting deep enough to overflow a reader that recursed: read through, naming no file.
-        TNamesCase{"Deep", [] {
+        TNamesCase{"Deep",
+                   [] {
                        std::string Deep;
                        for (int i = 0; i < 100000; ++i)
                            Deep += R"({"a":)";
                        return Deep + "1" + std::string(100000, '}');
-                   }(), std::vector<std::string>{}}),
+                   }(),
+                   std::vector<std::string>{}}),
     [](const auto &Info) { return Info.param.Name; });
 
 // ---------------------------------------------------------------- the hash of an archive
@@ -97,8 +106,9 @@ const std::string HardBytes = R"({"_version":"2.2.0","_notes":[{"_time":1,"_line
 const std::string LightBytes = R"({"version":"4.0.0","basicEvents":[]})";
 const std::string AudioBytes = R"({"version":"4.0.0","bpmData":[]})";
 
-const std::string OldInfo = R"({"_version":"2.0.0","_songName":"S","_difficultyBeatmapSets":[{"_difficultyBeatmaps":[)"
-                            R"({"_beatmapFilename":"Hard.dat"},{"_beatmapFilename":"easy.dat"},{"_beatmapFilename":"Hard.dat"}]}]})";
+const std::string OldInfo =
+    R"({"_version":"2.0.0","_songName":"S","_difficultyBeatmapSets":[{"_difficultyBeatmaps":[)"
+    R"({"_beatmapFilename":"Hard.dat"},{"_beatmapFilename":"easy.dat"},{"_beatmapFilename":"Hard.dat"}]}]})";
 const std::string NewInfo = R"({"version":"4.0.0","audio":{"audioDataFilename":"AudioData.dat"},"difficultyBeatmaps":[)"
                             R"({"beatmapDataFilename":"Easy.dat","lightshowDataFilename":"Lights.dat"},)"
                             R"({"beatmapDataFilename":"Hard.dat","lightshowDataFilename":"Lights.dat"}]})";
@@ -146,11 +156,17 @@ INSTANTIATE_TEST_SUITE_P(
         // The name "easy.dat" finds "Easy.dat"; a repeated name is hashed again; other members
         // (cover, song) are not hashed at all.
         THashCase{"OldFormat",
-                  {{"cover.jpg", std::string(300, 'c')}, {"Easy.dat", EasyBytes}, {"Info.dat", OldInfo},
-                   {"Hard.dat", HardBytes, true}, {"song.egg", std::string(900, 's')}},
+                  {{"cover.jpg", std::string(300, 'c')},
+                   {"Easy.dat", EasyBytes},
+                   {"Info.dat", OldInfo},
+                   {"Hard.dat", HardBytes, true},
+                   {"song.egg", std::string(900, 's')}},
                   OldInfo + HardBytes + EasyBytes + HardBytes},
         THashCase{"Version4",
-                  {{"Lights.dat", LightBytes}, {"Hard.dat", HardBytes}, {"info.dat", NewInfo}, {"Easy.dat", EasyBytes},
+                  {{"Lights.dat", LightBytes},
+                   {"Hard.dat", HardBytes},
+                   {"info.dat", NewInfo},
+                   {"Easy.dat", EasyBytes},
                    {"AudioData.dat", AudioBytes, true}},
                   NewInfo + AudioBytes + EasyBytes + LightBytes + HardBytes + LightBytes},
         THashCase{"NoDifficulties", {{"info.dat", R"({"_songName":"S"})"}}, R"({"_songName":"S"})"},
@@ -194,10 +210,13 @@ TEST(MapHash, KnownFigures)
         const char *Sha1;
     } Cases[] = {
         {"a version-4 map with an empty audio name and no difficulties: info.dat alone",
-         {{"info.dat", EmptyAudio}, {"AudioData.dat", AudioBytes}}, "a8f22cbd2ce6b5d0ab64b28f2d70b52f6064129d"},
+         {{"info.dat", EmptyAudio}, {"AudioData.dat", AudioBytes}},
+         "a8f22cbd2ce6b5d0ab64b28f2d70b52f6064129d"},
         {"a missing difficulty file: info.dat, Easy.dat",
-         {{"Info.dat", TwoFiles}, {"easy.DAT", EasyBytes}}, "7d9c4f1000495dda4e9cdd17783f0bf32d68fdcd"},
-        {"the same in UTF-16 with its mark", {{"info.dat", Utf16Le(TwoFiles)}, {"Easy.dat", EasyBytes}},
+         {{"Info.dat", TwoFiles}, {"easy.DAT", EasyBytes}},
+         "7d9c4f1000495dda4e9cdd17783f0bf32d68fdcd"},
+        {"the same in UTF-16 with its mark",
+         {{"info.dat", Utf16Le(TwoFiles)}, {"Easy.dat", EasyBytes}},
          "7d9c4f1000495dda4e9cdd17783f0bf32d68fdcd"},
     };
     for (const auto &Case : Cases) {
@@ -239,11 +258,18 @@ TEST_P(NoHashCases, GivesNoHash)
 INSTANTIATE_TEST_SUITE_P(
     Table, NoHashCases,
     ::testing::Values(
-        TNoHashCase{"DamagedFile", {{"info.dat", TwoFiles}, {"Easy.dat", EasyBytes}, {"Hard.dat", HardBytes, true}}, HardBytes},
-        TNoHashCase{"DamagedInfo", {{"info.dat", TwoFiles, true}, {"Easy.dat", EasyBytes}, {"Hard.dat", HardBytes}}, TwoFiles},
+        TNoHashCase{"DamagedFile",
+                    {{"info.dat", TwoFiles}, {"Easy.dat", EasyBytes}, {"Hard.dat", HardBytes, true}},
+                    HardBytes},
+        TNoHashCase{"DamagedInfo",
+                    {{"info.dat", TwoFiles, true}, {"Easy.dat", EasyBytes}, {"Hard.dat", HardBytes}},
+                    TwoFiles},
         TNoHashCase{"NameOutsideTopLevel",
-                    {{"info.dat", R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"maps/Hard.dat"}]}]})"},
-                     {"maps/", ""}, {"maps/Hard.dat", HardBytes}}, ""},
+                    {{"info.dat",
+                      R"({"_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"maps/Hard.dat"}]}]})"},
+                     {"maps/", ""},
+                     {"maps/Hard.dat", HardBytes}},
+                    ""},
         TNoHashCase{"NoInfo", {{"Easy.dat", EasyBytes}}, ""},
         TNoHashCase{"InfoNotJson", {{"info.dat", "_songName = S"}}, ""}),
     [](const auto &Info) { return Info.param.Name; });

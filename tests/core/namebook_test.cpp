@@ -32,7 +32,7 @@ struct TMaps {
             const auto Found = Of.find(Path);
             if (Found == Of.end())
                 return std::nullopt;
-            TMapHash Hash {};
+            TMapHash Hash{};
             Hash[0] = static_cast<unsigned char>(Found->second);
             return Hash;
         };
@@ -86,7 +86,8 @@ TEST_P(Clashes, EachRowGetsItsWarnings)
 INSTANTIATE_TEST_SUITE_P(
     Table, Clashes,
     ::testing::Values(
-        TClashCase{"OneFolderOneName", {{"/s/a.zip", "X.zip", {}}, {"/s/b.zip", "X.zip", {}}},
+        TClashCase{"OneFolderOneName",
+                   {{"/s/a.zip", "X.zip", {}}, {"/s/b.zip", "X.zip", {}}},
                    {nwSameAsOtherRow, nwSameAsOtherRow}},
         TClashCase{"TwoFolders", {{"/s/a.zip", "X.zip", {}}, {"/t/b.zip", "X.zip", {}}}, {nwNone, nwNone}},
         TClashCase{"OtherNames", {{"/s/a.zip", "X.zip", {}}, {"/s/b.zip", "Y.zip", {}}}, {nwNone, nwNone}},
@@ -96,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         TClashCase{"DuplicateAndNamesake",
                    {{"/s/a.zip", "X.zip", 1}, {"/s/b.zip", "X.zip", 1}, {"/s/c.zip", "X.zip", 2}},
                    {nwSameMap | nwOtherMap, nwSameMap | nwOtherMap, nwOtherMap}},
-        TClashCase{"AMapThatCannotBeTold", {{"/s/a.zip", "X.zip", 1}, {"/s/b.zip", "X.zip", {}}},
+        TClashCase{"AMapThatCannotBeTold",
+                   {{"/s/a.zip", "X.zip", 1}, {"/s/b.zip", "X.zip", {}}},
                    {nwSameAsOtherRow, nwSameAsOtherRow}},
         TClashCase{"TwinsBesideOneUnknown",
                    {{"/s/a.zip", "X.zip", 1}, {"/s/b.zip", "X.zip", 1}, {"/s/c.zip", "X.zip", {}}},
@@ -175,11 +177,16 @@ TEST(NameBook, NamesGivenAtOnceMeetTheDiskAsNamesGivenOneByOne)
     // row 3 another row's archive; the rest names nobody has.
     const auto NameOf = [](int Row) -> std::string {
         switch (Row) {
-        case 0: return "Taken.zip";
-        case 1: return "Dangling.zip";
-        case 2: return "2.zip";
-        case 3: return "4.zip";
-        default: return "New " + std::to_string(Row) + ".zip";
+        case 0:
+            return "Taken.zip";
+        case 1:
+            return "Dangling.zip";
+        case 2:
+            return "2.zip";
+        case 3:
+            return "4.zip";
+        default:
+            return "New " + std::to_string(Row) + ".zip";
         }
     };
     const auto Load = [&](TNameBook &Book) {
@@ -329,8 +336,8 @@ TEST(NameBook, AFileThatCameSinceTheLastPatternIsSeen)
         std::vector<TNameBook::TProposal> Proposals;
         std::deque<std::string> Names;
         for (int Row = 0; Row < Rows; ++Row)
-            Proposals.push_back(
-                {static_cast<TRowId>(Row + 1), Names.emplace_back("New " + std::to_string(Row) + ".zip"), false});
+            Proposals.push_back({static_cast<TRowId>(Row + 1),
+                                 Names.emplace_back("New " + std::to_string(Row) + ".zip"), false});
         Book.ProposeAll(Proposals);
     };
     ProposeAll();

@@ -71,10 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    true, true},
         // Both names lead to the archive: a rename to the second one cannot replace it.
-        TTakenCase{"second_hard_link", [](const TTestDir &F) { Check(::link(F.File("a.zip").c_str(), F.File("new.zip").c_str())); },
-                   true, true},
-        TTakenCase{"link_to_own_archive", [](const TTestDir &F) { Check(::symlink("a.zip", F.File("new.zip").c_str())); },
-                   true, true},
+        TTakenCase{"second_hard_link",
+                   [](const TTestDir &F) { Check(::link(F.File("a.zip").c_str(), F.File("new.zip").c_str())); }, true,
+                   true},
+        TTakenCase{"link_to_own_archive",
+                   [](const TTestDir &F) { Check(::symlink("a.zip", F.File("new.zip").c_str())); }, true, true},
         TTakenCase{"dangling_link", [](const TTestDir &F) { Check(::symlink("gone.zip", F.File("new.zip").c_str())); },
                    true, true},
         // The dropped path was a link to the archive: the rename moved the link.
@@ -158,8 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         TListingCase{"file_added", true, [](const TTestDir &P) { WriteWholeFile(P.File("songs/d.zip"), "d"); }, false},
         TListingCase{"file_removed", true, [](const TTestDir &P) { Check(::unlink(P.File("songs/a.zip").c_str())); },
                      false},
-        TListingCase{"file_renamed",
-                     true,
+        TListingCase{"file_renamed", true,
                      [](const TTestDir &P) {
                          Check(std::rename(P.File("songs/a.zip").c_str(), P.File("songs/d.zip").c_str()));
                      },
@@ -167,8 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         TListingCase{"file_written_in_place", true,
                      [](const TTestDir &P) { WriteWholeFile(P.File("songs/a.zip"), "longer than before"); }, true},
         // Another folder under the same name, its time set back to the first one's.
-        TListingCase{"folder_replaced",
-                     true,
+        TListingCase{"folder_replaced", true,
                      [](const TTestDir &P) {
                          Check(std::rename(P.File("songs").c_str(), P.File("old").c_str()));
                          Check(::mkdir(P.File("songs").c_str(), 0700));
@@ -176,11 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                          Check(::utimensat(AT_FDCWD, P.File("songs").c_str(), Then, 0));
                      },
                      false},
-        TListingCase{"folder_gone",
-                     true,
-                     [](const TTestDir &P) {
-                         Check(std::rename(P.File("songs").c_str(), P.File("old").c_str()));
-                     },
+        TListingCase{"folder_gone", true,
+                     [](const TTestDir &P) { Check(std::rename(P.File("songs").c_str(), P.File("old").c_str())); },
                      false}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 

@@ -109,12 +109,17 @@ const std::string Ellipsis = "\xE2\x80\xA6";
 // key and the difficulties never.
 INSTANTIATE_TEST_SUITE_P(
     FitsTheFolder, PatternCases,
-    ::testing::Values(TPatternCase{"SongCutOnce", Site, {"A", std::string(300, 's'), "M", ""},
+    ::testing::Values(TPatternCase{"SongCutOnce",
+                                   Site,
+                                   {"A", std::string(300, 's'), "M", ""},
                                    "3f9a1c (" + std::string(235, 's') + Ellipsis + " - M).zip"},
                       // Every place the song stands gives way alike.
-                      TPatternCase{"SongNamedTwice", "{song} {song}", {"A", std::string(300, 's'), "", ""},
+                      TPatternCase{"SongNamedTwice",
+                                   "{song} {song}",
+                                   {"A", std::string(300, 's'), "", ""},
                                    std::string(122, 's') + Ellipsis + " " + std::string(122, 's') + Ellipsis + ".zip"},
-                      TPatternCase{"MapperLast", "{key} {song} {mapper}",
+                      TPatternCase{"MapperLast",
+                                   "{key} {song} {mapper}",
                                    {"A", std::string(300, 's'), std::string(300, 'm'), ""},
                                    "3f9a1c " + Ellipsis + " " + std::string(237, 'm') + Ellipsis + ".zip"}),
     [](const ::testing::TestParamInfo<TPatternCase> &Info) { return std::string(Info.param.Name); });
@@ -185,16 +190,13 @@ TEST_P(MapKeys, AreTakenFromTheFileName)
 INSTANTIATE_TEST_SUITE_P(
     Table, MapKeys,
     ::testing::Values(TKeyCase{"SixDigits", "3f9a1c.zip", false, "3f9a1c"},
-                      TKeyCase{"Capitals", "5D02.ZIP", false, "5D02"},
-                      TKeyCase{"TwoDigits", "29.zip", false, "29"},
+                      TKeyCase{"Capitals", "5D02.ZIP", false, "5D02"}, TKeyCase{"TwoDigits", "29.zip", false, "29"},
                       TKeyCase{"SitesOwnName", "3f9a1c (x - y).zip", false, "3f9a1c"},
                       TKeyCase{"Hash", "c1c8e2b9a7d6f5e4c3b2a1908f7e6d5c4b3a2918.zip", false, ""},
                       TKeyCase{"TwoWords", "cafe babe.zip", false, ""},
-                      TKeyCase{"SevenDigits", "1234567.zip", false, ""},
-                      TKeyCase{"NotHex", "song.zip", false, ""},
+                      TKeyCase{"SevenDigits", "1234567.zip", false, ""}, TKeyCase{"NotHex", "song.zip", false, ""},
                       TKeyCase{"NoBracketAfterTheSpace", "3f9a1c x.zip", false, ""},
-                      TKeyCase{"Folder", "3f9a1c", true, "3f9a1c"},
-                      TKeyCase{"FolderWithADot", "3f9a1c.v2", true, ""},
+                      TKeyCase{"Folder", "3f9a1c", true, "3f9a1c"}, TKeyCase{"FolderWithADot", "3f9a1c.v2", true, ""},
                       TKeyCase{"SitesOwnFolderName", "3f9a1c (Sail - Kival)", true, "3f9a1c"}),
     [](const ::testing::TestParamInfo<TKeyCase> &Info) { return std::string(Info.param.Name); });
 

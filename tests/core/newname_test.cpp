@@ -46,9 +46,9 @@ std::string Times(int Count, std::string_view Piece)
     return Out;
 }
 
-const std::string Laugh = "\xE7\xAC\x91";        // 笑, three bytes
-const std::string Note = "\xF0\x9F\x8E\xB5";     // 🎵, four bytes
-const std::string Ellipsis = "\xE2\x80\xA6";     // …
+const std::string Laugh = "\xE7\xAC\x91";    // 笑, three bytes
+const std::string Note = "\xF0\x9F\x8E\xB5"; // 🎵, four bytes
+const std::string Ellipsis = "\xE2\x80\xA6"; // …
 
 INSTANTIATE_TEST_SUITE_P(
     Composed, NewFilenameCases,

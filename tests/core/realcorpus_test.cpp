@@ -27,9 +27,9 @@ std::optional<fs::path> CorpusFolder()
     return fs::path(Value);
 }
 
-#define SKIP_WITHOUT_CORPUS(Folder)                                                                    \
-    const std::optional<fs::path> Folder = CorpusFolder();                                             \
-    if (!Folder)                                                                                       \
+#define SKIP_WITHOUT_CORPUS(Folder)                        \
+    const std::optional<fs::path> Folder = CorpusFolder(); \
+    if (!Folder)                                           \
     GTEST_SKIP() << CorpusVariable << " does not name a folder"
 
 struct TCorpusCase {
@@ -78,7 +78,8 @@ const std::vector<TCorpusCase> &CorpusCases()
          {"Better When You're Gone", "David Guetta, Brooks", "Halcyon12", "Easy,Normal,Hard,Expert,ExpertPlus"},
          "David Guetta, Brooks - Better When You're Gone (Easy,Normal,Hard,Expert,ExpertPlus).zip"},
         {"009-RHKasper_BeatSaberMaps_aladdin-double-apostrophe.dat",
-         {"A Whole New World (From Disney's ''Aladdin'')", "Lea Salonga & Brad Kane", "Majorpickle", "Easy,Normal,Hard,Expert"},
+         {"A Whole New World (From Disney's ''Aladdin'')", "Lea Salonga & Brad Kane", "Majorpickle",
+          "Easy,Normal,Hard,Expert"},
          "Lea Salonga & Brad Kane - A Whole New World (From Disney's ''Aladdin'') (Easy,Normal,Hard,Expert).zip"},
         {"010-RHKasper_BeatSaberMaps_wolf-empty-mapper.dat",
          {"Wolf in Sheep's Clothing", "Set It Off", "", "ExpertPlus"},
@@ -118,14 +119,16 @@ const std::vector<TCorpusCase> &CorpusCases()
          "Schwank - Super Idol 的笑容都没你的甜 (Expert).zip"},
         // Title and song author hold commas; the title ends in a question mark, which the name leaves out.
         {"021-Darkchaos2_BeatMap-drift_minified-commas-question.dat",
-         {"Excuse My Rudeness, But Could You Please DRIFT?", "Calliope Mori, kokorobeats, ShinkoNet", "Darkchaos", "Easy,ExpertPlus"},
+         {"Excuse My Rudeness, But Could You Please DRIFT?", "Calliope Mori, kokorobeats, ShinkoNet", "Darkchaos",
+          "Easy,ExpertPlus"},
          "Calliope Mori, kokorobeats, ShinkoNet - Excuse My Rudeness, But Could You Please DRIFT (Easy,ExpertPlus).zip"},
         // The level author holds a comma; CR LF line ends.
         {"022-SkilljoyJr_Beat-Saber-Maps_crlf-brackets-comma-mapper.dat",
          {"!Decimate [MASS PANIC FLIP]", "Excision", "Rxerti, Skilljoyjr", "Expert,ExpertPlus,Normal,Hard"},
          "Excision - !Decimate [MASS PANIC FLIP] (Expert,ExpertPlus,Normal,Hard).zip"},
         {"023-KivalEvan_BeatSaber-JSMap_escaped-quotes-in-labels.dat",
-         {"I Bet You'll Forget That Even If You Noticed That", "Foreground Eclipse", "Kival Evan", "Easy,Normal,Hard,Expert,ExpertPlus"},
+         {"I Bet You'll Forget That Even If You Noticed That", "Foreground Eclipse", "Kival Evan",
+          "Easy,Normal,Hard,Expert,ExpertPlus"},
          "Foreground Eclipse - I Bet You'll Forget That Even If You Noticed That (Easy,Normal,Hard,Expert,ExpertPlus).zip"},
         {"024-eggn0gg_serenade_beatsage-python-minified.dat",
          {"Bite Me", "ENHYPEN", "Beat Sage", "Hard,Expert"},

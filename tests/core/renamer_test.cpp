@@ -251,42 +251,70 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FallbackCases,
     ::testing::Values(
         TFallbackCase{"FlagUnsupportedMoves", {.RenameNoReplace = Refuse<EINVAL>}, false, Done, {{"b.zip", First}}},
-        TFallbackCase{"FlagUnsupportedKeepsTarget", {.RenameNoReplace = Refuse<EINVAL>}, true, Refused(TRenameProblem::Exists),
+        TFallbackCase{"FlagUnsupportedKeepsTarget",
+                      {.RenameNoReplace = Refuse<EINVAL>},
+                      true,
+                      Refused(TRenameProblem::Exists),
                       Untouched},
         TFallbackCase{"NoSyscallMoves", {.RenameNoReplace = Refuse<ENOSYS>}, false, Done, {{"b.zip", First}}},
-        TFallbackCase{"NoSyscallKeepsTarget", {.RenameNoReplace = Refuse<ENOSYS>}, true, Refused(TRenameProblem::Exists),
+        TFallbackCase{"NoSyscallKeepsTarget",
+                      {.RenameNoReplace = Refuse<ENOSYS>},
+                      true,
+                      Refused(TRenameProblem::Exists),
                       Untouched},
         // Any other refusal is final: falling back would rename what the system refused to.
-        TFallbackCase{"OtherErrorIsFinal", {.RenameNoReplace = Refuse<EIO>}, false, {false, TRenameProblem::System, EIO},
+        TFallbackCase{"OtherErrorIsFinal",
+                      {.RenameNoReplace = Refuse<EIO>},
+                      false,
+                      {false, TRenameProblem::System, EIO},
                       {{"a.zip", First}}},
         TFallbackCase{"RealCallKeepsTarget", {}, true, Refused(TRenameProblem::Exists), Untouched},
         // Without hard links the new name is reserved, then the archive is renamed over it.
         TFallbackCase{"NoLinksMoves", NoFlagNoLinks, false, Done, {{"b.zip", First}}},
         TFallbackCase{"NoLinksKeepsTarget", NoFlagNoLinks, true, Refused(TRenameProblem::Exists), Untouched},
-        TFallbackCase{"LinksUnsupportedMoves", With(NoFlagNoLinks, Refuse<EOPNOTSUPP>), false, Done, {{"b.zip", First}}},
+        TFallbackCase{
+            "LinksUnsupportedMoves", With(NoFlagNoLinks, Refuse<EOPNOTSUPP>), false, Done, {{"b.zip", First}}},
         TFallbackCase{"NoLinkSyscallKeepsTarget", With({.RenameNoReplace = Refuse<ENOSYS>}, Refuse<ENOSYS>), true,
                       Refused(TRenameProblem::Exists), Untouched},
         // A failed rename takes the reservation back.
         TFallbackCase{"RenameOverReservationFails",
-                      {.RenameNoReplace = Refuse<EINVAL>, .Link = Refuse<EPERM>, .Rename = Refuse<EIO>}, false,
-                      {false, TRenameProblem::System, EIO}, {{"a.zip", First}}},
+                      {.RenameNoReplace = Refuse<EINVAL>, .Link = Refuse<EPERM>, .Rename = Refuse<EIO>},
+                      false,
+                      {false, TRenameProblem::System, EIO},
+                      {{"a.zip", First}}},
         TFallbackCase{"RenameOverReservationRefusesTheName",
-                      {.RenameNoReplace = Refuse<EINVAL>, .Link = Refuse<EPERM>, .Rename = Refuse<EINVAL>}, false,
-                      Refused(TRenameProblem::NotAllowedHere), {{"a.zip", First}}},
+                      {.RenameNoReplace = Refuse<EINVAL>, .Link = Refuse<EPERM>, .Rename = Refuse<EINVAL>},
+                      false,
+                      Refused(TRenameProblem::NotAllowedHere),
+                      {{"a.zip", First}}},
         // A character the file system cannot store (":" on vfat): EINVAL from the kernel, EPERM
         // from FUSE drivers; neither is the risk of replacing a file.
         TFallbackCase{"CreateRefusesTheName",
-                      {.RenameNoReplace = Refuse<EINVAL>, .Link = Refuse<EPERM>, .CreateExclusive = RefuseCreate<EINVAL>},
-                      false, Refused(TRenameProblem::NotAllowedHere), {{"a.zip", First}}},
+                      {.RenameNoReplace = Refuse<EINVAL>,
+                       .Link = Refuse<EPERM>,
+                       .CreateExclusive = RefuseCreate<EINVAL>},
+                      false,
+                      Refused(TRenameProblem::NotAllowedHere),
+                      {{"a.zip", First}}},
         TFallbackCase{"CreateRefusesTheNameWithEperm",
-                      {.RenameNoReplace = Refuse<EINVAL>, .Link = Refuse<EPERM>, .CreateExclusive = RefuseCreate<EPERM>},
-                      false, Refused(TRenameProblem::NotAllowedHere), {{"a.zip", First}}},
-        TFallbackCase{"LinkRefusesTheName", With({.RenameNoReplace = Refuse<EINVAL>}, Refuse<EINVAL>), false,
-                      Refused(TRenameProblem::NotAllowedHere), {{"a.zip", First}}},
+                      {.RenameNoReplace = Refuse<EINVAL>,
+                       .Link = Refuse<EPERM>,
+                       .CreateExclusive = RefuseCreate<EPERM>},
+                      false,
+                      Refused(TRenameProblem::NotAllowedHere),
+                      {{"a.zip", First}}},
+        TFallbackCase{"LinkRefusesTheName",
+                      With({.RenameNoReplace = Refuse<EINVAL>}, Refuse<EINVAL>),
+                      false,
+                      Refused(TRenameProblem::NotAllowedHere),
+                      {{"a.zip", First}}},
         TFallbackCase{"NoWayToReserve",
-                      {.RenameNoReplace = Refuse<EINVAL>, .Link = Refuse<EPERM>,
+                      {.RenameNoReplace = Refuse<EINVAL>,
+                       .Link = Refuse<EPERM>,
                        .CreateExclusive = RefuseCreate<EOPNOTSUPP>},
-                      false, Refused(TRenameProblem::NoSafeRename), {{"a.zip", First}}}),
+                      false,
+                      Refused(TRenameProblem::NoSafeRename),
+                      {{"a.zip", First}}}),
     [](const ::testing::TestParamInfo<TFallbackCase> &Info) { return std::string(Info.param.Name); });
 
 TEST_F(SongsFolder, FallbackReportsAVanishedFile)
@@ -303,7 +331,8 @@ TEST_F(SongsFolder, PassGoesOnAfterEveryFailure)
                                                             {Path("a.zip"), "A.zip"},
                                                             {Path("b.zip"), "bad/name.zip"},
                                                             {Path("c.zip"), "C.zip"}});
-    EXPECT_EQ(Outcomes, (std::vector<TRenameOutcome>{Refused(TRenameProblem::NotThere), Done, Refused(TRenameProblem::NotAllowed), Done}));
+    EXPECT_EQ(Outcomes, (std::vector<TRenameOutcome>{Refused(TRenameProblem::NotThere), Done,
+                                                     Refused(TRenameProblem::NotAllowed), Done}));
     ExpectFiles({{"A.zip", First}, {"b.zip", Second}, {"C.zip", "PK third"}});
 }
 
@@ -347,9 +376,10 @@ TEST_F(SongsFolder, ArchiveMovedOntoAnotherRowsOldPathIsNotTakenForIt)
 {
     std::filesystem::remove(Path("a.zip"));
     WriteWholeFile(Path("c.zip"), "PK third");
-    const std::vector<TRenameOutcome> Outcomes = RenameAll(
-        {{Path("c.zip"), "a.zip"}, {Path("a.zip"), "Elsewhere.zip"}, {Path("a.zip"), "a.zip"}});
-    EXPECT_EQ(Outcomes, (std::vector<TRenameOutcome>{Done, Refused(TRenameProblem::NotThere), Refused(TRenameProblem::NotThere)}));
+    const std::vector<TRenameOutcome> Outcomes =
+        RenameAll({{Path("c.zip"), "a.zip"}, {Path("a.zip"), "Elsewhere.zip"}, {Path("a.zip"), "a.zip"}});
+    EXPECT_EQ(Outcomes, (std::vector<TRenameOutcome>{Done, Refused(TRenameProblem::NotThere),
+                                                     Refused(TRenameProblem::NotThere)}));
     ExpectFiles({{"a.zip", "PK third"}, {"b.zip", Second}});
 }
 
@@ -441,7 +471,7 @@ TEST_F(SongsFolder, UndoNeverReplacesAFileThatTookTheOldName)
 {
     const std::vector<TRenameStep> Steps = Pass({{Path("a.zip"), "new.zip"}});
     WriteWholeFile(Path("a.zip"), "a newer file");
-    for (const TMoveCalls &Calls : {TMoveCalls {}, NoFlagNoLinks}) {
+    for (const TMoveCalls &Calls : {TMoveCalls{}, NoFlagNoLinks}) {
         EXPECT_EQ(UndoRenames(Steps, Calls), (std::vector<TRenameOutcome>{Refused(TRenameProblem::Exists)}));
         ExpectFiles({{"a.zip", "a newer file"}, {"b.zip", Second}, {"new.zip", First}});
     }
@@ -569,7 +599,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          TFolderCase{"TakenByAFolder", "folder", Refused(TRenameProblem::Exists)})),
     [](const auto &Info) {
         const TFolderWay Way = std::get<TFolderWay>(Info.param);
-        return std::string(Way == TFolderWay::Fat ? "Fat" : Way == TFolderWay::OwnFolder ? "OwnFolder" : "NoFlagNoLinks") +
+        return std::string(Way == TFolderWay::Fat         ? "Fat"
+                           : Way == TFolderWay::OwnFolder ? "OwnFolder"
+                                                          : "NoFlagNoLinks") +
                "_" + std::get<TFolderCase>(Info.param).Name;
     });
 

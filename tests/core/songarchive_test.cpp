@@ -51,22 +51,21 @@ TEST_P(MemberCases, TakesOnlyTheTopLevelDescription)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MemberCases,
-    ::testing::Values(
-        TMemberCase{"Exact", {{"song.egg", "x"}, {"info.dat", SongJson}}, SongValues},
-        TMemberCase{"Stored", {{"info.dat", SongJson, true}}, SongValues},
-        TMemberCase{"CapitalI", {{"Info.dat", SongJson}}, SongValues},
-        TMemberCase{"AllCaps", {{"INFO.DAT", SongJson}}, SongValues},
-        TMemberCase{"ExactWinsOverEarlierCaseVariant",
-                    {{"Info.dat", R"({"_songName":"wrong"})"}, {"info.dat", SongJson}},
-                    SongValues},
-        TMemberCase{"FirstCaseVariantInArchiveOrder",
-                    {{"INFO.DAT", SongJson}, {"Info.dat", R"({"_songName":"second"})"}},
-                    SongValues},
-        TMemberCase{"InSubFolder", {{"sub/", ""}, {"sub/info.dat", SongJson}}, std::nullopt},
-        TMemberCase{"FolderEntryOnly", {{"info.dat/", ""}}, std::nullopt},
-        TMemberCase{"DotDot", {{"../info.dat", SongJson}}, std::nullopt},
-        TMemberCase{"OtherName", {{"info.dat.bak", SongJson}, {"xinfo.dat", SongJson}}, std::nullopt},
-        TMemberCase{"EmptyDescription", {{"info.dat", ""}}, TSongInfo{}}),
+    ::testing::Values(TMemberCase{"Exact", {{"song.egg", "x"}, {"info.dat", SongJson}}, SongValues},
+                      TMemberCase{"Stored", {{"info.dat", SongJson, true}}, SongValues},
+                      TMemberCase{"CapitalI", {{"Info.dat", SongJson}}, SongValues},
+                      TMemberCase{"AllCaps", {{"INFO.DAT", SongJson}}, SongValues},
+                      TMemberCase{"ExactWinsOverEarlierCaseVariant",
+                                  {{"Info.dat", R"({"_songName":"wrong"})"}, {"info.dat", SongJson}},
+                                  SongValues},
+                      TMemberCase{"FirstCaseVariantInArchiveOrder",
+                                  {{"INFO.DAT", SongJson}, {"Info.dat", R"({"_songName":"second"})"}},
+                                  SongValues},
+                      TMemberCase{"InSubFolder", {{"sub/", ""}, {"sub/info.dat", SongJson}}, std::nullopt},
+                      TMemberCase{"FolderEntryOnly", {{"info.dat/", ""}}, std::nullopt},
+                      TMemberCase{"DotDot", {{"../info.dat", SongJson}}, std::nullopt},
+                      TMemberCase{"OtherName", {{"info.dat.bak", SongJson}, {"xinfo.dat", SongJson}}, std::nullopt},
+                      TMemberCase{"EmptyDescription", {{"info.dat", ""}}, TSongInfo{}}),
     [](const ::testing::TestParamInfo<TMemberCase> &Info) { return std::string(Info.param.Name); });
 
 TEST_F(SongArchive, AnyExtensionIsTried)

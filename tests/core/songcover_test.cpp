@@ -10,7 +10,8 @@ namespace {
 
 std::string Info(const std::string &Cover)
 {
-    return R"({"_version":"2.0.0","_songName":"S","_coverImageFilename":")" + Cover + R"(","_difficultyBeatmapSets":[]})";
+    return R"({"_version":"2.0.0","_songName":"S","_coverImageFilename":")" + Cover +
+           R"(","_difficultyBeatmapSets":[]})";
 }
 const std::string Jpeg = "\xFF\xD8\xFF\xE0" + std::string(600, 'j');
 const std::string Png = "\x89PNG\r\n\x1A\n" + std::string(600, 'p');
@@ -50,14 +51,17 @@ INSTANTIATE_TEST_SUITE_P(
         TCoverCase{"NameInAnotherCase", {{"info.dat", Info("Cover.JPG")}, {"cover.jpg", Jpeg}}, Jpeg},
         TCoverCase{"Missing", {{"info.dat", Info("cover.jpg")}}, std::nullopt},
         TCoverCase{"NoneNamed", {{"info.dat", R"({"_songName":"S"})"}, {"cover.jpg", Jpeg}}, std::nullopt},
-        TCoverCase{"InASubFolder", {{"info.dat", Info("img/cover.jpg")}, {"img/", ""}, {"img/cover.jpg", Jpeg}},
+        TCoverCase{"InASubFolder",
+                   {{"info.dat", Info("img/cover.jpg")}, {"img/", ""}, {"img/cover.jpg", Jpeg}},
                    std::nullopt},
         // Whether the bytes are an image is the decoder's to say.
-        TCoverCase{"TextNamedLikeACover", {{"info.dat", Info("cover.jpg")}, {"cover.jpg", "not a picture"}},
+        TCoverCase{"TextNamedLikeACover",
+                   {{"info.dat", Info("cover.jpg")}, {"cover.jpg", "not a picture"}},
                    "not a picture"},
         TCoverCase{"Empty", {{"info.dat", Info("cover.jpg")}, {"cover.jpg", ""}}, std::nullopt},
         TCoverCase{"LargerThanTheBound",
-                   {{"info.dat", Info("cover.jpg")}, {"cover.jpg", std::string(MaxCoverBytes + 1, '\0')}}, std::nullopt}),
+                   {{"info.dat", Info("cover.jpg")}, {"cover.jpg", std::string(MaxCoverBytes + 1, '\0')}},
+                   std::nullopt}),
     [](const auto &Param) { return std::string(Param.param.Name); });
 
 // Zeros packed small: read whole up to the bound, refused above it, and refused when the header

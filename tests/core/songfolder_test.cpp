@@ -54,12 +54,10 @@ TEST_P(FolderCases, ReadsTheDescriptionAtTheTop)
 INSTANTIATE_TEST_SUITE_P(
     SongFolder, FolderCases,
     ::testing::Values(TFolderCase{"Lowercase", {"info.dat", "song.egg"}, true},
-                      TFolderCase{"Capitalised", {"Info.dat"}, true},
-                      TFolderCase{"Uppercase", {"INFO.DAT"}, true},
+                      TFolderCase{"Capitalised", {"Info.dat"}, true}, TFolderCase{"Uppercase", {"INFO.DAT"}, true},
                       TFolderCase{"InfoIsAFolder", {"info.dat/"}, false},
                       TFolderCase{"InfoIsADanglingLink", {"info.dat -> gone"}, false},
-                      TFolderCase{"OnlyDeeper", {"inner/", "inner/info.dat"}, false},
-                      TFolderCase{"Empty", {}, false}),
+                      TFolderCase{"OnlyDeeper", {"inner/", "inner/info.dat"}, false}, TFolderCase{"Empty", {}, false}),
     [](const auto &Param) { return std::string(Param.param.Name); });
 
 TEST(SongFolder, TooLargeADescriptionIsNoSong)

@@ -57,9 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
     Json, ParseCases,
     ::testing::Values(
         TParseCase{"MissingLevelAuthor", R"({"_songName":"T","_songAuthorName":"A"})", {"T", "A", "", ""}},
-        TParseCase{"CommaStaysInValue", R"({"_songName":"Dandelion Girls, Dandelion Boys","_songAuthorName":"Mili"})",
+        TParseCase{"CommaStaysInValue",
+                   R"({"_songName":"Dandelion Girls, Dandelion Boys","_songAuthorName":"Mili"})",
                    {"Dandelion Girls, Dandelion Boys", "Mili", "", ""}},
-        TParseCase{"BracesBracketsAndColonsStayInValue", R"({"_songName":"a{b}c[d]e:f","_songAuthorName":"x"})",
+        TParseCase{"BracesBracketsAndColonsStayInValue",
+                   R"({"_songName":"a{b}c[d]e:f","_songAuthorName":"x"})",
                    {"a{b}c[d]e:f", "x", "", ""}},
         TParseCase{"EscapedQuote", R"({"_songName":"The \"Best\" Song"})", {"The \"Best\" Song", "", "", ""}},
         TParseCase{"EscapedBackslashAndSlash", R"({"_songName":"AC\\DC \/ x"})", {"AC\\DC / x", "", "", ""}},
@@ -74,22 +76,28 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"UnknownEscapeStays", R"({"_songName":"a\xb\"c"})", {"a\\xb\"c", "", "", ""}},
         TParseCase{"EscapedKeyCounts", R"({"_song\u004eame":"T"})", {"T", "", "", ""}},
         // Only a member's key counts: a key's text inside a value does not.
-        TParseCase{"KeyInsideValueIsNoKey", R"({"_songName":"Right","_songSubName":"x \"_songName\": \"Wrong\""})",
+        TParseCase{"KeyInsideValueIsNoKey",
+                   R"({"_songName":"Right","_songSubName":"x \"_songName\": \"Wrong\""})",
                    {"Right", "", "", ""}},
-        TParseCase{"NonStringValueIsEmpty", R"({"_songName":42,"_songAuthorName":null,"_levelAuthorName":true})",
+        TParseCase{"NonStringValueIsEmpty",
+                   R"({"_songName":42,"_songAuthorName":null,"_levelAuthorName":true})",
                    {"", "", "", ""}},
         TParseCase{"ListOrObjectIsNoValue", R"({"_songName":["T"],"_songAuthorName":{"_x":"A"}})", {"", "", "", ""}},
         TParseCase{"OtherKeyNamesIgnored", R"({"songName":"T","_SongName":"U","_songNameX":"V"})", {}},
         TParseCase{"LongerDifficultyKeyDoesNotCount",
-                   R"({"_difficultyRank":"9","_difficultyLabel":"Hard+","_difficulty":"Hard"})", {"", "", "", "Hard"}},
+                   R"({"_difficultyRank":"9","_difficultyLabel":"Hard+","_difficulty":"Hard"})",
+                   {"", "", "", "Hard"}},
         TParseCase{"EachDifficultyOnceInOrderOfFirstAppearance",
                    R"([{"_difficulty":"Hard"},{"_difficulty":"Easy"},{"_difficulty":"Hard"},{"_difficulty":"hard"}])",
                    {"", "", "", "Hard,Easy,hard"}},
-        TParseCase{"EmptyDifficultyAfterOthersAddsComma", R"([{"_difficulty":"Easy"},{"_difficulty":""}])",
+        TParseCase{"EmptyDifficultyAfterOthersAddsComma",
+                   R"([{"_difficulty":"Easy"},{"_difficulty":""}])",
                    {"", "", "", "Easy,"}},
-        TParseCase{"EmptyDifficultyFirstAddsNothing", R"([{"_difficulty":""},{"_difficulty":"Easy"}])",
+        TParseCase{"EmptyDifficultyFirstAddsNothing",
+                   R"([{"_difficulty":""},{"_difficulty":"Easy"}])",
                    {"", "", "", "Easy"}},
-        TParseCase{"LastOccurrenceWinsEvenWhenEmpty", R"({"_songName":"First","x":{"_songName":""}})",
+        TParseCase{"LastOccurrenceWinsEvenWhenEmpty",
+                   R"({"_songName":"First","x":{"_songName":""}})",
                    {"", "", "", ""}},
         TParseCase{"Utf8BomDropped", "\xEF\xBB\xBF{\"_songName\":\"T\"}", {"T", "", "", ""}}),
     [](const ::testing::TestParamInfo<TParseCase> &Info) { return std::string(Info.param.Name); });
@@ -101,18 +109,21 @@ INSTANTIATE_TEST_SUITE_P(
     NoJson, ParseCases,
     ::testing::Values(
         TParseCase{"Empty", "", {}},
-        TParseCase{"CutShort", R"({"_songName":"T","_songAuthorName":"Ivy, Oak","_difficulty":"Ea)",
-                   {"T", "", "", ""}},
-        TParseCase{"TrailingComma", R"({"_songName":"a{b","_songAuthorName":"A","_difficulty":"Easy",})",
+        TParseCase{"CutShort", R"({"_songName":"T","_songAuthorName":"Ivy, Oak","_difficulty":"Ea)", {"T", "", "", ""}},
+        TParseCase{"TrailingComma",
+                   R"({"_songName":"a{b","_songAuthorName":"A","_difficulty":"Easy",})",
                    {"", "A", "", "Easy"}},
-        TParseCase{"StrayBytes", "{\"_songName\":\"caf\\u00e9\",\"_songAuthorName\":\"A, B\"}\x01",
+        TParseCase{"StrayBytes",
+                   "{\"_songName\":\"caf\\u00e9\",\"_songAuthorName\":\"A, B\"}\x01",
                    {"caf\\u00e9", "", "", ""}},
         TParseCase{"EscapedQuoteEndsValue", R"({"_songName":"say \"hi\" now"} x)", {"say \\", "", "", ""}},
         TParseCase{"LineBreakInsideString", "{\"_songName\":\"a\nb\",\"_songAuthorName\":\"A\"}", {"", "A", "", ""}},
-        TParseCase{"DifficultyNamedAgainListedOnce", "\"_difficulty\": \"Hard\"\n\"_difficulty\": \"Easy\"\n"
+        TParseCase{"DifficultyNamedAgainListedOnce",
+                   "\"_difficulty\": \"Hard\"\n\"_difficulty\": \"Easy\"\n"
                    "\"_difficulty\": \"Hard\"\n",
                    {"", "", "", "Hard,Easy"}},
-        TParseCase{"LastOccurrenceWinsEvenWhenEmpty", "\"_songName\": \"First\"\n\"_songName\": \"\"\n",
+        TParseCase{"LastOccurrenceWinsEvenWhenEmpty",
+                   "\"_songName\": \"First\"\n\"_songName\": \"\"\n",
                    {"", "", "", ""}},
         // Keys are tried in a fixed order and the first one found decides; the line is not
         // tried for the later keys, so the author stays empty here.
@@ -140,7 +151,8 @@ std::string Utf16(std::u16string_view Text, bool BigEndian, bool Bom)
 
 TEST(InfoDat, Utf16WithByteOrderMarkIsDecodedToUtf8)
 {
-    const std::u16string Text = u"{\r\n\"_songName\": \"Caf\u00e9 \U0001F3B5\",\r\n\"_songAuthorName\": \"\u7b11\"\r\n}";
+    const std::u16string Text =
+        u"{\r\n\"_songName\": \"Caf\u00e9 \U0001F3B5\",\r\n\"_songAuthorName\": \"\u7b11\"\r\n}";
     const TSongInfo Expected{"Caf\xC3\xA9 \xF0\x9F\x8E\xB5", "\xE7\xAC\x91", "", ""};
     EXPECT_EQ(Parse(Utf16(Text, false, true)), Expected);
     EXPECT_EQ(Parse(Utf16(Text, true, true)), Expected);

@@ -32,10 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TPosCase{"ABC", "xxabc", 1, true, 3}, TPosCase{"abc", "xxABC", 1, true, 3},
                       TPosCase{"ABC", "xxabc", 1, false, 0},
                       // Only ASCII letters fold: "É" (C3 89) and "é" (C3 A9) differ byte for byte.
-                      TPosCase{"\xC3\x89", "caf\xC3\xA9", 1, true, 0},
-                      TPosCase{"\xC3\xA9", "caf\xC3\xA9", 1, true, 4},
-                      TPosCase{"\"", "\"k\": \"v\"", 4, false, 8},
-                      TPosCase{"x", "x", INT64_MAX, false, 0}));
+                      TPosCase{"\xC3\x89", "caf\xC3\xA9", 1, true, 0}, TPosCase{"\xC3\xA9", "caf\xC3\xA9", 1, true, 4},
+                      TPosCase{"\"", "\"k\": \"v\"", 4, false, 8}, TPosCase{"x", "x", INT64_MAX, false, 0}));
 
 struct TCountCase {
     const char *Sub;
@@ -76,18 +74,16 @@ TEST_P(BetweenCases, ReturnsTheTextOfTheNthPair)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BetweenCases,
-    ::testing::Values(TBetweenCase{"\"", "\"_songName\": \"Title\"", 2, false, "Title"},
-                      TBetweenCase{"\"", "\"_songName\": \"Title\"", 1, false, "_songName"},
-                      TBetweenCase{"\"", "\"_songName\": \"Dandelion Girls", 2, false, ""},
-                      TBetweenCase{"\"", "\"k\": \"\"", 2, false, ""}, TBetweenCase{"", "abc", 1, false, ""},
-                      TBetweenCase{"\"", "", 1, false, ""}, TBetweenCase{"\"", "\"a\"", 0, false, ""},
-                      TBetweenCase{"\"", "\"a\"", -1, false, ""}, TBetweenCase{"\"", "\"a\"\"b", 2, false, ""},
-                      TBetweenCase{"<>", "x<>ab<>y<>c<>", 2, false, "c"},
-                      TBetweenCase{"<>", "x<>ab<>y", 1, false, "ab"},
-                      // The result keeps the text's own letter case when folding was used to find it.
-                      TBetweenCase{"mk", "xMKHeLLoMkz", 1, true, "HeLLo"},
-                      TBetweenCase{"mk", "xMKHeLLoMkz", 1, false, ""},
-                      TBetweenCase{"\"", "\"k\":\"a\\\"b\"", 2, false, "a\\"},
-                      TBetweenCase{"\"", "x", INT64_MAX, false, ""}));
+    ::testing::Values(
+        TBetweenCase{"\"", "\"_songName\": \"Title\"", 2, false, "Title"},
+        TBetweenCase{"\"", "\"_songName\": \"Title\"", 1, false, "_songName"},
+        TBetweenCase{"\"", "\"_songName\": \"Dandelion Girls", 2, false, ""},
+        TBetweenCase{"\"", "\"k\": \"\"", 2, false, ""}, TBetweenCase{"", "abc", 1, false, ""},
+        TBetweenCase{"\"", "", 1, false, ""}, TBetweenCase{"\"", "\"a\"", 0, false, ""},
+        TBetweenCase{"\"", "\"a\"", -1, false, ""}, TBetweenCase{"\"", "\"a\"\"b", 2, false, ""},
+        TBetweenCase{"<>", "x<>ab<>y<>c<>", 2, false, "c"}, TBetweenCase{"<>", "x<>ab<>y", 1, false, "ab"},
+        // The result keeps the text's own letter case when folding was used to find it.
+        TBetweenCase{"mk", "xMKHeLLoMkz", 1, true, "HeLLo"}, TBetweenCase{"mk", "xMKHeLLoMkz", 1, false, ""},
+        TBetweenCase{"\"", "\"k\":\"a\\\"b\"", 2, false, "a\\"}, TBetweenCase{"\"", "x", INT64_MAX, false, ""}));
 
 } // namespace

@@ -314,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Version4Cases,
     ::testing::Values(
         // Whether the file is version 4 is settled before any line is read for values.
-        TParseCase{"VersionAfterTheSong", R"({"song":{"title":"T","author":"A"},"version":"4.0.0"})",
+        TParseCase{"VersionAfterTheSong",
+                   R"({"song":{"title":"T","author":"A"},"version":"4.0.0"})",
                    {"T", "A", "", ""}},
         TParseCase{"NoVersionIgnoresNewKeys", R"({"song":{"title":"T","author":"A"}})", {}},
         TParseCase{"OtherVersionIgnoresNewKeys", R"({"version":"3.3.0","song":{"title":"T"}})", {}},
@@ -329,7 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"version\": \"4.0.0\"\n"
                    "\"_songAuthorName\": \"A\" \"title\"\n",
                    {"", "A", "", ""}},
-        TParseCase{"CommaStaysInAuthor", R"({"version":"4.0.0","song":{"title":"T","author":"Ivy, Oak and Ash"}})",
+        TParseCase{"CommaStaysInAuthor",
+                   R"({"version":"4.0.0","song":{"title":"T","author":"Ivy, Oak and Ash"}})",
                    {"T", "Ivy, Oak and Ash", "", ""}},
         TParseCase{"CommaStaysInMapper",
                    R"({"version":"4.0.0","difficultyBeatmaps":[{"beatmapAuthors":{"mappers":["Kyle"]}},)"
@@ -337,7 +339,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"", "", "Kyle, Liam, Riz", ""}},
         TParseCase{"EscapedMapperDecoded",
                    R"({"version":"4.0.0","difficultyBeatmaps":[{"beatmapAuthors":{"mappers":["Ph\u00f8enix"]}}]})",
-                   {"", "", "Ph\xC3\xB8" "enix", ""}},
+                   {"", "",
+                    "Ph\xC3\xB8"
+                    "enix",
+                    ""}},
         // Only a list's first element counts, and only when it is a name.
         TParseCase{"MapperListStartingWithNoName",
                    R"({"version":"4.0.0","difficultyBeatmaps":[{"beatmapAuthors":{"mappers":[["Kyle"],"Moth"]}},)"

@@ -111,16 +111,17 @@ std::vector<THostileCase> HostileCases()
                    [](TRawMember &M) { M.ExternalAttributes = UnixAttributes(S_IFDIR | 0755); })}),
          std::nullopt},
         {"LinkOnly",
-         Zip({With(RawMember("info.dat", "../victim.txt", false), [=](TRawMember &M) { M.ExternalAttributes = Link; })}),
+         Zip({With(RawMember("info.dat", "../victim.txt", false),
+                   [=](TRawMember &M) { M.ExternalAttributes = Link; })}),
          std::nullopt},
         {"AbsoluteName", Zip({RawMember("/info.dat", Json)}), std::nullopt},
         {"ParentName", Zip({RawMember("../info.dat", Json)}), std::nullopt},
         {"DotSlashName", Zip({RawMember("./info.dat", Json)}), std::nullopt},
-        {"EndRecordCut", [] {
+        {"EndRecordCut",
+         [] {
              const std::string Bytes = RawZip({RawMember("info.dat", Json)});
              return Bytes.substr(0, Bytes.size() - 10);
          },
          std::nullopt},
     };
 }
-

@@ -30,8 +30,8 @@ public:
     TTinyTmpfs(const std::string &Path, const std::string &Options) : Path_(Path)
     {
         ::mkdir(Path.c_str(), 0700);
-        Mounted_ = ::mount("tendrixer-test", Path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
-                           Options.c_str()) == 0;
+        Mounted_ =
+            ::mount("tendrixer-test", Path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, Options.c_str()) == 0;
         Error_ = Mounted_ ? 0 : errno;
     }
     ~TTinyTmpfs()

@@ -79,8 +79,8 @@ std::string RawDeflateZeros(uint64_t Size, uint32_t &Crc)
     }
     Out += Pack(Rest, Z_FINISH);
     deflateEnd(&Z);
-    const uLong PieceCrc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(Zeros.data()),
-                                 static_cast<uInt>(PieceSize));
+    const uLong PieceCrc =
+        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(Zeros.data()), static_cast<uInt>(PieceSize));
     uLong Sum = crc32(0, nullptr, 0);
     for (uint64_t Counter = 0; Counter < Whole; ++Counter)
         Sum = crc32_combine(Sum, PieceCrc, static_cast<z_off_t>(PieceSize));
@@ -96,8 +96,8 @@ std::string RawZip(const std::vector<TRawMember> &Members, bool ForceZip64End)
     for (const TRawMember &M : Members) {
         const std::string Packed = M.Deflate ? RawDeflate(M.Data) : M.Data;
         const uint16_t Method = M.Method.value_or(M.Deflate ? 8 : 0);
-        const uint32_t Crc = M.Crc.value_or(
-            static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef *>(M.Data.data()), static_cast<uInt>(M.Data.size()))));
+        const uint32_t Crc = M.Crc.value_or(static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef *>(M.Data.data()), static_cast<uInt>(M.Data.size()))));
         const uint64_t Size = M.DeclaredSize.value_or(M.Data.size());
         const uint64_t Offset = Out.size();
         const uint16_t Needed = M.Zip64 ? 45 : 20;
@@ -107,7 +107,7 @@ std::string RawZip(const std::vector<TRawMember> &Members, bool ForceZip64End)
         Put16(Out, Needed);
         Put16(Out, 0); // flags
         Put16(Out, Method);
-        Put16(Out, 0); // time
+        Put16(Out, 0);    // time
         Put16(Out, 0x21); // date: 1980-01-01
         Put32(Out, Crc);
         Put32(Out, M.Zip64 ? Max32 : Packed.size());

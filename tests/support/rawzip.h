@@ -10,13 +10,13 @@
 
 struct TRawMember {
     std::string Name;
-    std::string Data;                      // what the member unpacks to
-    bool Deflate = false;                  // raw deflate, else stored
-    std::optional<uint16_t> Method;        // method field as written; the data stays as packed
-    std::optional<uint32_t> Crc;           // CRC field as written
-    std::optional<uint64_t> DeclaredSize;  // uncompressed size field as written
+    std::string Data;                     // what the member unpacks to
+    bool Deflate = false;                 // raw deflate, else stored
+    std::optional<uint16_t> Method;       // method field as written; the data stays as packed
+    std::optional<uint32_t> Crc;          // CRC field as written
+    std::optional<uint64_t> DeclaredSize; // uncompressed size field as written
     uint32_t ExternalAttributes = 0100644u << 16;
-    bool Zip64 = false;                    // sizes and offset in ZIP64 extra fields
+    bool Zip64 = false; // sizes and offset in ZIP64 extra fields
 };
 
 // A member named Name that unpacks to Data, deflated or stored, its headers telling the truth.
@@ -30,7 +30,10 @@ inline TRawMember RawMember(std::string Name, std::string Data, bool Deflate = t
 }
 
 // Unix mode bits for ExternalAttributes.
-inline uint32_t UnixAttributes(uint32_t Mode) { return Mode << 16; }
+inline uint32_t UnixAttributes(uint32_t Mode)
+{
+    return Mode << 16;
+}
 
 // The whole archive. ZIP64 end records are written when any member is Zip64, when there are
 // more than 65,535 members, or when ForceZip64End is set.

@@ -28,8 +28,9 @@ std::string SongJson(const TSongInfo &Info)
         Levels += "{\"_difficulty\":\"" + Info.Levels.substr(Start, Comma - Start) + "\",\"_difficultyRank\":1}";
         Start = Comma + 1;
     }
-    return "{\"_version\":\"2.0.0\",\"_songName\":\"" + Info.SongName + "\",\"_songSubName\":\"\",\"_songAuthorName\":\"" +
-           Info.SongAuthor + "\",\"_levelAuthorName\":\"" + Info.LevelAuthor +
+    return "{\"_version\":\"2.0.0\",\"_songName\":\"" + Info.SongName +
+           "\",\"_songSubName\":\"\",\"_songAuthorName\":\"" + Info.SongAuthor + "\",\"_levelAuthorName\":\"" +
+           Info.LevelAuthor +
            "\",\"_difficultyBeatmapSets\":[{\"_beatmapCharacteristicName\":\"Standard\",\"_difficultyBeatmaps\":[" +
            Levels + "]}]}";
 }
@@ -62,7 +63,7 @@ struct TGatedReader::TState {
     std::mutex Lock;
     std::condition_variable Opened;
     bool Released = false;
-    std::atomic<int> Calls {0};
+    std::atomic<int> Calls{0};
 };
 
 TGatedReader::TGatedReader(std::function<bool(const std::string &Path)> Holds) : State(std::make_shared<TState>())

@@ -74,13 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
                      {"b.zip", RenameProblemText({false, TRenameProblem::TooLong})}},
                     "0 Files have been renamed.\na.zip was not renamed: the new name is not allowed"
                     "\nb.zip was not renamed: the new name is too long"},
-        TReportCase{"TenListedInFull", 3, NumberedFailures(10), "3 Files have been renamed." + NumberedLines(10) + Tail()},
+        TReportCase{"TenListedInFull", 3, NumberedFailures(10),
+                    "3 Files have been renamed." + NumberedLines(10) + Tail()},
         TReportCase{"ElevenSummedUp", 0, NumberedFailures(11),
                     "0 Files have been renamed." + NumberedLines(10) + "\nand 1 more"},
         TReportCase{"ManySummedUp", 5, NumberedFailures(42),
                     "5 Files have been renamed." + NumberedLines(10) + "\nand 32 more" + Tail()},
         // A name that looks like a placeholder is written as it is.
-        TReportCase{"PercentInAName", 1, {{"%1 %2.zip", "why"}}, "1 Files have been renamed.\n%1 %2.zip was not renamed: why" + Tail()}),
+        TReportCase{"PercentInAName",
+                    1,
+                    {{"%1 %2.zip", "why"}},
+                    "1 Files have been renamed.\n%1 %2.zip was not renamed: why" + Tail()}),
     [](const ::testing::TestParamInfo<TReportCase> &Info) { return std::string(Info.param.Name); });
 
 TEST(RenameProblems, EachHasItsWords)
@@ -106,8 +110,9 @@ TEST(RenameProblems, EachHasItsWords)
 
 TEST(RenameProblems, NothingCheckedIsTold)
 {
-    EXPECT_EQ(Of(NothingCheckedText()),
-              "You have not checked any files you would like to rename.\n\nPlease check at least one file and try again.");
+    EXPECT_EQ(
+        Of(NothingCheckedText()),
+        "You have not checked any files you would like to rename.\n\nPlease check at least one file and try again.");
 }
 
 // ---------------------------------------------------------------- a drop's messages

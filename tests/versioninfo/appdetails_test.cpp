@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         TDamage{"ShorterThanAHeader", [](auto &B) { B.resize(5); }, false},
         TDamage{"TruncatedInTheStrings", [](auto &B) { B.resize(B.size() / 2); }, false},
         TDamage{"TruncatedByOneByte", [](auto &B) { B.pop_back(); }, false},
-        TDamage{"RootLongerThanTheData", [](auto &B) { PutWord(B, 0, static_cast<std::uint16_t>(B.size() + 4)); }, false},
+        TDamage{"RootLongerThanTheData", [](auto &B) { PutWord(B, 0, static_cast<std::uint16_t>(B.size() + 4)); },
+                false},
         TDamage{"RootKeyWrong", [](auto &B) { B.at(6) = 'W'; }, false},
         TDamage{"StringFileInfoLongerThanTheRoot",
                 [](auto &B) { PutWord(B, FindNodeWithKey(B, u"StringFileInfo"), 0xFFF0); }, true},
@@ -128,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         TDamage{"StringValueLongerThanItsNode",
                 [](auto &B) { PutWord(B, FindNodeWithKey(B, u"ProductName") + 2, 200); }, true},
         TDamage{"StringLengthCutsItsKey", [](auto &B) { PutWord(B, FindNodeWithKey(B, u"ProductName"), 10); }, true},
-        TDamage{"VarFileInfoLongerThanTheRoot",
-                [](auto &B) { PutWord(B, FindNodeWithKey(B, u"VarFileInfo"), 0x4000); }, true}),
+        TDamage{"VarFileInfoLongerThanTheRoot", [](auto &B) { PutWord(B, FindNodeWithKey(B, u"VarFileInfo"), 0x4000); },
+                true}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST(AppDetails, TextsOfADamagedBlockMakeTheFallbackTitle)
@@ -243,8 +244,7 @@ INSTANTIATE_TEST_SUITE_P(AppDetails, ApplicationFolder,
                          ::testing::Values(TFolderCase{"/Tendrixer", "/"},
                                            TFolderCase{"/usr/local/bin/Tendrixer", "/usr/local/bin/"},
                                            TFolderCase{"/opt/my apps/Tendrixer", "/opt/my apps/"},
-                                           TFolderCase{"Tendrixer", ""},
-                                           TFolderCase{"", ""}));
+                                           TFolderCase{"Tendrixer", ""}, TFolderCase{"", ""}));
 
 TEST(AppDetails, ApplicationPathIsTheTestProgramsFolder)
 {

@@ -110,14 +110,13 @@ std::u16string ToUtf16(const std::string &Utf8)
 
 TBlockLayout BuildBlockLayout()
 {
-    const std::u16string Comments =
-        u"Filerenamer for downloaded Beatsaber Song for the Quest version of Beatsaber";
+    const std::u16string Comments = u"Filerenamer for downloaded Beatsaber Song for the Quest version of Beatsaber";
     const auto &V = ExpectedVersion;
     const std::u16string VersionText = ToUtf16(std::to_string(V[0]) + "." + std::to_string(V[1]) + "." +
                                                std::to_string(V[2]) + "." + std::to_string(V[3]));
     TBlockLayout L;
-    const std::uint32_t Fixed[13] = {0xFEEF04BD, 0x00010000, (V[0] << 16) | V[1], (V[2] << 16) | V[3],
-                                     0, 0, 0x3F, 0, 0x00040004, 1, 0, 0, 0};
+    const std::uint32_t Fixed[13] =
+        {0xFEEF04BD, 0x00010000, (V[0] << 16) | V[1], (V[2] << 16) | V[3], 0, 0, 0x3F, 0, 0x00040004, 1, 0, 0, 0};
     std::copy(std::begin(Fixed), std::end(Fixed), L.Fixed);
     L.Tables.push_back({u"040904E4",
                         {

@@ -36,8 +36,8 @@ class Caption : public ::testing::TestWithParam<TCaptionCase> {};
 TEST_P(Caption, IsComposedPieceByPiece)
 {
     const auto &C = GetParam();
-    EXPECT_EQ(ComposeWindowAppCaption(C.AppDetails, C.CurrentYear, C.StartYear, C.WindowCaption,
-                                      C.ShowCopyrightYears, C.ShowBuild),
+    EXPECT_EQ(ComposeWindowAppCaption(C.AppDetails, C.CurrentYear, C.StartYear, C.WindowCaption, C.ShowCopyrightYears,
+                                      C.ShowBuild),
               C.Expected);
 }
 
@@ -53,33 +53,33 @@ TAppDetails LongNumbers()
 
 INSTANTIATE_TEST_SUITE_P(
     Caption, Caption,
-    ::testing::Values(
-        TCaptionCase{"LaterYearGivesSpan", Details(), 2025, 2020, "", true, true,
-                     "Tendrixer v0.9.0 build 5 - " COPYRIGHT_SIGN "2020-2025 Jane Doe"},
-        TCaptionCase{"StartYearIsThisYear", Details(), 2020, 2020, "", true, true,
-                     "Tendrixer v0.9.0 build 5 - " COPYRIGHT_SIGN "2020 Jane Doe"},
-        TCaptionCase{"StartYearInTheFutureStillSpans", Details(), 2024, 2026, "", true, true,
-                     "Tendrixer v0.9.0 build 5 - " COPYRIGHT_SIGN "2026-2024 Jane Doe"},
-        TCaptionCase{"NoCopyrightYears", Details(), 2025, 2020, "", false, true, "Tendrixer v0.9.0 build 5"},
-        TCaptionCase{"NoBuild", Details(), 2025, 2020, "", true, false,
-                     "Tendrixer v0.9.0 - " COPYRIGHT_SIGN "2020-2025 Jane Doe"},
-        TCaptionCase{"NoBuildNoYears", Details(), 2025, 2020, "", false, false, "Tendrixer v0.9.0"},
-        TCaptionCase{"SubtitleBeforeYears", Details(), 2025, 2020, "Batch", true, true,
-                     "Tendrixer v0.9.0 build 5 - Batch - " COPYRIGHT_SIGN "2020-2025 Jane Doe"},
-        TCaptionCase{"SubtitleWithoutYears", Details(), 2025, 2020, "Batch", false, true,
-                     "Tendrixer v0.9.0 build 5 - Batch"},
-        TCaptionCase{"NoProductName", Details(""), 2025, 2020, "", true, true,
-                     "No Productname v0.9.0 build 5 - " COPYRIGHT_SIGN "2020-2025 Jane Doe"},
-        TCaptionCase{"NoCopyrightHolderEndsAtTheYear", Details("Tendrixer", ""), 2025, 2020, "", true, true,
-                     "Tendrixer v0.9.0 build 5 - " COPYRIGHT_SIGN "2020-2025"},
-        TCaptionCase{"NothingKnown", Details("", ""), 2020, 2020, "", true, true,
-                     "No Productname v0.9.0 build 5 - " COPYRIGHT_SIGN "2020"},
-        TCaptionCase{"NumbersWithoutPadding", LongNumbers(), 2025, 2020, "", false, true,
-                     "Tendrixer v10.0.65535 build 1200"},
-        TCaptionCase{"UnicodeSubtitleAndHolder", Details("Tendrixer", "J\xC3\xBCrgen"), 2031, 2020,
-                     "\xE2\x99\xAA", true, true,
-                     "Tendrixer v0.9.0 build 5 - \xE2\x99\xAA - " COPYRIGHT_SIGN "2020-2031 J\xC3\xBC"
-                     "rgen"}),
+    ::testing::Values(TCaptionCase{"LaterYearGivesSpan", Details(), 2025, 2020, "", true, true,
+                                   "Tendrixer v0.9.0 build 5 - " COPYRIGHT_SIGN "2020-2025 Jane Doe"},
+                      TCaptionCase{"StartYearIsThisYear", Details(), 2020, 2020, "", true, true,
+                                   "Tendrixer v0.9.0 build 5 - " COPYRIGHT_SIGN "2020 Jane Doe"},
+                      TCaptionCase{"StartYearInTheFutureStillSpans", Details(), 2024, 2026, "", true, true,
+                                   "Tendrixer v0.9.0 build 5 - " COPYRIGHT_SIGN "2026-2024 Jane Doe"},
+                      TCaptionCase{"NoCopyrightYears", Details(), 2025, 2020, "", false, true,
+                                   "Tendrixer v0.9.0 build 5"},
+                      TCaptionCase{"NoBuild", Details(), 2025, 2020, "", true, false,
+                                   "Tendrixer v0.9.0 - " COPYRIGHT_SIGN "2020-2025 Jane Doe"},
+                      TCaptionCase{"NoBuildNoYears", Details(), 2025, 2020, "", false, false, "Tendrixer v0.9.0"},
+                      TCaptionCase{"SubtitleBeforeYears", Details(), 2025, 2020, "Batch", true, true,
+                                   "Tendrixer v0.9.0 build 5 - Batch - " COPYRIGHT_SIGN "2020-2025 Jane Doe"},
+                      TCaptionCase{"SubtitleWithoutYears", Details(), 2025, 2020, "Batch", false, true,
+                                   "Tendrixer v0.9.0 build 5 - Batch"},
+                      TCaptionCase{"NoProductName", Details(""), 2025, 2020, "", true, true,
+                                   "No Productname v0.9.0 build 5 - " COPYRIGHT_SIGN "2020-2025 Jane Doe"},
+                      TCaptionCase{"NoCopyrightHolderEndsAtTheYear", Details("Tendrixer", ""), 2025, 2020, "", true,
+                                   true, "Tendrixer v0.9.0 build 5 - " COPYRIGHT_SIGN "2020-2025"},
+                      TCaptionCase{"NothingKnown", Details("", ""), 2020, 2020, "", true, true,
+                                   "No Productname v0.9.0 build 5 - " COPYRIGHT_SIGN "2020"},
+                      TCaptionCase{"NumbersWithoutPadding", LongNumbers(), 2025, 2020, "", false, true,
+                                   "Tendrixer v10.0.65535 build 1200"},
+                      TCaptionCase{"UnicodeSubtitleAndHolder", Details("Tendrixer", "J\xC3\xBCrgen"), 2031, 2020,
+                                   "\xE2\x99\xAA", true, true,
+                                   "Tendrixer v0.9.0 build 5 - \xE2\x99\xAA - " COPYRIGHT_SIGN "2020-2031 J\xC3\xBC"
+                                   "rgen"}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 // GetWindowAppCaption reads the running image and a clock the test pins.

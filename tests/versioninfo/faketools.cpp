@@ -66,9 +66,11 @@ void FakeSystemTest::ProgramScript(const std::string &Name, const std::string &B
     const std::string Path = ProgramPath(Name);
     // Only shell built-ins: the private PATH holds nothing else.
     WriteFile(Path, "#!/bin/sh\n"
-                    "{ printf '%s' " + ShellQuoted(Name) + "; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; echo; } >> " +
-                        ShellQuoted(Log()) + "\n"
-                    "echo 'noise on stderr' >&2\n" +
+                    "{ printf '%s' " +
+                        ShellQuoted(Name) + "; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; echo; } >> " +
+                        ShellQuoted(Log()) +
+                        "\n"
+                        "echo 'noise on stderr' >&2\n" +
                         Body + "\n");
     chmod(Path.c_str(), 0755);
 }

@@ -72,10 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "6.18.44-fc-v2633", 6, 18, 44},
         // Without "-" in the release, the patch text runs on into the banner.
         TKernelCase{"PatchFollowedBySpaceDashLater",
-                    "Linux version 5.15.0 (builder@host) (gcc version 12.2.0 (Debian 12.2.0-14)) #1 SMP\n", "5.15.0",
-                    5, 15, -1},
-        TKernelCase{"PatchFollowedBySpaceNoDashAtAll", "Linux version 5.15.0 (builder@host) #1 SMP\n", "5.15.0", 5,
+                    "Linux version 5.15.0 (builder@host) (gcc version 12.2.0 (Debian 12.2.0-14)) #1 SMP\n", "5.15.0", 5,
                     15, -1},
+        TKernelCase{"PatchFollowedBySpaceNoDashAtAll", "Linux version 5.15.0 (builder@host) #1 SMP\n", "5.15.0", 5, 15,
+                    -1},
         TKernelCase{"MinorNotANumber", "Linux version 6.x.3-1 (b@h) #1\n", "6.x.3-1", 6, -1, 3},
         TKernelCase{"PatchTooLarge", "Linux version 6.1.99999999999-1 (b@h) #1\n", "6.1.99999999999-1", 6, 1, -1},
         TKernelCase{"CrLfFile", "Linux version 4.19.0-25-amd64 (x@y) #1\r\n", "4.19.0-25-amd64", 4, 19, 0},
@@ -118,14 +118,14 @@ std::string MinimumName(const ::testing::TestParamInfo<TMinimumCase> &Info)
 }
 
 INSTANTIATE_TEST_SUITE_P(OSDetails, AtLeast,
-                         ::testing::Values(TMinimumCase{6, 1, 55, true},   // equal
-                                           TMinimumCase{6, 1, 56, false},  // patch one higher
-                                           TMinimumCase{6, 2, 10, false},  // higher minor, lower patch
-                                           TMinimumCase{6, 0, 99, true},   // lower minor, higher patch
-                                           TMinimumCase{6, 1, 54, true},   // lower patch
-                                           TMinimumCase{5, 99, 99, true},  // lower major
-                                           TMinimumCase{7, 0, 0, false},   // higher major
-                                           TMinimumCase{-3, 0, 0, true}),  // signed comparison
+                         ::testing::Values(TMinimumCase{6, 1, 55, true},  // equal
+                                           TMinimumCase{6, 1, 56, false}, // patch one higher
+                                           TMinimumCase{6, 2, 10, false}, // higher minor, lower patch
+                                           TMinimumCase{6, 0, 99, true},  // lower minor, higher patch
+                                           TMinimumCase{6, 1, 54, true},  // lower patch
+                                           TMinimumCase{5, 99, 99, true}, // lower major
+                                           TMinimumCase{7, 0, 0, false},  // higher major
+                                           TMinimumCase{-3, 0, 0, true}), // signed comparison
                          MinimumName);
 
 class AtLeastUnknownKernel : public FakeSystemTest, public ::testing::WithParamInterface<TMinimumCase> {};
@@ -185,12 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TUnameCase{"UpperCase", "X86_64\n", 0, 64, "X86_64"},
                       TUnameCase{"InsideLongerText", "  machine x86_64 \n", 0, 64, "machine x86_64"},
                       TUnameCase{"Other64BitMachine", "aarch64\n", 0, 32, "aarch64"},
-                      TUnameCase{"I686", "i686\n", 0, 32, "i686"},
-                      TUnameCase{"PrintsNothing", "", 0, 32, "(unknown)"},
+                      TUnameCase{"I686", "i686\n", 0, 32, "i686"}, TUnameCase{"PrintsNothing", "", 0, 32, "(unknown)"},
                       // Whether uname succeeded is not examined, only what it printed.
                       TUnameCase{"FailsButPrints", "x86_64\n", 1, 64, "x86_64"},
-                      TUnameCase{"FailsSilently", "", 2, 32, "(unknown)"},
-                      TUnameCase{"OnlyBlanks", " \t\n", 0, 32, ""},
+                      TUnameCase{"FailsSilently", "", 2, 32, "(unknown)"}, TUnameCase{"OnlyBlanks", " \t\n", 0, 32, ""},
                       TUnameCase{"Missing", nullptr, 0, 32, "(unknown)"}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
@@ -228,13 +226,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "Linux "},
         TOSNameCase{"LsbValueWithoutClosingQuote", {{"/etc/lsb-release", "DISTRIB_DESCRIPTION=\"Broken\n"}}, "Linux "},
         TOSNameCase{"InitrdPrettyName",
-                    {{"/etc/initrd-release", "NAME=\"x\"\nPRETTY_NAME=\"Initrd OS 1\"\n"}, {"/etc/os-release", OsRelease}},
+                    {{"/etc/initrd-release", "NAME=\"x\"\nPRETTY_NAME=\"Initrd OS 1\"\n"},
+                     {"/etc/os-release", OsRelease}},
                     "Linux Initrd OS 1"},
-        TOSNameCase{"InitrdNameAndVersion", {{"/etc/initrd-release", "NAME=\"Gentoo\"\nVERSION=\"2.14\"\n"}},
+        TOSNameCase{"InitrdNameAndVersion",
+                    {{"/etc/initrd-release", "NAME=\"Gentoo\"\nVERSION=\"2.14\"\n"}},
                     "Linux Gentoo 2.14"},
         TOSNameCase{"InitrdVersionAfterTheName",
-                    {{"/etc/initrd-release", "VERSION=\"1\"\nNAME=\"Xos\"\nVERSION=\"2\"\n"}}, "Linux Xos 2"},
-        TOSNameCase{"InitrdVersionOnlyBeforeTheName", {{"/etc/initrd-release", "VERSION=\"1\"\nNAME=\"Xos\"\n"}},
+                    {{"/etc/initrd-release", "VERSION=\"1\"\nNAME=\"Xos\"\nVERSION=\"2\"\n"}},
+                    "Linux Xos 2"},
+        TOSNameCase{"InitrdVersionOnlyBeforeTheName",
+                    {{"/etc/initrd-release", "VERSION=\"1\"\nNAME=\"Xos\"\n"}},
                     "Linux Xos"},
         TOSNameCase{"InitrdNameWithoutVersion",
                     {{"/etc/initrd-release", "NAME=\"Xos\"\n"}, {"/etc/os-release", OsRelease}},
@@ -243,14 +245,16 @@ INSTANTIATE_TEST_SUITE_P(
         TOSNameCase{"OsReleaseNameIgnoresVersion",
                     {{"/etc/os-release", "NAME=\"Fedora Linux\"\nVERSION=\"39 (Workstation Edition)\"\n"}},
                     "Fedora Linux"},
-        TOSNameCase{"NameMarkerInsideAnotherKey", {{"/etc/os-release", "CPE_NAME=\"cpe:/o:acme\"\nNAME=\"Acme\"\n"}},
+        TOSNameCase{"NameMarkerInsideAnotherKey",
+                    {{"/etc/os-release", "CPE_NAME=\"cpe:/o:acme\"\nNAME=\"Acme\"\n"}},
                     "Linux cpe:/o:acme"},
-        TOSNameCase{"LinuxInLowerCaseGetsNoPrefix", {{"/etc/os-release", "PRETTY_NAME=\"Alpine linux v3.19\"\n"}},
+        TOSNameCase{"LinuxInLowerCaseGetsNoPrefix",
+                    {{"/etc/os-release", "PRETTY_NAME=\"Alpine linux v3.19\"\n"}},
                     "Alpine linux v3.19"},
-        TOSNameCase{"LinuxInUpperCaseGetsNoPrefix", {{"/etc/os-release", "PRETTY_NAME=\"ACME LINUX\"\n"}},
+        TOSNameCase{"LinuxInUpperCaseGetsNoPrefix",
+                    {{"/etc/os-release", "PRETTY_NAME=\"ACME LINUX\"\n"}},
                     "ACME LINUX"},
-        TOSNameCase{"CrLfReleaseFile", {{"/etc/os-release", "PRETTY_NAME=\"Arch\"\r\nNAME=\"x\"\r\n"}},
-                    "Linux Arch"},
+        TOSNameCase{"CrLfReleaseFile", {{"/etc/os-release", "PRETTY_NAME=\"Arch\"\r\nNAME=\"x\"\r\n"}}, "Linux Arch"},
         TOSNameCase{"NoMarkerAtAll", {{"/etc/os-release", "ID=void\n"}}, "Linux "}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
@@ -318,7 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Alice Smith",
                   "whoami\nfinger [alice]\n"},
         TUserCase{"WhoamiFailsWhoListsFirstUser",
-                  {{"whoami", {"", 1}}, {"who", {"bob      pts/0        2024-01-01 10:00 (:0)\ncarol    pts/1\n"}},
+                  {{"whoami", {"", 1}},
+                   {"who", {"bob      pts/0        2024-01-01 10:00 (:0)\ncarol    pts/1\n"}},
                    {"pinky", {PinkyBob}}},
                   "bob",
                   "Bob Builder",
@@ -338,7 +343,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "(unknown)",
                   "(unknown)",
                   "who\n"},
-        TUserCase{"WhoWithoutSpace", {{"who", {"frank\n"}}, {"finger", {FingerAlice}}}, "(unknown)", "(unknown)", "who\n"},
+        TUserCase{
+            "WhoWithoutSpace", {{"who", {"frank\n"}}, {"finger", {FingerAlice}}}, "(unknown)", "(unknown)", "who\n"},
         TUserCase{"FingerWithoutNameDoesNotLeadToPinky",
                   {{"whoami", {"alice\n"}}, {"finger", {"finger: alice: no such user.\n"}}, {"pinky", {PinkyBob}}},
                   "alice",

@@ -39,8 +39,8 @@ TEST_F(RunCommandTest, ArgumentsArriveVerbatimWithoutAShell)
 {
     const std::string Marker = Root() + "/pwned";
     ProgramScript("echoargs", "for a in \"$@\"; do printf '<%s>' \"$a\"; done");
-    const std::vector<std::string> Arguments = {"two words", "a;touch " + Marker, "$(touch " + Marker + ")",
-                                                "'quoted'", "", "*"};
+    const std::vector<std::string> Arguments =
+        {"two words", "a;touch " + Marker, "$(touch " + Marker + ")", "'quoted'", "", "*"};
     const TCommandRun Run = RunCommand("echoargs", Arguments);
     std::string Expected;
     for (const auto &A : Arguments)

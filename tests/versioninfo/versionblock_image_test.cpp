@@ -75,36 +75,35 @@ TEST_P(BlockInFile, PublishedOffsetsHold)
 {
     const auto B = DumpSection(GetParam());
     ASSERT_GE(B.size(), 160u);
-    EXPECT_EQ(WordAt(B, 0), B.size());  // wLength of VS_VERSIONINFO
-    EXPECT_EQ(WordAt(B, 2), 52);        // sizeof VS_FIXEDFILEINFO
-    EXPECT_EQ(WordAt(B, 4), 0);         // binary
+    EXPECT_EQ(WordAt(B, 0), B.size()); // wLength of VS_VERSIONINFO
+    EXPECT_EQ(WordAt(B, 2), 52);       // sizeof VS_FIXEDFILEINFO
+    EXPECT_EQ(WordAt(B, 4), 0);        // binary
     EXPECT_EQ(FindNodeWithKey(B, u"VS_VERSION_INFO"), 0);
-    EXPECT_EQ(DWordAt(B, 40), 0xFEEF04BDu);       // fixed part after 6 + 32 key bytes + 2 padding
-    EXPECT_EQ(DWordAt(B, 48), 0x00000009u);       // file version 0.9
-    EXPECT_EQ(DWordAt(B, 52), 0x00000005u);       // file version 0.5
-    EXPECT_EQ(DWordAt(B, 72), 0x00040004u);       // VOS_NT_WINDOWS32
-    EXPECT_EQ(DWordAt(B, 76), 1u);                // VFT_APP
+    EXPECT_EQ(DWordAt(B, 40), 0xFEEF04BDu); // fixed part after 6 + 32 key bytes + 2 padding
+    EXPECT_EQ(DWordAt(B, 48), 0x00000009u); // file version 0.9
+    EXPECT_EQ(DWordAt(B, 52), 0x00000005u); // file version 0.5
+    EXPECT_EQ(DWordAt(B, 72), 0x00040004u); // VOS_NT_WINDOWS32
+    EXPECT_EQ(DWordAt(B, 76), 1u);          // VFT_APP
     EXPECT_EQ(FindNodeWithKey(B, u"StringFileInfo"), 92);
-    EXPECT_EQ(WordAt(B, 96), 1);                  // text
+    EXPECT_EQ(WordAt(B, 96), 1); // text
     EXPECT_EQ(FindNodeWithKey(B, u"040904E4"), 128);
     EXPECT_EQ(FindNodeWithKey(B, u"Comments"), 152);
     // VarFileInfo (32) + Var "Translation" (32 + 4 value bytes) closes the block.
     ASSERT_EQ(FindNodeWithKey(B, u"VarFileInfo"), static_cast<long>(B.size()) - 68);
     EXPECT_EQ(WordAt(B, B.size() - 68), 68);
     EXPECT_EQ(WordAt(B, B.size() - 36), 36);
-    EXPECT_EQ(WordAt(B, B.size() - 34), 4);       // Var value length in bytes
-    EXPECT_EQ(WordAt(B, B.size() - 32), 0);       // binary
+    EXPECT_EQ(WordAt(B, B.size() - 34), 4); // Var value length in bytes
+    EXPECT_EQ(WordAt(B, B.size() - 32), 0); // binary
     EXPECT_EQ(DWordAt(B, B.size() - 4), 0x04E40409u);
     // VarFileInfo starts at the first 32-bit boundary after StringFileInfo.
     EXPECT_EQ((WordAt(B, 92) + 92 + 3u) / 4 * 4, B.size() - 68);
     EXPECT_EQ(B.size() % 4, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(VersionBlock, BlockInFile, ::testing::ValuesIn(Executables()),
-                         [](const auto &Info) {
-                             return std::filesystem::path(Info.param).filename() == "Tendrixer" ? std::string("Tendrixer")
-                                                                                                : std::string("TestProgram");
-                         });
+INSTANTIATE_TEST_SUITE_P(VersionBlock, BlockInFile, ::testing::ValuesIn(Executables()), [](const auto &Info) {
+    return std::filesystem::path(Info.param).filename() == "Tendrixer" ? std::string("Tendrixer")
+                                                                       : std::string("TestProgram");
+});
 
 TEST(VersionBlock, RunningImageHoldsTheSameBytesAsTheFile)
 {

@@ -122,15 +122,24 @@ private slots:
     {
         QTest::addColumn<QString>("Control");
         QTest::addColumn<QString>("Name");
-        QTest::newRow("btnClearList") << "btnClearList" << "Clear List";
-        QTest::newRow("btnToggleCheckboxes") << "btnToggleCheckboxes" << "Toggle Checkbox";
-        QTest::newRow("btnRemoveRow") << "btnRemoveRow" << "Remove Row";
-        QTest::newRow("btnFlipAuthors") << "btnFlipAuthors" << "Flip Song/Level Author";
-        QTest::newRow("btnRenameFiles") << "btnRenameFiles" << "Rename Checked Files";
-        QTest::newRow("edSongName") << "edSongName" << "SongName:";
-        QTest::newRow("edSongAuthor") << "edSongAuthor" << "SongAuthor:";
-        QTest::newRow("edLevelAuthor") << "edLevelAuthor" << "LevelAuthor:";
-        QTest::newRow("edLevels") << "edLevels" << "Levels:";
+        QTest::newRow("btnClearList") << "btnClearList"
+                                      << "Clear List";
+        QTest::newRow("btnToggleCheckboxes") << "btnToggleCheckboxes"
+                                             << "Toggle Checkbox";
+        QTest::newRow("btnRemoveRow") << "btnRemoveRow"
+                                      << "Remove Row";
+        QTest::newRow("btnFlipAuthors") << "btnFlipAuthors"
+                                        << "Flip Song/Level Author";
+        QTest::newRow("btnRenameFiles") << "btnRenameFiles"
+                                        << "Rename Checked Files";
+        QTest::newRow("edSongName") << "edSongName"
+                                    << "SongName:";
+        QTest::newRow("edSongAuthor") << "edSongAuthor"
+                                      << "SongAuthor:";
+        QTest::newRow("edLevelAuthor") << "edLevelAuthor"
+                                       << "LevelAuthor:";
+        QTest::newRow("edLevels") << "edLevels"
+                                  << "Levels:";
     }
 
     void everyButtonAndBoxHasAName()

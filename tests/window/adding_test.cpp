@@ -27,7 +27,8 @@ QStringList Rows(QTreeWidget *List)
 {
     QStringList Lines;
     for (int Row = 0; Row < List->topLevelItemCount(); ++Row)
-        Lines << RowTexts(List, Row).join('|') + '|' + List->topLevelItem(Row)->data(colFilename, FullFilenameRole).toString();
+        Lines << RowTexts(List, Row).join('|') + '|' +
+                     List->topLevelItem(Row)->data(colFilename, FullFilenameRole).toString();
     return Lines;
 }
 
@@ -214,7 +215,8 @@ private slots:
                 Shown << View->model()->index(Row, 0, View->rootIndex()).data().toString();
             Dialog->reject();
         });
-        const QList<QUrl> Chosen = Form->FileDlg(TFileDialogKind::Files, QUrl::fromLocalFile(QString::fromStdString(Dir.Path())));
+        const QList<QUrl> Chosen =
+            Form->FileDlg(TFileDialogKind::Files, QUrl::fromLocalFile(QString::fromStdString(Dir.Path())));
         QVERIFY(Chosen.isEmpty());
         QCOMPARE(Filters, (QStringList{"Song archives (*.zip)", "All files (*)"}));
         Shown.sort(Qt::CaseInsensitive);
@@ -265,16 +267,17 @@ private slots:
     void commandLinesReadTheirPaths_data()
     {
         QTest::addColumn<QList<QByteArray>>("Arguments"); // "@" stands for the test's folder
-        QTest::addColumn<QStringList>("Songs");          // the rows' song names, in order
-        QTest::addColumn<QString>("Message");            // a part of the one message, or none
-        QTest::newRow("files and folders") << QList<QByteArray>{"@/one.zip", "@/box"} << QStringList{"One", "Three", "Two"}
-                                           << QString();
+        QTest::addColumn<QStringList>("Songs");           // the rows' song names, in order
+        QTest::addColumn<QString>("Message");             // a part of the one message, or none
+        QTest::newRow("files and folders")
+            << QList<QByteArray>{"@/one.zip", "@/box"} << QStringList{"One", "Three", "Two"} << QString();
         QTest::newRow("relative to the working folder")
             << QList<QByteArray>{"one.zip", "./box/two.zip"} << QStringList{"One", "Two"} << QString();
         QTest::newRow("a path that does not exist")
             << QList<QByteArray>{"@/one.zip", "@/gone.zip", "@/box"} << QStringList{"One", "Three", "Two"}
             << "gone.zip: no such file or folder";
-        QTest::newRow("a name that is no UTF-8") << QList<QByteArray>{"@/caf\xe9.zip"} << QStringList{"Latin"} << QString();
+        QTest::newRow("a name that is no UTF-8")
+            << QList<QByteArray>{"@/caf\xe9.zip"} << QStringList{"Latin"} << QString();
         QTest::newRow("a name that starts with a dash, after --")
             << QList<QByteArray>{"--", "-dash.zip"} << QStringList{"Dash"} << QString();
     }

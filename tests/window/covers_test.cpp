@@ -215,7 +215,8 @@ private slots:
     void theKeyboardShowsTheCoverLargeToo()
     {
         const QString Path =
-            Song("song.zip", {{RawMember("info.dat", InfoNaming("cover.png")), RawMember("cover.png", Picture("PNG", {64, 64}))}});
+            Song("song.zip",
+                 {{RawMember("info.dat", InfoNaming("cover.png")), RawMember("cover.png", Picture("PNG", {64, 64}))}});
         TScriptedForm Form;
         QVERIFY(ShowAndRead(Form, {Path}));
         Form->lsFiles->setFocus();

@@ -61,8 +61,7 @@ TEST_F(FatFolder, RenameCheckedFilesInTheWindow)
         std::filesystem::remove(Temp.File(Name));
     }
     const TFiles Before = Contents();
-    DropAndWait(*Form, QStringList{QString::fromStdString(Path("a.zip")),
-                                                     QString::fromStdString(Path("c.zip"))});
+    DropAndWait(*Form, QStringList{QString::fromStdString(Path("a.zip")), QString::fromStdString(Path("c.zip"))});
     ASSERT_EQ(Form->lsFiles->topLevelItemCount(), 2);
     for (int Row = 0; Row < 2; ++Row)
         Form->lsFiles->topLevelItem(Row)->setCheckState(colFilename, Qt::Checked);
@@ -71,7 +70,8 @@ TEST_F(FatFolder, RenameCheckedFilesInTheWindow)
     const QString Text = Form.Messages[0].Text;
     EXPECT_TRUE(Text.startsWith("1 Files have been renamed.\nc.zip was not renamed: the new name is not allowed here"))
         << Text.toStdString();
-    EXPECT_EQ(Contents(), (TFiles{{"Artist - Title (Easy,Hard).zip", Before.at("a.zip")}, {"c.zip", Before.at("c.zip")}}));
+    EXPECT_EQ(Contents(),
+              (TFiles{{"Artist - Title (Easy,Hard).zip", Before.at("a.zip")}, {"c.zip", Before.at("c.zip")}}));
     EXPECT_TRUE(Temp.Entries().empty());
 }
 

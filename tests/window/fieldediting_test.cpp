@@ -20,8 +20,8 @@ class FieldEditingTest : public QObject {
     void Fill(TScriptedForm &Form)
     {
         DropAndWait(*Form, {MakeSongArchive(Files, "a.zip", {"SongA", "AuthA", "MapA", "Easy,Hard"}),
-                                              MakeSongArchive(Files, "b.zip", {"SongB", "AuthB", "MapB", ""}),
-                                              MakeSongArchive(Files, "c.zip", {"SongC", "AuthC", "", "Expert"})});
+                            MakeSongArchive(Files, "b.zip", {"SongB", "AuthB", "MapB", ""}),
+                            MakeSongArchive(Files, "c.zip", {"SongC", "AuthC", "", "Expert"})});
     }
 
     static QTreeWidgetItem *Row(TScriptedForm &Form, int Index) { return Form->lsFiles->topLevelItem(Index); }
@@ -143,7 +143,7 @@ private slots:
         TTestDir Own;
         TScriptedForm Form;
         DropAndWait(*Form, {MakeSongArchive(Own, "a.zip", {"SongB", "AuthB", "", ""}),
-                                              MakeSongArchive(Own, "long.zip", Info)});
+                            MakeSongArchive(Own, "long.zip", Info)});
         Form->show();
         // Not a name the values give: selecting must not even recompute it.
         Row(Form, 1)->setText(colNewFilename, "kept.zip");
@@ -182,7 +182,8 @@ private slots:
     {
         TScriptedForm Form;
         Fill(Form);
-        const QStringList A = RowTexts(Form->lsFiles, 0), B = RowTexts(Form->lsFiles, 1), C = RowTexts(Form->lsFiles, 2);
+        const QStringList A = RowTexts(Form->lsFiles, 0), B = RowTexts(Form->lsFiles, 1),
+                          C = RowTexts(Form->lsFiles, 2);
         Form->lsFiles->setCurrentItem(Row(Form, 0));
         Form->lsFiles->setCurrentItem(Row(Form, 1));
         Form->lsFiles->setCurrentItem(Row(Form, 2));

@@ -22,7 +22,8 @@ class LongDropAndKeysTest : public QObject {
     {
         QStringList Paths;
         for (int i = 0; i < Count; ++i)
-            Paths << MakeSongArchive(Files, "s" + std::to_string(i) + ".zip", {"Song" + std::to_string(i), "Band", "", ""});
+            Paths << MakeSongArchive(Files, "s" + std::to_string(i) + ".zip",
+                                     {"Song" + std::to_string(i), "Band", "", ""});
         return Paths;
     }
 

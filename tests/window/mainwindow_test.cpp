@@ -73,7 +73,8 @@ private slots:
         const int Year = QDate::currentDate().year();
         const QString Span = Year == 2020 ? QString("2020") : QString("2020-%1").arg(Year);
         const QString Title = Form->windowTitle();
-        QVERIFY2(Title.startsWith(QString::fromUtf8("Tendrixer v0.9.0 build 5 - \u00A9") + Span + " "), qPrintable(Title));
+        QVERIFY2(Title.startsWith(QString::fromUtf8("Tendrixer v0.9.0 build 5 - \u00A9") + Span + " "),
+                 qPrintable(Title));
         QVERIFY2(Title.size() > QString("Tendrixer v0.9.0 build 5 - ").size() + Span.size() + 2, qPrintable(Title));
     }
 
@@ -94,26 +95,44 @@ private slots:
         QTest::addColumn<QString>("Name");
         QTest::addColumn<QString>("Caption");
         QTest::addColumn<int>("Tag");
-        QTest::newRow("lblSongName") << "lblSongName" << "SongName:" << 0;
-        QTest::newRow("lblSongAuthor") << "lblSongAuthor" << "SongAuthor:" << 0;
-        QTest::newRow("lblLevelAuthor") << "lblLevelAuthor" << "LevelAuthor:" << 0;
-        QTest::newRow("lblLevels") << "lblLevels" << "Levels:" << 0;
-        QTest::newRow("lblHint") << "lblHint" << "Drag and Drop Files on this form to analyze files" << 0;
-        QTest::newRow("btnClearList") << "btnClearList" << "Clear List" << 0;
-        QTest::newRow("btnToggleCheckboxes") << "btnToggleCheckboxes" << "Toggle Checkbox" << 0;
-        QTest::newRow("btnRemoveRow") << "btnRemoveRow" << "Remove Row" << 0;
-        QTest::newRow("btnFlipAuthors") << "btnFlipAuthors" << "Flip Song/Level Author" << 0;
-        QTest::newRow("btnRenameFiles") << "btnRenameFiles" << "Rename Checked Files" << 0;
-        QTest::newRow("edSongName") << "edSongName" << "" << 1;
-        QTest::newRow("edSongAuthor") << "edSongAuthor" << "" << 2;
-        QTest::newRow("edLevelAuthor") << "edLevelAuthor" << "" << 3;
-        QTest::newRow("edLevels") << "edLevels" << "" << 4;
-        QTest::newRow("menuitemFlipAuthors") << "menuitemFlipAuthors" << "Flip Song Author and Level Author" << 0;
-        QTest::newRow("MenuItemRemoveRow") << "MenuItemRemoveRow" << "Remove Row" << 0;
-        QTest::newRow("MenuItemToggleCheckbox") << "MenuItemToggleCheckbox" << "Toggle Checkbox" << 0;
+        QTest::newRow("lblSongName") << "lblSongName"
+                                     << "SongName:" << 0;
+        QTest::newRow("lblSongAuthor") << "lblSongAuthor"
+                                       << "SongAuthor:" << 0;
+        QTest::newRow("lblLevelAuthor") << "lblLevelAuthor"
+                                        << "LevelAuthor:" << 0;
+        QTest::newRow("lblLevels") << "lblLevels"
+                                   << "Levels:" << 0;
+        QTest::newRow("lblHint") << "lblHint"
+                                 << "Drag and Drop Files on this form to analyze files" << 0;
+        QTest::newRow("btnClearList") << "btnClearList"
+                                      << "Clear List" << 0;
+        QTest::newRow("btnToggleCheckboxes") << "btnToggleCheckboxes"
+                                             << "Toggle Checkbox" << 0;
+        QTest::newRow("btnRemoveRow") << "btnRemoveRow"
+                                      << "Remove Row" << 0;
+        QTest::newRow("btnFlipAuthors") << "btnFlipAuthors"
+                                        << "Flip Song/Level Author" << 0;
+        QTest::newRow("btnRenameFiles") << "btnRenameFiles"
+                                        << "Rename Checked Files" << 0;
+        QTest::newRow("edSongName") << "edSongName"
+                                    << "" << 1;
+        QTest::newRow("edSongAuthor") << "edSongAuthor"
+                                      << "" << 2;
+        QTest::newRow("edLevelAuthor") << "edLevelAuthor"
+                                       << "" << 3;
+        QTest::newRow("edLevels") << "edLevels"
+                                  << "" << 4;
+        QTest::newRow("menuitemFlipAuthors") << "menuitemFlipAuthors"
+                                             << "Flip Song Author and Level Author" << 0;
+        QTest::newRow("MenuItemRemoveRow") << "MenuItemRemoveRow"
+                                           << "Remove Row" << 0;
+        QTest::newRow("MenuItemToggleCheckbox") << "MenuItemToggleCheckbox"
+                                                << "Toggle Checkbox" << 0;
         QTest::newRow("MenuItemAddFiles") << "MenuItemAddFiles" << QString::fromUtf8("Add Files…") << 0;
         QTest::newRow("MenuItemAddFolder") << "MenuItemAddFolder" << QString::fromUtf8("Add Folder…") << 0;
-        QTest::newRow("MenuItemUndoRename") << "MenuItemUndoRename" << "Undo Rename" << 0;
+        QTest::newRow("MenuItemUndoRename") << "MenuItemUndoRename"
+                                            << "Undo Rename" << 0;
     }
 
     void controlsCarryTheirCaptionsAndTags()
@@ -189,7 +208,8 @@ private slots:
         QHeaderView *Header = Form->lsFiles->header();
         QVERIFY(!Header->sectionsMovable());
         const auto Centre = [Header](int Column) {
-            return QPoint(Header->sectionViewportPosition(Column) + Header->sectionSize(Column) / 2, Header->height() / 2);
+            return QPoint(Header->sectionViewportPosition(Column) + Header->sectionSize(Column) / 2,
+                          Header->height() / 2);
         };
         const QPoint Start = Centre(From), End = Centre(To);
         QTest::mousePress(Header->viewport(), Qt::LeftButton, {}, Start);
@@ -389,7 +409,8 @@ private slots:
     void selectingRowsShowsThemWithoutChangingThem()
     {
         TScriptedForm Form;
-        DropAndWait(*Form, {Song("a.zip", {"SongA", "AuthA", "MapA", "Easy"}), Song("b.zip", {"SongB", "", "MapB", ""})});
+        DropAndWait(*Form,
+                    {Song("a.zip", {"SongA", "AuthA", "MapA", "Easy"}), Song("b.zip", {"SongB", "", "MapB", ""})});
         const QStringList RowA = RowTexts(Form->lsFiles, 0), RowB = RowTexts(Form->lsFiles, 1);
 
         Form->lsFiles->topLevelItem(0)->setSelected(true);
@@ -450,9 +471,8 @@ private slots:
         QTest::newRow("first click on SongName sorts ascending")
             << QList<int>{colSongName} << int(colSongName) << QStringList{"apple", "Banana", "cherry"}
             << Qt::AscendingOrder;
-        QTest::newRow("second click reverses")
-            << QList<int>{colSongName, colSongName} << int(colSongName) << QStringList{"cherry", "Banana", "apple"}
-            << Qt::DescendingOrder;
+        QTest::newRow("second click reverses") << QList<int>{colSongName, colSongName} << int(colSongName)
+                                               << QStringList{"cherry", "Banana", "apple"} << Qt::DescendingOrder;
         QTest::newRow("another header starts ascending again")
             << QList<int>{colSongName, colSongName, colFilename} << int(colFilename)
             << QStringList{"a.zip", "B.zip", "c.zip"} << Qt::AscendingOrder;
@@ -467,7 +487,7 @@ private slots:
         TScriptedForm Form;
         Form->show();
         DropAndWait(*Form, {Song("B.zip", {"Banana", "", "", ""}), Song("a.zip", {"cherry", "", "", ""}),
-                                              Song("c.zip", {"apple", "", "", ""})});
+                            Song("c.zip", {"apple", "", "", ""})});
         QVERIFY(!Form->lsFiles->header()->isSortIndicatorShown());
         QHeaderView *Header = Form->lsFiles->header();
         for (int Click : Clicks) {

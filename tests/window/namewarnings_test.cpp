@@ -30,8 +30,8 @@ class NameWarningsTest : public QObject {
     };
     static TButtons Buttons(TScriptedForm &Form)
     {
-        return {Form->btnClearList->isEnabled(), Form->btnToggleCheckboxes->isEnabled(), Form->btnRemoveRow->isEnabled(),
-                Form->btnFlipAuthors->isEnabled(), Form->btnRenameFiles->isEnabled()};
+        return {Form->btnClearList->isEnabled(), Form->btnToggleCheckboxes->isEnabled(),
+                Form->btnRemoveRow->isEnabled(), Form->btnFlipAuthors->isEnabled(), Form->btnRenameFiles->isEnabled()};
     }
 
     // Archives of one song whose difficulty file differs by Map; a letter seen before in the
@@ -87,7 +87,7 @@ private slots:
     {
         TScriptedForm Form;
         DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"A", "X", "", ""}),
-                                              MakeSongArchive(*Files, "b.zip", {"B", "X", "", ""})});
+                            MakeSongArchive(*Files, "b.zip", {"B", "X", "", ""})});
         QVERIFY(!Warned(Form, 0));
         QVERIFY(!Warned(Form, 1));
         QCOMPARE(Why(Form, 0), "");
@@ -98,11 +98,11 @@ private slots:
         TScriptedForm Form;
         TTestDir Elsewhere;
         DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", "Easy"}),
-                                              MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", "Easy"}),
-                                              MakeSongArchive(Elsewhere, "c.zip", {"Song", "Band", "", "Easy"})});
+                            MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", "Easy"}),
+                            MakeSongArchive(Elsewhere, "c.zip", {"Song", "Band", "", "Easy"})});
         QVERIFY(Warned(Form, 0));
         QVERIFY(Warned(Form, 1));
-        QVERIFY(!Warned(Form, 2)); // same name, other folder: no clash
+        QVERIFY(!Warned(Form, 2));                // same name, other folder: no clash
         QCOMPARE(Why(Form, 0), SameMap("b.zip")); // the same description, and no other file
 
         Form->show();
@@ -119,7 +119,7 @@ private slots:
     {
         TScriptedForm Form;
         DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""}),
-                                              MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", ""})});
+                            MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", ""})});
         Row(Form, 0)->setSelected(true);
         Form->btnRemoveRowClick(Form->btnRemoveRow);
         QCOMPARE(Form->lsFiles->topLevelItemCount(), 1);
@@ -130,9 +130,9 @@ private slots:
     {
         TScriptedForm Form;
         DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""}),
-                                              MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", ""}),
-                                              MakeSongArchive(*Files, "c.zip", {"Song", "Band", "", ""}),
-                                              MakeSongArchive(*Files, "d.zip", {"Other", "Band", "", ""})});
+                            MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", ""}),
+                            MakeSongArchive(*Files, "c.zip", {"Song", "Band", "", ""}),
+                            MakeSongArchive(*Files, "d.zip", {"Other", "Band", "", ""})});
         QVERIFY(Warned(Form, 0) && Warned(Form, 1) && Warned(Form, 2));
         QVERIFY(!Warned(Form, 3));
 
@@ -153,7 +153,7 @@ private slots:
     {
         TScriptedForm Form;
         DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""}),
-                                              MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", ""})});
+                            MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", ""})});
         Row(Form, 0)->setCheckState(colFilename, Qt::Checked);
         Row(Form, 1)->setCheckState(colFilename, Qt::Checked);
         Form.Answer = QMessageBox::Yes;
@@ -168,7 +168,7 @@ private slots:
     {
         TScriptedForm Form;
         DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "Mapper", ""}),
-                                              MakeSongArchive(*Files, "b.zip", {"Song", "Mapper", "Band", ""})});
+                            MakeSongArchive(*Files, "b.zip", {"Song", "Mapper", "Band", ""})});
         QVERIFY(!Warned(Form, 0));
         Row(Form, 1)->setSelected(true);
         Form->btnFlipAuthorsClick(Form->btnFlipAuthors);
@@ -181,7 +181,7 @@ private slots:
         TScriptedForm Form;
         WriteWholeFile(Files->File("Band - Taken.zip"), "someone else's file");
         DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Taken", "Band", "", ""}),
-                                              MakeSongArchive(*Files, "Band - Mine.zip", {"Mine", "Band", "", ""})});
+                            MakeSongArchive(*Files, "Band - Mine.zip", {"Mine", "Band", "", ""})});
         QVERIFY(Warned(Form, 0));
         QVERIFY(Why(Form, 0).contains("A file with this name already exists in the folder."));
         QVERIFY(!Warned(Form, 1)); // its proposed name is its own name
@@ -262,8 +262,9 @@ private slots:
             << "AAA" << QStringList{SameMap("b.zip"), SameMap("a.zip"), SameMap("a.zip")};
         // The duplicate can go, and the namesake still needs another name.
         QTest::newRow("a duplicate pair and a namesake")
-            << "ABA" << QStringList{SameMap("c.zip") + "\n" + OtherMapIs("b.zip"), OtherMap,
-                                    SameMap("a.zip") + "\n" + OtherMapIs("b.zip")};
+            << "ABA"
+            << QStringList{SameMap("c.zip") + "\n" + OtherMapIs("b.zip"), OtherMap,
+                           SameMap("a.zip") + "\n" + OtherMapIs("b.zip")};
         QTest::newRow("a duplicate pair and a map that cannot be told")
             << "AA!" << QStringList{SameMap("b.zip") + "\n" + Plain, SameMap("a.zip") + "\n" + Plain, Plain};
         QTest::newRow("three maps with one name") << "ABC" << QStringList{OtherMap, OtherMap, OtherMap};
@@ -352,7 +353,7 @@ private slots:
     {
         TScriptedForm Form;
         DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""}),
-                                              MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", ""})});
+                            MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", ""})});
         Row(Form, 0)->setCheckState(0, Qt::Checked);
         Row(Form, 0)->setSelected(true);
         QVERIFY(Warned(Form, 0));

@@ -83,14 +83,17 @@ private slots:
         QTest::addColumn<QString>("Song");
         QTest::addColumn<QString>("Expected");
         const QString High(QChar(0xD83C)), Low(QChar(0xDFB5));
-        QTest::newRow("ascii") << "Sail" << "3f9a1c (Sail - Kival).zip";
-        QTest::newRow("accented") << QString::fromUtf8("Caf\xC3\xA9") << QString::fromUtf8("3f9a1c (Caf\xC3\xA9 - Kival).zip");
+        QTest::newRow("ascii") << "Sail"
+                               << "3f9a1c (Sail - Kival).zip";
+        QTest::newRow("accented") << QString::fromUtf8("Caf\xC3\xA9")
+                                  << QString::fromUtf8("3f9a1c (Caf\xC3\xA9 - Kival).zip");
         QTest::newRow("ascii_then_wide") << QString::fromUtf8("Sail \xE6\x97\xA5")
                                          << QString::fromUtf8("3f9a1c (Sail \xE6\x97\xA5 - Kival).zip");
         QTest::newRow("wide_then_ascii") << QString::fromUtf8("\xE6\x97\xA5 Sail")
                                          << QString::fromUtf8("3f9a1c (\xE6\x97\xA5 Sail - Kival).zip");
         QTest::newRow("surrogate_pair") << "Sail " + High + Low << "3f9a1c (Sail " + High + Low + " - Kival).zip";
-        QTest::newRow("lone_surrogate") << "Sa" + High + "il" << "3f9a1c (Sail - Kival).zip";
+        QTest::newRow("lone_surrogate") << "Sa" + High + "il"
+                                        << "3f9a1c (Sail - Kival).zip";
         QTest::newRow("lone_surrogate_at_end") << "Sail" + High << "3f9a1c (Sail - Kival).zip";
     }
     void aPatternNamesTheCellsWhateverTheirScript()
@@ -115,9 +118,12 @@ private slots:
         QTest::newRow("unknown field") << "{artist} - {song}"
                                        << "There is no field {artist}: use {author}, {song}, {mapper}, {levels} or "
                                           "{key}.";
-        QTest::newRow("unclosed brace") << "{song} - {author" << "A \"{\" has no \"}\" to close the field.";
-        QTest::newRow("no field") << "song" << "The pattern needs a field, or every archive would get the same name.";
-        QTest::newRow("slash") << "{author}/{song}" << "File names cannot hold \"/\".";
+        QTest::newRow("unclosed brace") << "{song} - {author"
+                                        << "A \"{\" has no \"}\" to close the field.";
+        QTest::newRow("no field") << "song"
+                                  << "The pattern needs a field, or every archive would get the same name.";
+        QTest::newRow("slash") << "{author}/{song}"
+                               << "File names cannot hold \"/\".";
     }
     void aPatternThatCannotWorkIsRefused()
     {

@@ -324,7 +324,8 @@ private slots:
         ExpectOneQuestion("1 Files have been renamed.\n"
                           "second.zip was not renamed: a file with that name already exists" +
                           Question);
-        CompareDisk(Disk(), {{"Artist - Title (Easy,Hard).zip", Before["first.zip"]}, {"second.zip", Before["second.zip"]}});
+        CompareDisk(Disk(),
+                    {{"Artist - Title (Easy,Hard).zip", Before["first.zip"]}, {"second.zip", Before["second.zip"]}});
         QCOMPARE(FileNameColumn(), QStringList{"second.zip"});
         QCOMPARE(Row(0)->checkState(colFilename), Qt::Checked);
     }
@@ -411,18 +412,18 @@ private slots:
         QTest::addColumn<QByteArray>("RenamedTo"); // empty: the rename must fail, nothing changes
         QTest::addColumn<QString>("Warning");      // the New Filename cell's tooltip
         QTest::addColumn<QString>("Text");
-        QTest::addColumn<bool>("DropFolder");     // the folder is dropped rather than the archive
+        QTest::addColumn<bool>("DropFolder"); // the folder is dropped rather than the archive
 
         const QString Exists = QStringLiteral("A file with this name already exists in the folder.");
         QTest::newRow("Latin-1 file name") << QByteArray() << QByteArray("\xe9t\xe9.zip") << "Latin" << false
                                            << QByteArray("Artist - Latin (Easy,Hard).zip") << QString()
                                            << "1 Files have been renamed." + Question << false;
-        QTest::newRow("Latin-1 folder on the way")
-            << QByteArray("caf\xe9") << QByteArray("song.zip") << "Latin" << false
-            << QByteArray("Artist - Latin (Easy,Hard).zip") << QString() << "1 Files have been renamed." + Question << false;
-        QTest::newRow("look-alike beside it")
-            << QByteArray() << QByteArray("\xe9t\xe9.zip") << "Latin" << true
-            << QByteArray("Artist - Latin (Easy,Hard).zip") << QString() << "1 Files have been renamed." + Question << false;
+        QTest::newRow("Latin-1 folder on the way") << QByteArray("caf\xe9") << QByteArray("song.zip") << "Latin"
+                                                   << false << QByteArray("Artist - Latin (Easy,Hard).zip") << QString()
+                                                   << "1 Files have been renamed." + Question << false;
+        QTest::newRow("look-alike beside it") << QByteArray() << QByteArray("\xe9t\xe9.zip") << "Latin" << true
+                                              << QByteArray("Artist - Latin (Easy,Hard).zip") << QString()
+                                              << "1 Files have been renamed." + Question << false;
         QTest::newRow("Latin-1 names in a dropped folder")
             << QByteArray("caf\xe9") << QByteArray("\xe9t\xe9.zip") << "Latin" << false
             << QByteArray("Artist - Latin (Easy,Hard).zip") << QString() << "1 Files have been renamed." + Question
@@ -474,7 +475,8 @@ private slots:
         QCOMPARE(Form->lsFiles->topLevelItemCount(), 1);
         QCOMPARE(Row(0)->text(colSongName), Title);
         QCOMPARE(Row(0)->text(colFilename), QFile::decodeName(Name));
-        QCOMPARE(Row(0)->data(colFilename, FullFilenameRole).toString(), QFile::decodeName(QByteArray::fromStdString(Path)));
+        QCOMPARE(Row(0)->data(colFilename, FullFilenameRole).toString(),
+                 QFile::decodeName(QByteArray::fromStdString(Path)));
         QCOMPARE(Row(0)->toolTip(colNewFilename), Warning);
         Row(0)->setCheckState(colFilename, Qt::Checked);
         ClickRename();
@@ -497,17 +499,16 @@ private slots:
         QTest::addColumn<TRows>("Rows");
         QTest::addColumn<QStringList>("RemovedAfterDrop");
         QTest::addColumn<QString>("Text");
-        QTest::newRow("every row failed")
-            << TRows{{"a.zip", "AC/DC - Song.zip"},
-                     {"b.zip", "B.zip"},
-                     {"c.zip", QString::fromUtf8("c\0.zip", 6)},
-                     {"d.zip", QString(296, 'x') + ".zip"}}
-            << QStringList{"b.zip"}
-            << "0 Files have been renamed.\n"
-               "a.zip was not renamed: the new name is not allowed\n"
-               "b.zip was not renamed: the file is no longer there\n"
-               "c.zip was not renamed: the new name is not allowed\n"
-               "d.zip was not renamed: the new name is too long";
+        QTest::newRow("every row failed") << TRows{{"a.zip", "AC/DC - Song.zip"},
+                                                   {"b.zip", "B.zip"},
+                                                   {"c.zip", QString::fromUtf8("c\0.zip", 6)},
+                                                   {"d.zip", QString(296, 'x') + ".zip"}}
+                                          << QStringList{"b.zip"}
+                                          << "0 Files have been renamed.\n"
+                                             "a.zip was not renamed: the new name is not allowed\n"
+                                             "b.zip was not renamed: the file is no longer there\n"
+                                             "c.zip was not renamed: the new name is not allowed\n"
+                                             "d.zip was not renamed: the new name is too long";
         QTest::newRow("the one checked row failed, others unchecked")
             << TRows{{"a.zip", "a/b.zip"}, {"b.zip", "B.zip", false}} << QStringList{}
             << "0 Files have been renamed.\na.zip was not renamed: the new name is not allowed";

@@ -68,10 +68,18 @@ int main(int argc, char *argv[])
     }
     const std::vector<std::pair<std::string, TSongInfo>> Songs{
         {"3f9a1c.zip", {"Sandstorm", "Darude", "Kasper", "Easy,Normal,Hard,Expert"}},
-        {"1c4e4.zip", {"Who I Am", "Notaker & Declan James", "Ph\xC3\xB8""enix", "Hard,Expert,ExpertPlus"}},
+        {"1c4e4.zip",
+         {"Who I Am", "Notaker & Declan James",
+          "Ph\xC3\xB8"
+          "enix",
+          "Hard,Expert,ExpertPlus"}},
         {"22186.zip", {"", "Mili", "Rustic", "Normal,Hard,Expert"}},
         {"ef5a.zip", {"Blackbird", "The Beatles", "Ruckus", "Expert,Normal,ExpertPlus"}},
-        {"2a7d0.zip", {"Entre Dos Aguas", "Paco de Luc\xC3\xAD""a", "Undeceiver", "Hard,Expert"}},
+        {"2a7d0.zip",
+         {"Entre Dos Aguas",
+          "Paco de Luc\xC3\xAD"
+          "a",
+          "Undeceiver", "Hard,Expert"}},
         {"849a.zip", {"Sandstorm", "Darude", "Freeek", "Easy,Normal,Hard,Expert"}},
         {"6366.zip", {"Star Sky", "Two Steps From Hell/Thomas Bergersen", "Kasper", "Expert"}},
     };

@@ -76,7 +76,8 @@ private slots:
         Rename(Form, {0, 2}, QMessageBox::Yes);
         QCOMPARE(Form->lsFiles->topLevelItemCount(), 1);
         QVERIFY(Form->MenuItemUndoRename->isEnabled());
-        QCOMPARE(Form->MenuItemUndoRename->toolTip(), "Gives 2 archives back the names they had before the last rename");
+        QCOMPARE(Form->MenuItemUndoRename->toolTip(),
+                 "Gives 2 archives back the names they had before the last rename");
         QCOMPARE(Undo(Form), "2 archives have their old names again.");
         QVERIFY(Disk() == Before);
         QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), (QStringList{"b.zip", "a.zip", "c.zip"}));
@@ -117,7 +118,8 @@ private slots:
         }
         const auto Changed = Disk();
         QCOMPARE(Undo(Form), "1 archive has its old name again.\nBand - Alpha (Hard).zip keeps its name instead of "
-                             "a.zip: " + Reason);
+                             "a.zip: " +
+                                 Reason);
         auto Expected = Changed;
         Expected["b.zip"] = Expected["Band - Beta (Hard).zip"];
         Expected.erase("Band - Beta (Hard).zip");
