@@ -23,11 +23,18 @@ void TextFigure(const TOptions &Options)
     std::vector<std::string> Texts;
     if (!Options.RealCorpus.empty()) {
         std::vector<std::string> Paths;
-        if (DIR *Dir = ::opendir(Options.RealCorpus.c_str())) {
+        // Several folders may be named, separated by ':' as in PATH.
+        for (size_t Start = 0; Start <= Options.RealCorpus.size();) {
+            const size_t Colon = std::min(Options.RealCorpus.find(':', Start), Options.RealCorpus.size());
+            const std::string Folder = Options.RealCorpus.substr(Start, Colon - Start);
+            Start = Colon + 1;
+            DIR *Dir = Folder.empty() ? nullptr : ::opendir(Folder.c_str());
+            if (!Dir)
+                continue;
             while (const dirent *Entry = ::readdir(Dir)) {
                 const std::string Name = Entry->d_name;
                 if (Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".dat") == 0)
-                    Paths.push_back(Options.RealCorpus + "/" + Name);
+                    Paths.push_back(Folder + "/" + Name);
             }
             ::closedir(Dir);
         }

@@ -247,7 +247,7 @@ __attribute__((flatten)) bool ReadJsonMembers(std::string_view Text, TJsonKeyTag
             Pending = Tag != 0;
             InList = false;
             if (Pending)
-                Members.push_back({Tag, TJsonMember::Other, {}});
+                Members.push_back({Tag, TJsonMember::Other, Tokens.Depth() == 1, {}});
             break;
         }
         case TJsonTokens::StringValue:

@@ -27,6 +27,8 @@ public:
     std::string_view Raw() const { return Raw_; }
     bool Escaped() const { return Escaped_; }
     std::string Text() const;
+    // How many containers hold the current token: a key of the top-level object is at depth 1.
+    size_t Depth() const { return Open.size(); }
 
 private:
     bool SkipBlanks();
@@ -54,6 +56,7 @@ struct TJsonMember {
     };
     unsigned Tag = 0; // what the tagger said of the key
     TKind Kind = Other;
+    bool TopLevel = false; // a member of the top-level object itself
     std::string Value;
 };
 

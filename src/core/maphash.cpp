@@ -15,8 +15,7 @@
 namespace {
 
 // The description's lists of files, walked over the JSON tokens: strict about the shape of what
-// it reads, and it reads no further than the end of the top-level object. On the way it notes the
-// keys that tell the format apart, wherever they stand, as the song values do.
+// it reads, and it reads no further than the end of the top-level object.
 class TReader {
 public:
     explicit TReader(std::string_view Text) : Tokens(Text) { Advance(); }
@@ -55,6 +54,8 @@ public:
         return true;
     }
 
+    bool AtString() const { return Kind == TJsonTokens::StringValue; }
+
     bool String(std::string &Out)
     {
         if (Kind != TJsonTokens::StringValue)
@@ -89,27 +90,11 @@ public:
         return Depth == 0;
     }
 
-    bool HasOldVersionKey = false;
-    std::optional<std::string> FirstVersion; // the first "version" key's value; "" when no string
-
 private:
-    void Advance()
-    {
-        const bool VersionValue = AfterVersionKey;
-        AfterVersionKey = false;
-        Kind = Tokens.Next();
-        if (VersionValue)
-            FirstVersion = Kind == TJsonTokens::StringValue ? Tokens.Text() : std::string();
-        if (Kind != TJsonTokens::Key || Tokens.Raw().size() > 8)
-            return;
-        const std::string Key = Tokens.Text();
-        HasOldVersionKey = HasOldVersionKey || Key == "_version";
-        AfterVersionKey = Key == "version" && !FirstVersion;
-    }
+    void Advance() { Kind = Tokens.Next(); }
 
     TJsonTokens Tokens;
     TJsonTokens::TKind Kind = TJsonTokens::Error;
-    bool AfterVersionKey = false;
 };
 
 // An object's members by key: OnMember(Key, Read) reads the value, or clears Read to have it
@@ -240,7 +225,12 @@ std::optional<std::vector<std::string>> MapHashMembers(std::string_view InfoByte
     std::string Decoded;
     TReader Json(TextWithoutBom(InfoBytes, Decoded));
     TNamedFiles Files;
+    std::string TopLevelVersion;
     const bool Ok = ReadMembers(Json, [&](const std::string &Key, bool &Read) {
+        if (Key == "version") {
+            TopLevelVersion.clear(); // the last one counts, and one that is no string says nothing
+            return Json.AtString() ? Json.String(TopLevelVersion) : Pass(Read);
+        }
         if (Key == "_difficultyBeatmapSets")
             return ReadOldSets(Json, Files);
         if (Key == "difficultyBeatmaps")
@@ -251,7 +241,7 @@ std::optional<std::vector<std::string>> MapHashMembers(std::string_view InfoByte
     });
     if (!Ok)
         return std::nullopt;
-    if (!IsVersion4(Json.HasOldVersionKey, Json.FirstVersion.value_or(std::string())))
+    if (!IsVersion4(TopLevelVersion))
         return Files.Old;
     std::vector<std::string> Names = Files.Audio;
     Names.insert(Names.end(), Files.New.begin(), Files.New.end());

@@ -86,18 +86,18 @@ std::string LineValue(std::string_view Line)
     return Zel_GetStrBetweenMarkers("\"", Line, 2, false);
 }
 
-// The format's keys over the keyed places: ValueAt(i) is the value that the i-th keyed place gives.
+// Text that is no JSON has no top level: any "_version" key means the older formats, else the
+// first "version" key's value decides.
 template <typename TValueAt>
-bool IsVersion4At(const std::vector<unsigned> &Keys, TValueAt ValueAt)
+bool IsVersion4Anywhere(const std::vector<unsigned> &Keys, TValueAt ValueAt)
 {
-    bool Old = false;
-    std::optional<std::string> First;
-    for (size_t i = 0; i < Keys.size(); ++i) {
-        Old = Old || (Keys[i] & OldVersionBit);
-        if (!First && (Keys[i] & NewVersionBit))
-            First = std::string(ValueAt(i));
-    }
-    return IsVersion4(Old, First.value_or(std::string()));
+    for (size_t i = 0; i < Keys.size(); ++i)
+        if (Keys[i] & OldVersionBit)
+            return false;
+    for (size_t i = 0; i < Keys.size(); ++i)
+        if (Keys[i] & NewVersionBit)
+            return IsVersion4(ValueAt(i));
+    return false;
 }
 
 bool IsBlank(std::string_view Piece)
@@ -180,10 +180,10 @@ void AddLevel(TSongInfo &Info, std::vector<std::string> &Seen, std::string_view 
 // Keys[i] says which keys place i holds, ValueAt(i) is its value, and FirstMapperAt(i, Next) the
 // first name of its mapper list, which may use up places: Next is the one to look at after i.
 template <typename TValueAt, typename TFirstMapperAt>
-TSongInfo ApplyKeyRules(const std::vector<unsigned> &Keys, TValueAt ValueAt, TFirstMapperAt FirstMapperAt)
+TSongInfo ApplyKeyRules(const std::vector<unsigned> &Keys, bool Version4, TValueAt ValueAt,
+                        TFirstMapperAt FirstMapperAt)
 {
     TSongInfo Info;
-    const bool Version4 = IsVersion4At(Keys, ValueAt);
     std::vector<std::string> Mappers, Levels;
     for (size_t Next = 0; Next < Keys.size();) {
         const size_t At = Next++;
@@ -218,9 +218,9 @@ TSongInfo ParsePieces(const std::vector<std::string_view> &Pieces)
     Keys.reserve(Pieces.size());
     for (const std::string_view Piece : Pieces)
         Keys.push_back(KeysIn(Piece));
-    return ApplyKeyRules(
-        Keys, [&](size_t i) { return LineValue(Pieces[i]); },
-        [&](size_t i, size_t &Next) { return FirstMapper(Pieces, i, Next); });
+    const auto ValueAt = [&](size_t i) { return LineValue(Pieces[i]); };
+    return ApplyKeyRules(Keys, IsVersion4Anywhere(Keys, ValueAt), ValueAt,
+                         [&](size_t i, size_t &Next) { return FirstMapper(Pieces, i, Next); });
 }
 
 // Each key without its quotes, with the bits KeysIn gives for a piece that holds it alone.
@@ -278,8 +278,12 @@ std::optional<TSongInfo> ParseJson(std::string_view Text)
         return std::nullopt;
     std::vector<unsigned> Keys;
     Keys.reserve(Members.size());
-    for (const TJsonMember &Member : Members)
+    std::string_view TopLevelVersion;
+    for (const TJsonMember &Member : Members) {
         Keys.push_back(Member.Tag);
+        if (Member.TopLevel && (Member.Tag & NewVersionBit))
+            TopLevelVersion = Member.Kind == TJsonMember::Text ? std::string_view(Member.Value) : std::string_view();
+    }
     static const std::string None;
     // A value is a string; a mapper list gives its first name, and a lone string counts as one.
     const auto ValueAt = [&](size_t i) -> const std::string & {
@@ -288,7 +292,7 @@ std::optional<TSongInfo> ParseJson(std::string_view Text)
     const auto FirstMapperAt = [&](size_t i, size_t &) {
         return Members[i].Kind == TJsonMember::Other ? std::string() : Members[i].Value;
     };
-    return ApplyKeyRules(Keys, ValueAt, FirstMapperAt);
+    return ApplyKeyRules(Keys, IsVersion4(TopLevelVersion), ValueAt, FirstMapperAt);
 }
 
 std::string JoinedLines(const std::vector<std::string> &Lines)
@@ -305,9 +309,9 @@ std::string JoinedLines(const std::vector<std::string> &Lines)
 
 } // namespace
 
-bool IsVersion4(bool HasOldVersionKey, std::string_view FirstVersionValue)
+bool IsVersion4(std::string_view TopLevelVersion)
 {
-    return !HasOldVersionKey && FirstVersionValue.starts_with('4');
+    return TopLevelVersion.starts_with('4');
 }
 
 std::vector<std::string> ReadTextLines(std::string_view Bytes)

@@ -15,10 +15,12 @@ struct TSongInfo {
     bool operator==(const TSongInfo &) const = default;
 };
 
-// Whether a description file is in the current format, version 4: its first "version" key has a
-// value that starts with "4", and it has no "_version" key at all. Editors of the older format
-// (MMA2 among them) store a "version" of their own, 4.x, inside "_customData".
-bool IsVersion4(bool HasOldVersionKey, std::string_view FirstVersionValue);
+// Whether a description is in the current format, version 4, by its top-level "version" (the
+// last one, when repeated; "" when it is absent or no string): a value that starts with "4".
+// A top-level "_version" marks the older formats, and where both stand, "version" decides, as
+// the game's song loader reads them. Keys below the top (editors keep a "_version" of their
+// own in "customData") never decide.
+bool IsVersion4(std::string_view TopLevelVersion);
 
 // The text as lines: a UTF-8 or UTF-16 (LE/BE) byte-order mark selects the encoding and is
 // dropped (UTF-16 comes out as UTF-8); without one the bytes stay as they are. Lines end at
@@ -33,9 +35,9 @@ std::vector<std::string> CutInfoLines(const std::vector<std::string> &Lines);
 // follows the key, its escapes decoded (DecodeJsonString). Any other text is read by pieces
 // (CutInfoLines): in a piece that holds a key, the value is what stands between its third and
 // fourth double quote. Either way a key found again replaces the value; a difficulty adds its
-// name unless it is listed already. A file of format version 4
-// (a "version" key whose value starts with "4", and no "_version" key) is also read by its
-// own keys: "title", "author", "difficulty", and "mappers", whose first name per difficulty
+// name unless it is listed already. A file of format version 4 (IsVersion4; text that is no
+// JSON: its first "version" key anywhere starts with "4" and no "_version" key stands anywhere)
+// is also read by its own keys: "title", "author", "difficulty", and "mappers", whose first name per difficulty
 // goes into LevelAuthor, each name once, joined by ", ".
 TSongInfo ParseInfoDat(const std::vector<std::string> &Lines);
 

@@ -1,4 +1,5 @@
 #include "maphash.h"
+#include "realcorpus.h"
 #include "ziptestutil.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -282,28 +284,37 @@ TEST(MapHash, NoArchiveNoHash)
     EXPECT_EQ(ComputeMapHash(Files.File("gone.zip")), std::nullopt);
 }
 
-// Description files written by real map editors, when a folder of them is given: each names its
-// files in a shape that is read, every file that its text mentions.
+// Description files written by real map editors, when folders of them are given: each that is
+// JSON names its files in a shape that is read, every file that its text mentions.
 TEST(MapHash, RealDescriptionsNameTheirFiles)
 {
-    const char *Folder = std::getenv("TENDRIXER_REAL_CORPUS");
-    if (!Folder || !*Folder || !std::filesystem::is_directory(Folder))
-        GTEST_SKIP() << "TENDRIXER_REAL_CORPUS does not name a folder";
+    const std::vector<std::filesystem::path> Folders = RealCorpusFolders();
+    if (Folders.empty())
+        GTEST_SKIP() << RealCorpusVariable << " does not name a folder";
+    // Real files that are no JSON at all: merge conflict markers, and nothing.
+    const std::set<std::string> NoJson{"116-wvsharber_BeatMapSynthesizer_git-conflict-markers-not-json.dat",
+                                       "118-jakeburns323_Beatz_empty-file-zero-bytes.dat"};
     int Files = 0;
-    for (const auto &Entry : std::filesystem::directory_iterator(Folder)) {
-        if (Entry.path().extension() != ".dat")
-            continue;
-        ++Files;
-        const std::string Text = ReadWholeFile(Entry.path().string());
-        size_t Mentioned = 0;
-        for (const std::string Key : {"\"_beatmapFilename\"", "\"beatmapDataFilename\"", "\"lightshowDataFilename\"",
-                                      "\"audioDataFilename\""}) {
-            for (size_t At = Text.find(Key); At != std::string::npos; At = Text.find(Key, At + 1))
-                ++Mentioned;
+    for (const std::filesystem::path &Folder : Folders) {
+        for (const auto &Entry : std::filesystem::directory_iterator(Folder)) {
+            if (Entry.path().extension() != ".dat")
+                continue;
+            ++Files;
+            const std::string Text = ReadWholeFile(Entry.path().string());
+            const std::optional<std::vector<std::string>> Names = MapHashMembers(Text);
+            if (NoJson.contains(Entry.path().filename().string())) {
+                EXPECT_EQ(Names, std::nullopt) << Entry.path();
+                continue;
+            }
+            size_t Mentioned = 0;
+            for (const std::string Key : {"\"_beatmapFilename\"", "\"beatmapDataFilename\"",
+                                          "\"lightshowDataFilename\"", "\"audioDataFilename\""}) {
+                for (size_t At = Text.find(Key); At != std::string::npos; At = Text.find(Key, At + 1))
+                    ++Mentioned;
+            }
+            ASSERT_TRUE(Names.has_value()) << Entry.path();
+            EXPECT_EQ(Names->size(), Mentioned) << Entry.path();
         }
-        const std::optional<std::vector<std::string>> Names = MapHashMembers(Text);
-        ASSERT_TRUE(Names.has_value()) << Entry.path();
-        EXPECT_EQ(Names->size(), Mentioned) << Entry.path();
     }
     EXPECT_GT(Files, 0);
 }
