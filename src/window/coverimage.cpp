@@ -24,12 +24,21 @@ QImage DecodeCover(const std::string &Bytes, int Side)
     // A cover smaller than asked for keeps its size: the painter scales it up for nothing.
     const bool Fits = Full.width() <= Side && Full.height() <= Side;
     const QSize Scaled = Fits ? Full : Full.scaled(Side, Side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    if (!Fits)
+    // Qt's PNG reader drops a 1-bit image's palette when it decodes to a smaller size, so a
+    // two-colour cover would come out black and white: such a picture is read whole, a bit a
+    // pixel, and scaled here.
+    const QImage::Format Kind = Reader.imageFormat();
+    const bool OneBit = Kind == QImage::Format_Mono || Kind == QImage::Format_MonoLSB;
+    if (!Fits && !OneBit)
         Reader.setScaledSize(Scaled);
     QImage Image;
     if (!Reader.read(&Image) || Image.isNull())
         return {};
-    if (Image.size() != Scaled) // a handler that ignores the scaled size
+    // Unsmoothed scaling keeps a bit a pixel, so a large 1-bit picture is brought near the size
+    // asked for before smoothing spends four bytes a pixel on it.
+    if (Image.depth() == 1 && (Image.width() > 2 * Scaled.width() || Image.height() > 2 * Scaled.height()))
+        Image = Image.scaled(Scaled * 2, Qt::KeepAspectRatio, Qt::FastTransformation);
+    if (Image.size() != Scaled) // a handler that ignores the scaled size, or a 1-bit picture
         Image = Image.scaled(Scaled, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     // Drawn as it is, without a conversion on the window's thread.
     return Image.convertToFormat(Image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
