@@ -112,7 +112,7 @@ private:
     };
     using TMapGroups = std::unordered_map<std::string, std::vector<TRowId>>;
 
-    void File(TEntry &Entry, std::string_view Name, bool NoValues, std::optional<bool> Taken);
+    void FileUnderName(TEntry &Entry, std::string_view Name, bool NoValues, std::optional<bool> Taken);
     void LeaveName(TEntry &Entry);
     uint32_t GroupOf(const TEntry &Entry);
     void DropGroup(uint32_t Group);
@@ -146,7 +146,14 @@ private:
         std::vector<std::pair<std::string_view, size_t>> PerFolder; // the rows of each folder
         bool EveryRowOnce = false;
     };
+    // ProposeAll's steps, in order.
+    using TListings = std::unordered_map<std::string_view, const TFolderListing *>;
     void Arrange(const std::vector<TProposal> &Proposals);
+    void ArrangeUnlessSame(const std::vector<TProposal> &Proposals);
+    TListings ListFoldersOfManyRows();
+    void ForgetEveryName();
+    void FileEveryProposal(const std::vector<TProposal> &Proposals, const TListings &Listings, bool Anew);
+    void TellRowsFiledAnew();
     static void Unfile(TEntry &Entry);
     unsigned WarningsOf(const TEntry &Entry) const;
     bool Refiling_ = false; // every row is being filed anew: ProposeAll tells of them after
