@@ -226,6 +226,7 @@ private:
     // The keyboard (mainunit_keys.cpp): F6 between the list and the controls, the list's menu
     // keys, Escape and Enter in an edit box. The list is a pane of its own, which Tab passes by.
     bool PaneKey(QObject *Watched, QEvent *Event);
+    bool ListKey(QObject *Watched, QEvent *Event);
     void SwitchPane();
     // Row, when given, becomes current and selected; then the list takes the focus.
     void FocusList(QTreeWidgetItem *Row);
@@ -250,9 +251,12 @@ private:
     void ShowDropProgress();
     void UpdateDropProgress();
     void CancelDrop();
-    void FinishDrop(const QString &Stopped);
+    // The last rows join the list and the reading ends; the rows from before then look on the
+    // disk again, a slice at a time, and the drop is reported.
+    void EndReadingDrop(const QString &Stopped);
     void RecheckSlice();
-    void CompleteDrop();
+    // Says how the drop ended and what it passed over, then starts the next drop waiting.
+    void ReportDropAndGoOn();
     void StopDrops();
     // The drop's threads, which read covers between drops: as many as a drop has workers.
     TWorkerPool *WorkerPool();

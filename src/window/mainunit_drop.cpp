@@ -166,7 +166,7 @@ void TTendrixForm::BeginReading()
     if (!Drop || Drop->Pipeline)
         return;
     if (Drop->Canceled) {
-        FinishDrop({});
+        EndReadingDrop({});
         return;
     }
     TDropPipeline::TOptions Options;
@@ -233,7 +233,7 @@ void TTendrixForm::DrainDrop()
         Stopped = QString::fromLocal8Bit(Error.what());
     }
     if (!Stopped.isEmpty() || Drop->Pipeline->Finished()) {
-        FinishDrop(Stopped);
+        EndReadingDrop(Stopped);
         return;
     }
     if (!Drop->Shown.isValid() || Drop->Shown.elapsed() >= (CaughtUp ? ShowCaughtUpMs : ShowEveryMs))
@@ -308,7 +308,7 @@ void TTendrixForm::CancelDrop()
     DrainDrop(); // the rows read so far are shown, and the drop ends
 }
 
-void TTendrixForm::FinishDrop(const QString &Stopped)
+void TTendrixForm::EndReadingDrop(const QString &Stopped)
 {
     Drop->NoteNewRows();
     lsFiles->addTopLevelItems(Drop->NewRows);
@@ -348,10 +348,10 @@ void TTendrixForm::RecheckSlice()
         QMetaObject::invokeMethod(this, &TTendrixForm::RecheckSlice, Qt::QueuedConnection);
         return;
     }
-    CompleteDrop();
+    ReportDropAndGoOn();
 }
 
-void TTendrixForm::CompleteDrop()
+void TTendrixForm::ReportDropAndGoOn()
 {
     std::unique_ptr<TDropRun, TDropRunDeleter> Done = std::move(Drop);
     const QString &Stopped = Done->Stopped;

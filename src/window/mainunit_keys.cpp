@@ -1,6 +1,8 @@
 // The keyboard: F6 between the list and the controls, the list's menu on the Menu key and
-// Shift+F10, a row's cover on Ctrl+F1, Escape and Enter in an edit box. Tab goes round the controls and passes the list by.
+// Shift+F10, a row's cover on Ctrl+F1, Delete and Space in the list, Escape and Enter in an edit
+// box. Tab goes round the controls and passes the list by.
 #include "mainunit.h"
+#include "mainunit_rows.h"
 
 #include "songlist.h"
 
@@ -111,6 +113,32 @@ bool TTendrixForm::PaneKey(QObject *Watched, QEvent *Event)
         const bool Plain = (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if (Plain && (Key->key() == Qt::Key_Escape || Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter)) {
             FocusList(SelectedRow());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TTendrixForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (ListKey(Watched, Event) || PaneKey(Watched, Event))
+        return true;
+    return QWidget::eventFilter(Watched, Event);
+}
+
+bool TTendrixForm::ListKey(QObject *Watched, QEvent *Event)
+{
+    // Delete removes the selected row; Space toggles the current row's mark.
+    if (Watched == lsFiles && Event->type() == QEvent::KeyPress) {
+        const auto *Key = static_cast<QKeyEvent *>(Event);
+        if (Key->matches(QKeySequence::Delete)) {
+            btnRemoveRowClick(lsFiles);
+            return true;
+        }
+        if (Key->key() == Qt::Key_Space && Key->modifiers() == Qt::NoModifier) {
+            if (QTreeWidgetItem *Row = lsFiles->currentItem())
+                ToggleCheck(Row);
+            SetButtons(); // Rename must be reachable with Tab right after the tick
             return true;
         }
     }

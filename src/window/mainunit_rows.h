@@ -1,4 +1,5 @@
-// The song row as the window keeps it; shared by the window's own source files only.
+// The song row as the window keeps it: the window's own files use it, and so do the tests and
+// benchmarks that look into a row.
 #pragma once
 
 #include "mainunit.h"
@@ -154,4 +155,10 @@ inline TSongRow *AsSongRow(QTreeWidgetItem *Item)
 inline const TSongRow *AsSongRow(const QTreeWidgetItem *Item)
 {
     return Item && Item->type() == QTreeWidgetItem::UserType ? static_cast<const TSongRow *>(Item) : nullptr;
+}
+
+// The row's mark inverted, as Toggle Checkbox and the Space key do.
+inline void ToggleCheck(QTreeWidgetItem *Row)
+{
+    Row->setCheckState(colFilename, Row->checkState(colFilename) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
