@@ -1,10 +1,10 @@
 #include "benchwindow.h"
 
 #include "droptestutil.h"
+#include "listtestutil.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
-#include <QTreeWidget>
 
 void Settle()
 {
@@ -34,8 +34,13 @@ void TBenchWindow::Clear()
     Settle();
 }
 
+int TBenchWindow::RowCount() const
+{
+    return ::RowCount(Form.lsFiles);
+}
+
 void TBenchWindow::Select(int Row)
 {
-    Form.lsFiles->setCurrentItem(Form.lsFiles->topLevelItem(Row));
+    SetCurrentRow(Form.lsFiles, Row);
     Settle();
 }

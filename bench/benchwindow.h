@@ -14,7 +14,7 @@ struct TBenchWindow {
     TBenchWindow();
     void Drop(const QStringList &Paths);
     void Clear();
-    int RowCount() const { return Form.lsFiles->topLevelItemCount(); }
+    int RowCount() const;
     void Select(int Row);
 
     TTendrixForm Form;

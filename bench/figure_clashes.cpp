@@ -3,6 +3,7 @@
 
 #include "benchutil.h"
 #include "benchwindow.h"
+#include "listtestutil.h"
 #include "maphash.h"
 #include "newname.h"
 #include "songarchive.h"
@@ -11,7 +12,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QTreeWidget>
 
 #include <zip.h>
 
@@ -132,7 +132,7 @@ void ClashFigure(const TOptions &Options, const std::vector<std::string> &Corpus
         Us.push_back(TimeUs([&] { Window.Drop(Paths); }) / N);
         Bytes.push_back((BytesReadSoFar() - Before) / N);
         for (int Row = 0; Count && Row < Window.RowCount(); ++Row) {
-            const QString Why = Window.Form.lsFiles->topLevelItem(Row)->toolTip(colNewFilename);
+            const QString Why = CellToolTip(Window.Form.lsFiles, Row, colNewFilename);
             Duplicates += Why.contains("duplicate download");
             Namesakes += Why.contains("different map");
         }

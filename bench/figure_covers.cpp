@@ -6,12 +6,12 @@
 #include "benchutil.h"
 #include "benchwindow.h"
 #include "coverloader.h"
-#include "mainunit_rows.h"
+#include "listtestutil.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
-#include <QTreeWidget>
+#include <QAbstractItemView>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,14 +45,14 @@ void WaitForCovers(TTendrixForm &Form, int MaxMs = 5000)
 // Whether every row on screen has its cover read, or knows it has none.
 bool CoversOnScreen(TTendrixForm &Form)
 {
-    QTreeWidget *List = Form.lsFiles;
+    QAbstractItemView *List = Form.lsFiles;
     const QModelIndex Top = List->indexAt(QPoint(0, 0));
     if (!Top.isValid())
         return true;
     QModelIndex Bottom = List->indexAt(QPoint(0, List->viewport()->height() - 1));
-    const int Last = Bottom.isValid() ? Bottom.row() : List->topLevelItemCount() - 1;
+    const int Last = Bottom.isValid() ? Bottom.row() : RowCount(List) - 1;
     for (int Row = Top.row(); Row <= Last; ++Row)
-        if (!Form.CoverLoader().Known(AsSongRow(List->topLevelItem(Row))->Serial))
+        if (!Form.CoverLoader().Known(RowSerial(Form, Row)))
             return false;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "benchutil.h"
 #include "benchwindow.h"
 #include "cellcollation.h"
+#include "listtestutil.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -12,7 +13,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,15 +24,6 @@
 
 namespace {
 
-std::vector<QString> ColumnTexts(QTreeWidget *List, int Column)
-{
-    std::vector<QString> Texts;
-    Texts.reserve(static_cast<size_t>(List->topLevelItemCount()));
-    for (int Row = 0; Row < List->topLevelItemCount(); ++Row)
-        Texts.push_back(List->topLevelItem(Row)->text(Column));
-    return Texts;
-}
-
 void SortFigure(TBenchWindow &Window, const QLocale &Locale, const std::string &LocaleName)
 {
     QLocale::setDefault(Locale);
@@ -42,7 +33,7 @@ void SortFigure(TBenchWindow &Window, const QLocale &Locale, const std::string &
     std::vector<double> Clicks, Repaints, Plain;
     bool SameOrder = true;
     for (int Column : Sequence) {
-        std::vector<QString> Texts = ColumnTexts(Window.Form.lsFiles, Column);
+        QStringList Texts = ColumnTexts(Window.Form.lsFiles, Column);
         Clicks.push_back(TimeUs([&] { emit Header->sectionClicked(Column); }));
         Repaints.push_back(TimeUs([&] { Settle(); }));
         const bool Descending = Header->sortIndicatorOrder() == Qt::DescendingOrder;

@@ -2,8 +2,6 @@
 
 #include "songarchive.h"
 
-#include <QTreeWidget>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -40,22 +38,6 @@ QString MakeSongArchive(const TTestDir &Dir, const std::string &Name, const TSon
     const std::string Path = Dir.File(Name);
     WriteZip(Path, {{"cover.jpg", std::string(64, 'x')}, {"Info.dat", SongJson(Info)}});
     return QString::fromStdString(Path);
-}
-
-QStringList ColumnTexts(QTreeWidget *List, int Column)
-{
-    QStringList Texts;
-    for (int Row = 0; Row < List->topLevelItemCount(); ++Row)
-        Texts << List->topLevelItem(Row)->text(Column);
-    return Texts;
-}
-
-QStringList RowTexts(QTreeWidget *List, int Row)
-{
-    QStringList Texts;
-    for (int Column = 0; Column < List->columnCount(); ++Column)
-        Texts << List->topLevelItem(Row)->text(Column);
-    return Texts;
 }
 
 struct TGatedReader::TState {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "droptestutil.h"
+#include "listtestutil.h"
 #include "mainunit.h"
 #include "songinfo.h"
 #include "ziptestutil.h"
@@ -37,10 +38,6 @@ std::string SongJson(const TSongInfo &Info);
 
 // Writes Dir/Name as a song archive holding "info.dat" with Info's values.
 QString MakeSongArchive(const TTestDir &Dir, const std::string &Name, const TSongInfo &Info);
-
-// Texts of one column, top to bottom.
-QStringList ColumnTexts(QTreeWidget *List, int Column);
-QStringList RowTexts(QTreeWidget *List, int Row);
 
 // A reader for the drop's worker threads that holds back the archives Holds picks until
 // Release(), then reads them as usual. Safe to call from several threads; the test steers it

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
-#include <QTreeWidget>
 
 class AccessibilityTest : public QObject {
     Q_OBJECT
@@ -28,10 +27,7 @@ class AccessibilityTest : public QObject {
 
     static QAccessibleInterface *Cell(TScriptedForm &Form, int Row, int Column)
     {
-        QAccessibleInterface *Cell = Of(Form->lsFiles)->tableInterface()->cellAt(Row, Column);
-        if (!Cell)
-            qFatal("no cell at %d, %d", Row, Column);
-        return Cell;
+        return AccessibleCell(Form->lsFiles, Row, Column);
     }
 
     // The view lays out its rows, which its accessible interface counts, once it handles events.
@@ -188,7 +184,7 @@ private slots:
         Drop(Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "One", "Easy"}),
                     MakeSongArchive(*Files, "b.zip", {"Song", "Band", "Two", "Easy"}),
                     MakeSongArchive(*Files, "c.zip", {"Other", "Band", "", ""})});
-        const QString Reason = Form->lsFiles->topLevelItem(0)->toolTip(colNewFilename);
+        const QString Reason = CellToolTip(Form->lsFiles, 0, colNewFilename);
         QVERIFY(Reason.contains("A different map with the same name"));
         QCOMPARE(Cell(Form, 0, colNewFilename)->text(QAccessible::Description), Reason);
         QCOMPARE(Cell(Form, 1, colNewFilename)->text(QAccessible::Description), Reason);
@@ -196,7 +192,7 @@ private slots:
         QCOMPARE(Cell(Form, 0, colSongName)->text(QAccessible::Description), "");
 
         // The description goes with the mark.
-        Form->lsFiles->topLevelItem(1)->setSelected(true);
+        SelectRow(Form->lsFiles, 1);
         Form->edLevels->selectAll();
         QTest::keyClicks(Form->edLevels, "Hard");
         QCOMPARE(Cell(Form, 0, colNewFilename)->text(QAccessible::Description), "");

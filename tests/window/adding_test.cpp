@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,12 +22,11 @@
 namespace {
 
 // The rows as a drop shows them: every cell and the full path.
-QStringList Rows(QTreeWidget *List)
+QStringList Rows(const QAbstractItemView *List)
 {
     QStringList Lines;
-    for (int Row = 0; Row < List->topLevelItemCount(); ++Row)
-        Lines << RowTexts(List, Row).join('|') + '|' +
-                     List->topLevelItem(Row)->data(colFilename, FullFilenameRole).toString();
+    for (int Row = 0; Row < RowCount(List); ++Row)
+        Lines << RowTexts(List, Row).join('|') + '|' + FullFilename(List, Row);
     return Lines;
 }
 
@@ -62,7 +60,7 @@ class AddingTest : public QObject {
     }
 
     // The middle of the list's area: the hint stands there while the list is empty.
-    static bool MiddleIsBlank(QTreeWidget *List)
+    static bool MiddleIsBlank(QAbstractItemView *List)
     {
         const QImage Image = List->viewport()->grab().toImage();
         const QRect Middle(0, Image.height() / 3, Image.width(), Image.height() / 3);
@@ -113,7 +111,7 @@ private slots:
         QVERIFY(WaitForDrops(*Form));
         QCOMPARE(Asked.size(), 1);
         QCOMPARE(int(Asked[0].Kind), Kind);
-        QVERIFY(Form->lsFiles->topLevelItemCount() > 0);
+        QVERIFY(RowCount(Form->lsFiles) > 0);
         QCOMPARE(Rows(Form->lsFiles), Rows(Dropped->lsFiles));
         QCOMPARE(Form.Messages.size(), Dropped.Messages.size());
     }
@@ -127,7 +125,7 @@ private slots:
         Form->MenuItemAddFolder->trigger();
         QCOMPARE(Asked.size(), 2);
         QVERIFY(!Form->DropInProgress());
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 0);
+        QCOMPARE(RowCount(Form->lsFiles), 0);
         QVERIFY(Form.Messages.empty());
         QCOMPARE(Form->DialogFolder(), Asked[0].StartIn); // nothing chosen, nothing remembered
     }
@@ -145,8 +143,8 @@ private slots:
         Script(Form, {{FileUrl(Latin1)}}, Asked);
         Form->MenuItemAddFiles->trigger();
         QVERIFY(WaitForDrops(*Form));
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 1);
-        Form->lsFiles->topLevelItem(0)->setCheckState(colFilename, Qt::Checked);
+        QCOMPARE(RowCount(Form->lsFiles), 1);
+        SetChecked(Form->lsFiles, 0, true);
         Form->btnRenameFilesClick(Form->btnRenameFiles);
         QCOMPARE(Dir.Entries(), std::vector<std::string>{"Band - Latin (Hard).zip"});
     }

@@ -5,7 +5,6 @@
 
 #include "coverdelegate.h"
 #include "coverloader.h"
-#include "mainunit_rows.h"
 #include "rawpng.h"
 #include "rawzip.h"
 #include "songcover.h"
@@ -18,7 +17,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
-#include <QTreeWidget>
 
 #include <atomic>
 #include <fcntl.h>
@@ -85,7 +83,7 @@ class CoversTest : public QObject {
             WriteWholeFile(Path + "/" + Member.Name, Member.Data);
         return QString::fromStdString(Path);
     }
-    static uint64_t Serial(TScriptedForm &Form, int Row) { return AsSongRow(Form->lsFiles->topLevelItem(Row))->Serial; }
+    static uint64_t Serial(TScriptedForm &Form, int Row) { return RowSerial(*Form, Row); }
     // Shows the window, drops Paths on it and waits until the covers of the rows on screen are read.
     static bool ShowAndRead(TScriptedForm &Form, const QStringList &Paths)
     {
@@ -157,7 +155,7 @@ private slots:
         if (Case.ShowsPicture) {
             // Small: no larger than the row is tall, in the screen's pixels.
             const QSize Kept = Cover->availableSizes().value(0);
-            const int RowHeight = Form->lsFiles->visualItemRect(Form->lsFiles->topLevelItem(0)).height();
+            const int RowHeight = RowRect(Form->lsFiles, 0).height();
             QVERIFY2(Kept.height() > 0 && Kept.height() <= qRound(RowHeight * Form->devicePixelRatioF()),
                      qPrintable(QStringLiteral("%1 for rows of %2").arg(Kept.height()).arg(RowHeight)));
             QVERIFY(CoverRect(Form, 0).isValid());
@@ -181,7 +179,7 @@ private slots:
         QVERIFY(ShowAndRead(Form, {QString::fromStdString(Folder)}));
         QVERIFY(Form->CoverLoader().Small(Serial(Form, 0))->isNull());
         // The folder's own icon stays in the model; a cover never goes there.
-        QVERIFY(!Form->lsFiles->topLevelItem(0)->icon(colFilename).isNull());
+        QVERIFY(HasIcon(Form->lsFiles, 0, colFilename));
     }
 
     void hoveringTheCoverShowsItLarge()
@@ -285,7 +283,7 @@ private slots:
         Form->FormDropFiles(Form.Form.get(), QStringList{Song("b.zip", Case), Song("c.zip", Case)});
         *InDrop = true;
         QObject::connect(Form.Form.get(), &TTendrixForm::DropsDone, [InDrop] { *InDrop = false; });
-        QTRY_COMPARE(Form->lsFiles->topLevelItemCount(), 2);
+        QTRY_COMPARE(RowCount(Form->lsFiles), 2);
         Form->lsFiles->viewport()->repaint();
         QTest::qWait(100);
         QCOMPARE(ReadInDrop->load(), 0);
@@ -313,10 +311,10 @@ private slots:
             QTRY_VERIFY(Form->CoverLoader().Idle());
         }
         int Kept = 0;
-        for (int Row = 0; Row < Form->lsFiles->topLevelItemCount(); ++Row)
+        for (int Row = 0; Row < RowCount(Form->lsFiles); ++Row)
             Kept += Form->CoverLoader().Known(Serial(Form, Row)) ? 1 : 0;
         QVERIFY2(Kept <= 60, qPrintable(QString::number(Kept)));
-        const int Last = Form->lsFiles->topLevelItemCount() - 1;
+        const int Last = RowCount(Form->lsFiles) - 1;
         QVERIFY(Form->CoverLoader().Known(Serial(Form, Last)));
         QVERIFY(!Form->CoverLoader().Small(Serial(Form, Last))->isNull());
     }

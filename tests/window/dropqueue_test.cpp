@@ -9,7 +9,6 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <atomic>
 #include <chrono>
@@ -29,14 +28,6 @@ class DropQueueTest : public QObject {
             const std::string Name = Prefix + std::to_string(100 + i);
             Paths << MakeSongArchive(Files, Name + ".zip", {Name, "Band", "", ""});
         }
-        return Paths;
-    }
-
-    static QStringList FullPaths(QTreeWidget *List)
-    {
-        QStringList Paths;
-        for (int Row = 0; Row < List->topLevelItemCount(); ++Row)
-            Paths << List->topLevelItem(Row)->data(colFilename, FullFilenameRole).toString();
         return Paths;
     }
 
@@ -74,11 +65,11 @@ private slots:
         QCoreApplication::sendEvent(Form.Form.get(), &Drop);
         QVERIFY(Drop.isAccepted());
         QCOMPARE(Gate.Calls(), 0);
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 0);
+        QCOMPARE(RowCount(Form->lsFiles), 0);
         QVERIFY(Form->DropInProgress());
         Gate.Release();
         QVERIFY(WaitForDrops(*Form));
-        QCOMPARE(FullPaths(Form->lsFiles), Paths);
+        QCOMPARE(FullFilenames(Form->lsFiles), Paths);
     }
 
     // A second drop while the first is read waits for it, and the rows keep the drops' order.
@@ -93,10 +84,10 @@ private slots:
         QTRY_VERIFY(Gate.Calls() > 0); // the first is being read
         Form->FormDropFiles(Form.Form.get(), Second);
         QTest::qWait(50);
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 0); // nothing of the second before the first
+        QCOMPARE(RowCount(Form->lsFiles), 0); // nothing of the second before the first
         Gate.Release();
         QVERIFY(WaitForDrops(*Form));
-        QCOMPARE(FullPaths(Form->lsFiles), First + Second);
+        QCOMPARE(FullFilenames(Form->lsFiles), First + Second);
         QCOMPARE(Done.count(), 1);
     }
 
@@ -108,7 +99,7 @@ private slots:
         Form->SongReader = Uneven();
         const QStringList Paths = Songs("order", 60);
         DropAndWait(*Form, Paths);
-        QCOMPARE(FullPaths(Form->lsFiles), Paths);
+        QCOMPARE(FullFilenames(Form->lsFiles), Paths);
     }
 
     // A failure that stops the drop, while later archives are read on other workers: the rows
@@ -125,7 +116,7 @@ private slots:
             return Read(Path, Identity);
         };
         DropAndWait(*Form, Paths);
-        QCOMPARE(FullPaths(Form->lsFiles), Paths.mid(0, 10));
+        QCOMPARE(FullFilenames(Form->lsFiles), Paths.mid(0, 10));
         QCOMPARE(Form.Messages.size(), size_t(1));
         QCOMPARE(Form.Messages[0].Kind, QMessageBox::Critical);
         QVERIFY2(Form.Messages[0].Text.contains(Paths[10]), qPrintable(Form.Messages[0].Text));
@@ -142,14 +133,14 @@ private slots:
         QSignalSpy Done(Form.Form.get(), &TTendrixForm::DropsDone);
         Form->FormDropFiles(Form.Form.get(), Songs("closing", 300));
         Form->FormDropFiles(Form.Form.get(), Songs("waiting", 5));
-        QTRY_VERIFY(Form->lsFiles->topLevelItemCount() > 0);
+        QTRY_VERIFY(RowCount(Form->lsFiles) > 0);
         QVERIFY(Form->close());
         QVERIFY(!Form->DropInProgress());
         QCOMPARE(Done.count(), 1);
         QCOMPARE(Temp.Entries(), std::vector<std::string>{});
-        const int Rows = Form->lsFiles->topLevelItemCount();
+        const int Rows = RowCount(Form->lsFiles);
         QTest::qWait(50);
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), Rows); // nothing more arrives
+        QCOMPARE(RowCount(Form->lsFiles), Rows); // nothing more arrives
         QVERIFY(Rows < 300);
     }
 
@@ -160,7 +151,7 @@ private slots:
         (*Form)->DropWorkers = 4;
         (*Form)->SongReader = Uneven();
         (*Form)->FormDropFiles(Form->Form.get(), Songs("destroyed", 200));
-        QTRY_VERIFY((*Form)->lsFiles->topLevelItemCount() > 0);
+        QTRY_VERIFY(RowCount((*Form)->lsFiles) > 0);
         Form.reset();
         QCOMPARE(Temp.Entries(), std::vector<std::string>{});
     }

@@ -6,7 +6,6 @@
 #include "windowtestutil.h"
 
 #include <QPushButton>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -62,9 +61,9 @@ TEST_F(FatFolder, RenameCheckedFilesInTheWindow)
     }
     const TFiles Before = Contents();
     DropAndWait(*Form, QStringList{QString::fromStdString(Path("a.zip")), QString::fromStdString(Path("c.zip"))});
-    ASSERT_EQ(Form->lsFiles->topLevelItemCount(), 2);
+    ASSERT_EQ(RowCount(Form->lsFiles), 2);
     for (int Row = 0; Row < 2; ++Row)
-        Form->lsFiles->topLevelItem(Row)->setCheckState(colFilename, Qt::Checked);
+        SetChecked(Form->lsFiles, Row, true);
     Form->btnRenameFilesClick(Form->btnRenameFiles);
     ASSERT_EQ(Form.Messages.size(), size_t(1));
     const QString Text = Form.Messages[0].Text;

@@ -5,7 +5,6 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <functional>
 
@@ -24,13 +23,11 @@ class FieldEditingTest : public QObject {
                             MakeSongArchive(Files, "c.zip", {"SongC", "AuthC", "", "Expert"})});
     }
 
-    static QTreeWidgetItem *Row(TScriptedForm &Form, int Index) { return Form->lsFiles->topLevelItem(Index); }
-
     static QList<Qt::CheckState> Checks(TScriptedForm &Form)
     {
         QList<Qt::CheckState> States;
-        for (int i = 0; i < Form->lsFiles->topLevelItemCount(); ++i)
-            States << Row(Form, i)->checkState(0);
+        for (int i = 0; i < RowCount(Form->lsFiles); ++i)
+            States << CheckState(Form->lsFiles, i);
         return States;
     }
 
@@ -42,20 +39,20 @@ private slots:
         TScriptedForm Form;
         Fill(Form);
         Form->show();
-        Row(Form, 0)->setSelected(true);
+        SelectRow(Form->lsFiles, 0);
         QLineEdit *Edit = Form->edSongName;
         Edit->setFocus();
         Edit->setCursorPosition(Edit->text().size());
         QStringList SeenSongNames, SeenNewNames;
         for (char Key : {'x', 'y'}) {
             QTest::keyClick(Edit, Key);
-            SeenSongNames << Row(Form, 0)->text(colSongName);
-            SeenNewNames << Row(Form, 0)->text(colNewFilename);
+            SeenSongNames << CellText(Form->lsFiles, 0, colSongName);
+            SeenNewNames << CellText(Form->lsFiles, 0, colNewFilename);
         }
         QCOMPARE(SeenSongNames, (QStringList{"SongAx", "SongAxy"}));
         QCOMPARE(SeenNewNames, (QStringList{"AuthA - SongAx (Easy,Hard).zip", "AuthA - SongAxy (Easy,Hard).zip"}));
-        QCOMPARE(Row(Form, 0)->text(colSongAuthor), "AuthA");
-        QCOMPARE(Row(Form, 0)->text(colFilename), "a.zip");
+        QCOMPARE(CellText(Form->lsFiles, 0, colSongAuthor), "AuthA");
+        QCOMPARE(CellText(Form->lsFiles, 0, colFilename), "a.zip");
     }
 
     void typingInTheMiddleKeepsTheCaretAndSelection()
@@ -63,14 +60,14 @@ private slots:
         TScriptedForm Form;
         Fill(Form);
         Form->show();
-        Row(Form, 0)->setSelected(true);
+        SelectRow(Form->lsFiles, 0);
         QLineEdit *Edit = Form->edSongAuthor;
         Edit->setFocus();
         Edit->setCursorPosition(2);
         QTest::keyClicks(Edit, "Z");
         QCOMPARE(Edit->text(), "AuZthA");
         QCOMPARE(Edit->cursorPosition(), 3);
-        QCOMPARE(Row(Form, 0)->text(colNewFilename), "AuZthA - SongA (Easy,Hard).zip");
+        QCOMPARE(CellText(Form->lsFiles, 0, colNewFilename), "AuZthA - SongA (Easy,Hard).zip");
         Edit->setSelection(0, 2);
         QTest::keyClick(Edit, Qt::Key_Shift); // a key that changes no text leaves the selection
         QCOMPARE(Edit->selectedText(), "Au");
@@ -96,7 +93,7 @@ private slots:
         TScriptedForm Form;
         Fill(Form);
         Form->show();
-        Row(Form, 0)->setSelected(true);
+        SelectRow(Form->lsFiles, 0);
         const QStringList Before = RowTexts(Form->lsFiles, 0);
         const QStringList Other = RowTexts(Form->lsFiles, 1);
         auto *Edit = Form->findChild<QLineEdit *>(Box);
@@ -146,16 +143,16 @@ private slots:
                             MakeSongArchive(Own, "long.zip", Info)});
         Form->show();
         // Not a name the values give: selecting must not even recompute it.
-        Row(Form, 1)->setText(colNewFilename, "kept.zip");
+        SetCellText(Form->lsFiles, 1, colNewFilename, "kept.zip");
         const QStringList Before = RowTexts(Form->lsFiles, 1);
         QCOMPARE(Before[Column], QString::fromStdString(Long));
 
-        Row(Form, 1)->setSelected(true);
+        SelectRow(Form->lsFiles, 1);
         QCOMPARE(RowTexts(Form->lsFiles, 1), Before);
         auto *Edit = Form->findChild<QLineEdit *>(Box);
         QCOMPARE(Edit->text(), Before[Column]);
-        Form->lsFiles->setCurrentItem(Row(Form, 0));
-        Form->lsFiles->setCurrentItem(Row(Form, 1));
+        SetCurrentRow(Form->lsFiles, 0);
+        SetCurrentRow(Form->lsFiles, 1);
         QCOMPARE(RowTexts(Form->lsFiles, 1), Before);
 
         Edit->setFocus();
@@ -171,11 +168,11 @@ private slots:
         TScriptedForm Form;
         Fill(Form);
         Form->show();
-        Row(Form, 0)->setSelected(true);
+        SelectRow(Form->lsFiles, 0);
         Form->edLevels->selectAll();
         QTest::keyClick(Form->edLevels, Qt::Key_Delete);
-        QCOMPARE(Row(Form, 0)->text(colLevels), "");
-        QCOMPARE(Row(Form, 0)->text(colNewFilename), "AuthA - SongA.zip");
+        QCOMPARE(CellText(Form->lsFiles, 0, colLevels), "");
+        QCOMPARE(CellText(Form->lsFiles, 0, colNewFilename), "AuthA - SongA.zip");
     }
 
     void movingTheSelectionCopiesNothingAcross()
@@ -184,10 +181,10 @@ private slots:
         Fill(Form);
         const QStringList A = RowTexts(Form->lsFiles, 0), B = RowTexts(Form->lsFiles, 1),
                           C = RowTexts(Form->lsFiles, 2);
-        Form->lsFiles->setCurrentItem(Row(Form, 0));
-        Form->lsFiles->setCurrentItem(Row(Form, 1));
-        Form->lsFiles->setCurrentItem(Row(Form, 2));
-        Form->lsFiles->setCurrentItem(Row(Form, 0));
+        SetCurrentRow(Form->lsFiles, 0);
+        SetCurrentRow(Form->lsFiles, 1);
+        SetCurrentRow(Form->lsFiles, 2);
+        SetCurrentRow(Form->lsFiles, 0);
         QCOMPARE(RowTexts(Form->lsFiles, 0), A);
         QCOMPARE(RowTexts(Form->lsFiles, 1), B);
         QCOMPARE(RowTexts(Form->lsFiles, 2), C);
@@ -209,12 +206,12 @@ private slots:
     {
         TScriptedForm Form;
         Fill(Form);
-        Row(Form, 0)->setSelected(true);
+        SelectRow(Form->lsFiles, 0);
         const QStringList Before = RowTexts(Form->lsFiles, 0);
         Form->btnFlipAuthorsClick(Form->btnFlipAuthors);
-        QCOMPARE(Row(Form, 0)->text(colSongAuthor), "MapA");
-        QCOMPARE(Row(Form, 0)->text(colLevelAuthor), "AuthA");
-        QCOMPARE(Row(Form, 0)->text(colNewFilename), "MapA - SongA (Easy,Hard).zip");
+        QCOMPARE(CellText(Form->lsFiles, 0, colSongAuthor), "MapA");
+        QCOMPARE(CellText(Form->lsFiles, 0, colLevelAuthor), "AuthA");
+        QCOMPARE(CellText(Form->lsFiles, 0, colNewFilename), "MapA - SongA (Easy,Hard).zip");
         QCOMPARE(Form->edSongAuthor->text(), "MapA");
         QCOMPARE(Form->edLevelAuthor->text(), "AuthA");
         Form->menuitemFlipAuthorsClick(Form->menuitemFlipAuthors);
@@ -225,29 +222,29 @@ private slots:
     {
         TScriptedForm Form;
         Fill(Form);
-        Row(Form, 2)->setSelected(true);
+        SelectRow(Form->lsFiles, 2);
         Form->menuitemFlipAuthorsClick(Form->menuitemFlipAuthors);
-        QCOMPARE(Row(Form, 2)->text(colSongAuthor), "");
-        QCOMPARE(Row(Form, 2)->text(colLevelAuthor), "AuthC");
-        QCOMPARE(Row(Form, 2)->text(colNewFilename), "SongC (Expert).zip");
+        QCOMPARE(CellText(Form->lsFiles, 2, colSongAuthor), "");
+        QCOMPARE(CellText(Form->lsFiles, 2, colLevelAuthor), "AuthC");
+        QCOMPARE(CellText(Form->lsFiles, 2, colNewFilename), "SongC (Expert).zip");
     }
 
     void toggleButtonInvertsEveryRowButLeavesTheButtonsAlone()
     {
         TScriptedForm Form;
         Fill(Form);
-        Row(Form, 0)->setCheckState(0, Qt::Checked);
-        Row(Form, 2)->setCheckState(0, Qt::Checked);
+        SetChecked(Form->lsFiles, 0, true);
+        SetChecked(Form->lsFiles, 2, true);
         Form->btnToggleCheckboxesClick(Form->btnToggleCheckboxes);
         QCOMPARE(Checks(Form), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
 
-        Row(Form, 1)->setCheckState(0, Qt::Unchecked);
+        SetChecked(Form->lsFiles, 1, false);
         Form->lsFiles->clearSelection(); // recompute with nothing checked
         QVERIFY(!Form->btnRenameFiles->isEnabled());
         Form->btnToggleCheckboxesClick(Form->btnToggleCheckboxes);
         QCOMPARE(Checks(Form), (QList<Qt::CheckState>{Qt::Checked, Qt::Checked, Qt::Checked}));
         QVERIFY(!Form->btnRenameFiles->isEnabled());
-        Row(Form, 1)->setSelected(true);
+        SelectRow(Form->lsFiles, 1);
         QVERIFY(Form->btnRenameFiles->isEnabled());
     }
 
@@ -255,7 +252,7 @@ private slots:
     {
         TScriptedForm Form;
         Form->btnToggleCheckboxesClick(Form->btnToggleCheckboxes);
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 0);
+        QCOMPARE(RowCount(Form->lsFiles), 0);
     }
 
     void menuCommandsWithoutASelectionDoNothing_data()
@@ -281,7 +278,7 @@ private slots:
             Form->MenuItemRemoveRowClick(Form->MenuItemRemoveRow);
         else
             Form->menuitemFlipAuthorsClick(Form->menuitemFlipAuthors);
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 3);
+        QCOMPARE(RowCount(Form->lsFiles), 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(RowTexts(Form->lsFiles, i), Before[i]);
         QCOMPARE(Checks(Form), ChecksBefore);
@@ -291,7 +288,7 @@ private slots:
     {
         TScriptedForm Form;
         Fill(Form);
-        Row(Form, 1)->setSelected(true);
+        SelectRow(Form->lsFiles, 1);
         Form->MenuItemToggleCheckboxClick(Form->MenuItemToggleCheckbox);
         QCOMPARE(Checks(Form), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
         QVERIFY(!Form->btnRenameFiles->isEnabled());
@@ -303,10 +300,10 @@ private slots:
     {
         TScriptedForm Form;
         Fill(Form);
-        Row(Form, 1)->setSelected(true);
+        SelectRow(Form->lsFiles, 1);
         Form->btnRemoveRowClick(Form->btnRemoveRow);
         QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), (QStringList{"a.zip", "c.zip"}));
-        QVERIFY(Form->lsFiles->selectedItems().isEmpty());
+        QCOMPARE(SelectedRowCount(Form->lsFiles), 0);
         QVERIFY(!Form->btnRemoveRow->isEnabled());
         QVERIFY(!Form->btnFlipAuthors->isEnabled());
         QVERIFY(Form->btnClearList->isEnabled());
@@ -321,11 +318,11 @@ private slots:
     {
         TScriptedForm Form;
         Fill(Form);
-        Row(Form, 0)->setSelected(true);
-        Row(Form, 0)->setCheckState(0, Qt::Checked);
+        SelectRow(Form->lsFiles, 0);
+        SetChecked(Form->lsFiles, 0, true);
         const std::string Before = ReadWholeFile(Files.File("a.zip"));
         Form->btnClearListClick(Form->btnClearList);
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 0);
+        QCOMPARE(RowCount(Form->lsFiles), 0);
         for (QPushButton *Button : {Form->btnClearList, Form->btnToggleCheckboxes, Form->btnRemoveRow,
                                     Form->btnFlipAuthors, Form->btnRenameFiles})
             QVERIFY(!Button->isEnabled());

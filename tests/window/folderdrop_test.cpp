@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,13 +59,10 @@ private slots:
         QCOMPARE(ColumnTexts(Form->lsFiles, colSongName), (QStringList{"E", "A", "D", "B", "C", "F"}));
         QCOMPARE(ColumnTexts(Form->lsFiles, colFilename),
                  (QStringList{"e.beatmap", "3f9a1c.zip", "link.zip", "b.ZIP", "c.zip", "f.zip"}));
-        QStringList Paths;
-        for (int Row = 0; Row < Form->lsFiles->topLevelItemCount(); ++Row)
-            Paths << Form->lsFiles->topLevelItem(Row)->data(colFilename, FullFilenameRole).toString();
-        QCOMPARE(Paths,
+        QCOMPARE(FullFilenames(Form->lsFiles),
                  (QStringList{Direct, PathOf(Files, "songs/3f9a1c.zip"), PathOf(Files, "songs/link.zip"),
                               PathOf(Files, "songs/Extra/b.ZIP"), PathOf(Files, "songs/Extra/Deeper/c.zip"), Last}));
-        QCOMPARE(Form->lsFiles->topLevelItem(3)->text(colNewFilename), "Band - B.ZIP");
+        QCOMPARE(CellText(Form->lsFiles, 3, colNewFilename), "Band - B.ZIP");
         QVERIFY(Form.Messages.empty());
         QVERIFY(Form->btnClearList->isEnabled());
     }
@@ -79,7 +75,7 @@ private slots:
         WriteWholeFile(Files.File("docs/readme.txt"), "text");
         TScriptedForm Form;
         DropAndWait(*Form, {PathOf(Files, "docs")});
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 0);
+        QCOMPARE(RowCount(Form->lsFiles), 0);
         QVERIFY(Form.Messages.empty());
         QVERIFY(!Form->btnClearList->isEnabled());
     }
@@ -94,9 +90,9 @@ private slots:
         TScriptedForm Form;
         Form.Answer = QMessageBox::Yes;
         DropAndWait(*Form, {PathOf(Files, "songs")});
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 2);
+        QCOMPARE(RowCount(Form->lsFiles), 2);
         for (int Row = 0; Row < 2; ++Row)
-            Form->lsFiles->topLevelItem(Row)->setCheckState(colFilename, Qt::Checked);
+            SetChecked(Form->lsFiles, Row, true);
         Form->btnRenameFilesClick(Form->btnRenameFiles);
         QCOMPARE(Form.Messages.size(), size_t(1));
         QVERIFY2(Form.Messages[0].Text.startsWith("2 Files have been renamed."), qPrintable(Form.Messages[0].Text));
@@ -151,7 +147,7 @@ private slots:
         });
         Form->SongReader = Gate.Reader();
         Form->FormDropFiles(Form.Form.get(), {PathOf(Files, "many")});
-        QTRY_COMPARE(Form->lsFiles->topLevelItemCount(), 3);
+        QTRY_COMPARE(RowCount(Form->lsFiles), 3);
         Gate.ReleaseSoon(50); // the workers end the archives they hold while the window waits for them
         ProgressOf(Form)->findChild<QPushButton *>()->click();
         QVERIFY(WaitForDrops(*Form));
@@ -182,7 +178,7 @@ private slots:
         QVERIFY(WaitForDrops(*Form));
         QVERIFY2(Label.startsWith("Looking for song archives"), qPrintable(Label));
         QCOMPARE(Counter.Calls(), 0);
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 0);
+        QCOMPARE(RowCount(Form->lsFiles), 0);
         QVERIFY(Form.Messages.empty());
     }
 };

@@ -15,7 +15,6 @@
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <filesystem>
@@ -132,10 +131,6 @@ class KeyboardTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&Form));
     }
 
-    static int CurrentRow(TTendrixForm &Form) { return Form.lsFiles->indexOfTopLevelItem(Form.lsFiles->currentItem()); }
-
-    static int SelectedRowIndex(TTendrixForm &Form) { return Form.lsFiles->indexOfTopLevelItem(Form.SelectedRow()); }
-
 private slots:
     void init()
     {
@@ -166,16 +161,16 @@ private slots:
         QVERIFY(WaitForDrops(Form));
         QCOMPARE(ColumnTexts(Form.lsFiles, colFilename), (QStringList{"a.zip", "b.zip", "c.zip"}));
         QCOMPARE(Focus(), Form.lsFiles);
-        QCOMPARE(CurrentRow(Form), 0);
-        QCOMPARE(SelectedRowIndex(Form), 0);
+        QCOMPARE(CurrentRow(Form.lsFiles), 0);
+        QCOMPARE(FormSelectedRow(Form), 0);
         QCOMPARE(Form.edSongName->text(), "Song a");
 
         // Down, Space: the second row alone is ticked, and Rename can be reached at once.
         Press(Qt::Key_Down);
-        QCOMPARE(SelectedRowIndex(Form), 1);
+        QCOMPARE(FormSelectedRow(Form), 1);
         Press(Qt::Key_Space);
         for (int Row = 0; Row < 3; ++Row)
-            QCOMPARE(Form.lsFiles->topLevelItem(Row)->checkState(colFilename), Row == 1 ? Qt::Checked : Qt::Unchecked);
+            QCOMPARE(CheckState(Form.lsFiles, Row), Row == 1 ? Qt::Checked : Qt::Unchecked);
         QVERIFY(Form.btnRenameFiles->isEnabled());
 
         // Tab on to the song name box, a new name, Enter: back on the row, whose name followed.
@@ -188,14 +183,14 @@ private slots:
         Type("Delta");
         Press(Qt::Key_Return);
         QCOMPARE(Focus(), Form.lsFiles);
-        QCOMPARE(CurrentRow(Form), 1);
-        QCOMPARE(Form.lsFiles->topLevelItem(1)->text(colSongName), "Delta");
-        QCOMPARE(Form.lsFiles->topLevelItem(1)->text(colNewFilename), "Band - Delta (Hard).zip");
+        QCOMPARE(CurrentRow(Form.lsFiles), 1);
+        QCOMPARE(CellText(Form.lsFiles, 1, colSongName), "Delta");
+        QCOMPARE(CellText(Form.lsFiles, 1, colNewFilename), "Band - Delta (Hard).zip");
 
         // Shift+F10: the list's menu, at the second row, for it.
         Press(Qt::Key_F10, Qt::ShiftModifier);
         QCOMPARE(QApplication::activePopupWidget(), Form.popupFilesMenu);
-        const QRect Row = Form.lsFiles->visualItemRect(Form.lsFiles->topLevelItem(1));
+        const QRect Row = RowRect(Form.lsFiles, 1);
         const QPoint MenuAt = Form.lsFiles->viewport()->mapFromGlobal(Form.popupFilesMenu->pos());
         QVERIFY2(Row.contains(MenuAt), qPrintable(QString("menu at %1,%2").arg(MenuAt.x()).arg(MenuAt.y())));
         QVERIFY(Form.menuitemFlipAuthors->isEnabled());
@@ -208,7 +203,7 @@ private slots:
         QCOMPARE(Focus(), Form.edSongName);
         Press(Qt::Key_F6);
         QCOMPARE(Focus(), Form.lsFiles);
-        QCOMPARE(SelectedRowIndex(Form), 1);
+        QCOMPARE(FormSelectedRow(Form), 1);
 
         // Tab to Rename, Space, and Enter answers the question with Yes.
         Press(Qt::Key_Tab);
@@ -260,17 +255,17 @@ private slots:
         TScriptedForm Form;
         Fill(Form, 3);
         ShowActive(*Form);
-        Form->lsFiles->setCurrentItem(Form->lsFiles->topLevelItem(2));
+        SetCurrentRow(Form->lsFiles, 2);
         auto *Control = Form->findChild<QWidget *>(Start);
         Control->setFocus();
         QCOMPARE(Focus(), Control);
         Press(Qt::Key_F6, Qt::KeyboardModifiers(Modifiers));
         QCOMPARE(Focus(), Form->lsFiles);
-        QCOMPARE(CurrentRow(*Form), 2);
-        QCOMPARE(SelectedRowIndex(*Form), 2);
+        QCOMPARE(CurrentRow(Form->lsFiles), 2);
+        QCOMPARE(FormSelectedRow(*Form), 2);
         Press(Qt::Key_F6, Qt::KeyboardModifiers(Modifiers));
         QCOMPARE(Focus(), Control);
-        QCOMPARE(SelectedRowIndex(*Form), 2);
+        QCOMPARE(FormSelectedRow(*Form), 2);
     }
 
     // Without a current row the list takes the first; a current row that is not selected gets
@@ -291,15 +286,15 @@ private slots:
         Fill(Form, 3);
         ShowActive(*Form);
         if (Current >= 0) {
-            Form->lsFiles->setCurrentItem(Form->lsFiles->topLevelItem(Current));
+            SetCurrentRow(Form->lsFiles, Current);
             Form->lsFiles->clearSelection();
         }
         Form->btnClearList->setFocus();
-        QVERIFY(!Form->SelectedRow());
+        QCOMPARE(FormSelectedRow(*Form), -1);
         Press(Qt::Key_F6);
         QCOMPARE(Focus(), Form->lsFiles);
-        QCOMPARE(CurrentRow(*Form), Landed);
-        QCOMPARE(SelectedRowIndex(*Form), Landed);
+        QCOMPARE(CurrentRow(Form->lsFiles), Landed);
+        QCOMPARE(FormSelectedRow(*Form), Landed);
         QCOMPARE(Form->edSongName->text(), QString("Song%1").arg(Landed + 1));
         QVERIFY(Form->btnRemoveRow->isEnabled());
     }
@@ -323,12 +318,12 @@ private slots:
         Form->cbNamePattern->setEnabled(true);
 
         Fill(Form, 3);
-        Form->lsFiles->setCurrentItem(Form->lsFiles->topLevelItem(1));
+        SetCurrentRow(Form->lsFiles, 1);
         Form->edSongName->setFocus();
         Press(Qt::Key_F6);
         QCOMPARE(Focus(), Form->lsFiles);
         Press(Qt::Key_Delete);
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 2);
+        QCOMPARE(RowCount(Form->lsFiles), 2);
         QVERIFY(!Form->edSongName->isEnabled());
         Press(Qt::Key_F6);
         QCOMPARE(FocusName(), "btnClearList"); // Rename and Remove Row are disabled
@@ -385,15 +380,15 @@ private slots:
             Form->FormDropFiles(Form.Form.get(), Added);
         QVERIFY(WaitForDrops(*Form));
 
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), Songs ? 3 : 1);
+        QCOMPARE(RowCount(Form->lsFiles), Songs ? 3 : 1);
         if (Moves) {
             QCOMPARE(Focus(), Form->lsFiles);
-            QCOMPARE(CurrentRow(*Form), 1);
-            QCOMPARE(SelectedRowIndex(*Form), 1);
+            QCOMPARE(CurrentRow(Form->lsFiles), 1);
+            QCOMPARE(FormSelectedRow(*Form), 1);
             QCOMPARE(Form->edSongName->text(), "New1");
         } else {
             QCOMPARE(Focus(), Form->btnToggleCheckboxes);
-            QVERIFY(!Form->SelectedRow());
+            QCOMPARE(FormSelectedRow(*Form), -1);
         }
     }
 
@@ -411,15 +406,15 @@ private slots:
         TGatedReader Gate([](const std::string &Path) { return Path.ends_with("/n4.zip"); });
         Form->SongReader = Gate.Reader();
         Form->OpenCommandLinePaths(Paths);
-        QTRY_COMPARE(Form->lsFiles->topLevelItemCount(), 4);
-        Form->lsFiles->setCurrentItem(Form->lsFiles->topLevelItem(1));
+        QTRY_COMPARE(RowCount(Form->lsFiles), 4);
+        SetCurrentRow(Form->lsFiles, 1);
         Form->btnRemoveRowClick(Form->btnRemoveRow); // n1
         Form->lsFilesColumnClick(colFilename);       // the first click sorts descending
         Gate.Release();
         QVERIFY(WaitForDrops(*Form));
         QCOMPARE(ColumnTexts(Form->lsFiles, colSongName), (QStringList{"n3", "n2", "a", "n4"}));
         QCOMPARE(Focus(), Form->lsFiles);
-        QCOMPARE(SelectedRowIndex(*Form), 0);
+        QCOMPARE(FormSelectedRow(*Form), 0);
     }
 
     void arrowKeysMoveAndSelectTheRow_data()
@@ -444,12 +439,12 @@ private slots:
         TScriptedForm Form;
         Fill(Form, 5);
         ShowActive(*Form);
-        Form->lsFiles->setCurrentItem(Form->lsFiles->topLevelItem(From));
+        SetCurrentRow(Form->lsFiles, From);
         Form->lsFiles->setFocus();
         Press(Key);
-        QCOMPARE(CurrentRow(*Form), To);
-        QCOMPARE(SelectedRowIndex(*Form), To);
-        QCOMPARE(Form->lsFiles->selectedItems().size(), 1);
+        QCOMPARE(CurrentRow(Form->lsFiles), To);
+        QCOMPARE(FormSelectedRow(*Form), To);
+        QCOMPARE(SelectedRowCount(Form->lsFiles), 1);
         QCOMPARE(Form->edSongName->text(), QString("Song%1").arg(To + 1));
         QVERIFY(Form->edSongName->isEnabled());
         QVERIFY(Form->btnRemoveRow->isEnabled());
@@ -480,25 +475,24 @@ private slots:
         TScriptedForm Form;
         Fill(Form, 3);
         ShowActive(*Form);
-        QTreeWidgetItem *Row = Form->lsFiles->topLevelItem(1);
-        Form->lsFiles->setCurrentItem(Row);
-        const QString Before = Row->text(Column);
+        SetCurrentRow(Form->lsFiles, 1);
+        const QString Before = CellText(Form->lsFiles, 1, Column);
         auto *Edit = Form->findChild<QLineEdit *>(Box);
         Edit->setFocus();
         Type("X");
         Press(Key, Qt::KeyboardModifiers(Modifiers));
         QCOMPARE(Focus(), Form->lsFiles);
-        QCOMPARE(Form->lsFiles->currentItem(), Row);
-        QCOMPARE(Form->SelectedRow(), Row);
+        QCOMPARE(CurrentRow(Form->lsFiles), 1);
+        QCOMPARE(FormSelectedRow(*Form), 1);
         QCOMPARE(Edit->text(), Before + "X");
-        QCOMPARE(Row->text(Column), Before + "X");
+        QCOMPARE(CellText(Form->lsFiles, 1, Column), Before + "X");
         QVERIFY(Form.Messages.empty());
 
         Press(Qt::Key_F6);
         QCOMPARE(Focus(), Edit);
         Press(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Edit->text(), Before);
-        QCOMPARE(Row->text(Column), Before);
+        QCOMPARE(CellText(Form->lsFiles, 1, Column), Before);
         QVERIFY(Form.Messages.empty());
     }
 
@@ -534,9 +528,9 @@ private slots:
             if (Rows > 0)
                 Fill(Form, Rows);
             ShowActive(*Form);
-            QTreeWidget *List = Form->lsFiles;
+            QAbstractItemView *List = Form->lsFiles;
             if (Rows > 0) {
-                List->setCurrentItem(List->topLevelItem(1));
+                SetCurrentRow(List, 1);
                 if (!Selected)
                     List->clearSelection();
             }
@@ -548,7 +542,7 @@ private slots:
             } else if (ByKey) {
                 Press(Key, Qt::KeyboardModifiers(Modifiers));
             } else {
-                const QPoint At = Rows > 0 ? List->visualItemRect(List->currentItem()).center() : QPoint(10, 10);
+                const QPoint At = Rows > 0 ? RowRect(List, CurrentRow(List)).center() : QPoint(10, 10);
                 QTest::mousePress(Area, Qt::RightButton, {}, At);
                 QContextMenuEvent Event(QContextMenuEvent::Mouse, At, Area->mapToGlobal(At));
                 QCoreApplication::sendEvent(Area, &Event);
@@ -559,7 +553,7 @@ private slots:
                 return Seen;
             for (QAction *Item : Form->popupFilesMenu->actions())
                 Seen.Enabled << Item->isEnabled();
-            Seen.SelectedRow = SelectedRowIndex(*Form);
+            Seen.SelectedRow = FormSelectedRow(*Form);
             Seen.MenuAt = Area->mapFromGlobal(Form->popupFilesMenu->pos());
             Form->popupFilesMenu->hide();
             return Seen;
@@ -574,7 +568,7 @@ private slots:
             TScriptedForm Form;
             Fill(Form, Rows);
             ShowActive(*Form);
-            const QRect Row = Form->lsFiles->visualItemRect(Form->lsFiles->topLevelItem(1));
+            const QRect Row = RowRect(Form->lsFiles, 1);
             QVERIFY2(Row.contains(ByKey.MenuAt),
                      qPrintable(QString("%1,%2").arg(ByKey.MenuAt.x()).arg(ByKey.MenuAt.y())));
         } else {

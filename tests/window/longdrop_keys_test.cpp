@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <functional>
 
@@ -49,7 +48,7 @@ private slots:
         Watch(Watcher, [&] { Seen = Seen || ProgressOf(Form); });
         DropAndWait(*Form, Songs(5));
         QVERIFY(!Seen);
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 5);
+        QCOMPARE(RowCount(Form->lsFiles), 5);
     }
 
     // Not modal: the list can be scrolled and read while the rest of a long drop comes in.
@@ -72,7 +71,7 @@ private slots:
             }
         });
         DropAndWait(*Form, Songs(6));
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 6);
+        QCOMPARE(RowCount(Form->lsFiles), 6);
         QVERIFY(!Labels.isEmpty());
         QCOMPARE(Labels.last(), "Reading 6 of 6 archives");
         QVERIFY(!ProgressOf(Form)); // gone once the drop is done
@@ -96,7 +95,7 @@ private slots:
                 const QString Text = P->findChild<QLabel *>()->text();
                 if (Text.startsWith("Reading") && (Labels.isEmpty() || Labels.last() != Text)) {
                     Labels << Text;
-                    RowsShown << QString::number(Form->lsFiles->topLevelItemCount());
+                    RowsShown << QString::number(RowCount(Form->lsFiles));
                 }
             }
         });
@@ -104,7 +103,7 @@ private slots:
         QCOMPARE(Labels, (QStringList{"Reading 1 of 4 archives", "Reading 2 of 4 archives", "Reading 3 of 4 archives",
                                       "Reading 4 of 4 archives"}));
         QCOMPARE(RowsShown, (QStringList{"0", "1", "2", "3"}));
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 4);
+        QCOMPARE(RowCount(Form->lsFiles), 4);
     }
 
     // Cancel while later archives are still being read: the rows read before stay, and what the
@@ -120,7 +119,7 @@ private slots:
         });
         Form->SongReader = Gate.Reader();
         Form->FormDropFiles(Form.Form.get(), Songs(8));
-        QTRY_COMPARE(Form->lsFiles->topLevelItemCount(), 3);
+        QTRY_COMPARE(RowCount(Form->lsFiles), 3);
         Gate.ReleaseSoon(50); // the workers end the archives they hold while the window waits for them
         ProgressOf(Form)->findChild<QPushButton *>()->click();
         QVERIFY(WaitForDrops(*Form));
@@ -135,7 +134,7 @@ private slots:
         TScriptedForm Form;
         Form->show();
         DropAndWait(*Form, Songs(3));
-        Form->lsFiles->setCurrentItem(Form->lsFiles->topLevelItem(1));
+        SetCurrentRow(Form->lsFiles, 1);
         Form->lsFiles->setFocus();
         QTest::keyClick(Form->lsFiles, Qt::Key_Delete);
         QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), (QStringList{"s0.zip", "s2.zip"}));
@@ -148,13 +147,13 @@ private slots:
         TScriptedForm Form;
         Form->show();
         DropAndWait(*Form, Songs(2));
-        Form->lsFiles->setCurrentItem(Form->lsFiles->topLevelItem(1));
+        SetCurrentRow(Form->lsFiles, 1);
         Form->lsFiles->setFocus();
         QTest::keyClick(Form->lsFiles, Qt::Key_Space);
-        QCOMPARE(Form->lsFiles->topLevelItem(1)->checkState(0), Qt::Checked);
-        QCOMPARE(Form->lsFiles->topLevelItem(0)->checkState(0), Qt::Unchecked);
+        QCOMPARE(CheckState(Form->lsFiles, 1), Qt::Checked);
+        QCOMPARE(CheckState(Form->lsFiles, 0), Qt::Unchecked);
         QTest::keyClick(Form->lsFiles, Qt::Key_Space);
-        QCOMPARE(Form->lsFiles->topLevelItem(1)->checkState(0), Qt::Unchecked);
+        QCOMPARE(CheckState(Form->lsFiles, 1), Qt::Unchecked);
     }
 
     void labelsNameTheirBoxes()

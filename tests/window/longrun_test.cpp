@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -57,13 +56,13 @@ TEST(LongRun, ThreeDropsOfTenThousandArchivesKeepMemoryFlat)
     for (int Round = 1; Round <= Rounds; ++Round) {
         DropAndWait(*Form, Paths);
         Settle();
-        ASSERT_EQ(Form->lsFiles->topLevelItemCount(), Archives);
+        ASSERT_EQ(RowCount(Form->lsFiles), Archives);
         Rss.push_back(ResidentKiB());
         std::cout << "round " << Round << ": " << Archives << " rows, resident " << Rss.back() << " KiB" << std::endl;
         ::testing::Test::RecordProperty("resident_kib_round_" + std::to_string(Round), std::to_string(Rss.back()));
         Form->btnClearList->click();
         Settle();
-        ASSERT_EQ(Form->lsFiles->topLevelItemCount(), 0);
+        ASSERT_EQ(RowCount(Form->lsFiles), 0);
     }
     EXPECT_TRUE(Form.Messages.empty());
     EXPECT_TRUE(Temp.Entries().empty());

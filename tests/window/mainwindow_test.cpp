@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -87,7 +86,7 @@ private slots:
         QVERIFY(!Form->menuitemFlipAuthors->isEnabled());
         QVERIFY(Form->MenuItemRemoveRow->isEnabled());
         QVERIFY(Form->MenuItemToggleCheckbox->isEnabled());
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 0);
+        QCOMPARE(RowCount(Form->lsFiles), 0);
     }
 
     void controlsCarryTheirCaptionsAndTags_data()
@@ -166,12 +165,12 @@ private slots:
     void listHasItsSixColumns()
     {
         TScriptedForm Form;
-        QTreeWidget *List = Form->lsFiles;
+        QTreeView *List = Form->lsFiles;
         const QStringList Captions{"Filename", "New Filename", "SongName", "SongAuthor", "LevelAuthor", "Levels"};
         const QList<int> Widths{200, 200, 200, 150, 100, 150};
-        QCOMPARE(List->columnCount(), 6);
+        QCOMPARE(ColumnCount(List), 6);
         for (int Column = 0; Column < 6; ++Column) {
-            QCOMPARE(List->headerItem()->text(Column), Captions[Column]);
+            QCOMPARE(HeaderText(List, Column), Captions[Column]);
             QVERIFY(!List->isColumnHidden(Column));
             QCOMPARE(List->columnWidth(Column), Widths[Column]);
         }
@@ -285,12 +284,12 @@ private slots:
 
         DropAndWait(*Form, {Text, Archive, Folder});
 
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 1);
+        QCOMPARE(RowCount(Form->lsFiles), 1);
         QCOMPARE(RowTexts(Form->lsFiles, 0), (QStringList{"3f9a1c.zip", "Artist - Title (Easy,Hard).zip", "Title",
                                                           "Artist", "Mapper", "Easy,Hard"}));
-        QCOMPARE(Form->lsFiles->topLevelItem(0)->data(colFilename, FullFilenameRole).toString(), Archive);
-        QCOMPARE(Form->lsFiles->topLevelItem(0)->checkState(0), Qt::Unchecked);
-        QVERIFY(Form->lsFiles->selectedItems().isEmpty());
+        QCOMPARE(FullFilename(Form->lsFiles, 0), Archive);
+        QCOMPARE(CheckState(Form->lsFiles, 0), Qt::Unchecked);
+        QCOMPARE(SelectedRowCount(Form->lsFiles), 0);
         QVERIFY(Form.Messages.empty());
         ExpectButtons(*Form, true, true, false, false, false);
         ExpectBoxes(*Form, {"", "", "", ""}, false);
@@ -305,8 +304,8 @@ private slots:
         DropAndWait(*Form, {A});
         QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), (QStringList{"b.beatmap", "a.zip", "b.beatmap", "a.zip"}));
         QCOMPARE(RowTexts(Form->lsFiles, 0), RowTexts(Form->lsFiles, 2));
-        QCOMPARE(Form->lsFiles->topLevelItem(0)->text(colNewFilename), "AuthB - SongB (Hard).beatmap");
-        QCOMPARE(Form->lsFiles->topLevelItem(1)->text(colNewFilename), "AuthA - SongA.zip");
+        QCOMPARE(CellText(Form->lsFiles, 0, colNewFilename), "AuthB - SongB (Hard).beatmap");
+        QCOMPARE(CellText(Form->lsFiles, 1, colNewFilename), "AuthA - SongA.zip");
     }
 
     void realDropOfAUriListReadsLocalFilesOnly()
@@ -351,7 +350,7 @@ private slots:
         QCOMPARE(Form.Messages[0].Kind, QMessageBox::Critical);
         QVERIFY2(Form.Messages[0].Text.contains(A), qPrintable(Form.Messages[0].Text));
         QVERIFY2(Form.Messages[0].Text.contains(QString::fromStdString(Missing)), qPrintable(Form.Messages[0].Text));
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 0);
+        QCOMPARE(RowCount(Form->lsFiles), 0);
     }
 
     // The archives read before the one that stops the drop keep their rows, in the list.
@@ -368,9 +367,9 @@ private slots:
         DropAndWait(*Form, Paths);
         QCOMPARE(Form.Messages.size(), size_t(1));
         QCOMPARE(Form.Messages[0].Kind, QMessageBox::Critical);
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 2);
-        QCOMPARE(Form->lsFiles->topLevelItem(0)->data(colFilename, FullFilenameRole).toString(), Paths[0]);
-        QCOMPARE(Form->lsFiles->topLevelItem(1)->data(colFilename, FullFilenameRole).toString(), Paths[1]);
+        QCOMPARE(RowCount(Form->lsFiles), 2);
+        QCOMPARE(FullFilename(Form->lsFiles, 0), Paths[0]);
+        QCOMPARE(FullFilename(Form->lsFiles, 1), Paths[1]);
     }
 
     void messagesShowFileNamesAsWritten()
@@ -413,11 +412,11 @@ private slots:
                     {Song("a.zip", {"SongA", "AuthA", "MapA", "Easy"}), Song("b.zip", {"SongB", "", "MapB", ""})});
         const QStringList RowA = RowTexts(Form->lsFiles, 0), RowB = RowTexts(Form->lsFiles, 1);
 
-        Form->lsFiles->topLevelItem(0)->setSelected(true);
+        SelectRow(Form->lsFiles, 0);
         ExpectBoxes(*Form, {"SongA", "AuthA", "MapA", "Easy"}, true);
         ExpectButtons(*Form, true, true, true, true, false);
 
-        Form->lsFiles->setCurrentItem(Form->lsFiles->topLevelItem(1));
+        SetCurrentRow(Form->lsFiles, 1);
         ExpectBoxes(*Form, {"SongB", "", "MapB", ""}, true);
         QCOMPARE(RowTexts(Form->lsFiles, 0), RowA);
         QCOMPARE(RowTexts(Form->lsFiles, 1), RowB);
@@ -429,7 +428,7 @@ private slots:
 
         Form->popupFilesMenuPopup(Form->popupFilesMenu);
         QVERIFY(!Form->menuitemFlipAuthors->isEnabled());
-        Form->lsFiles->topLevelItem(1)->setSelected(true);
+        SelectRow(Form->lsFiles, 1);
         Form->popupFilesMenuPopup(Form->popupFilesMenu);
         QVERIFY(Form->menuitemFlipAuthors->isEnabled());
     }
@@ -439,9 +438,9 @@ private slots:
         TScriptedForm Form;
         Form->show();
         DropAndWait(*Form, {Song("a.zip"), Song("b.zip", {"SongB", "B", "", ""})});
-        const QRect Cell = Form->lsFiles->visualItemRect(Form->lsFiles->topLevelItem(1));
+        const QRect Cell = RowRect(Form->lsFiles, 1);
         QTest::mouseClick(Form->lsFiles->viewport(), Qt::LeftButton, {}, Cell.center());
-        QCOMPARE(Form->SelectedRow(), Form->lsFiles->topLevelItem(1));
+        QCOMPARE(FormSelectedRow(*Form), 1);
         QCOMPARE(Form->edSongName->text(), "SongB");
     }
 
@@ -449,8 +448,8 @@ private slots:
     {
         TScriptedForm Form;
         DropAndWait(*Form, {Song("a.zip")});
-        Form->lsFiles->topLevelItem(0)->setSelected(true);
-        Form->lsFiles->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        SelectRow(Form->lsFiles, 0);
+        SetChecked(Form->lsFiles, 0, true);
         QVERIFY(!Form->btnRenameFiles->isEnabled());
         Form->lsFiles->clearSelection();
         QVERIFY(Form->btnRenameFiles->isEnabled());
@@ -569,10 +568,10 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(Form.Form.get()));
             if (Rows == 1) {
                 DropAndWait(*Form, {Song("a.zip")});
-                Form->lsFiles->topLevelItem(0)->setSelected(true);
-                Form->lsFiles->topLevelItem(0)->setCheckState(0, Qt::Checked);
+                SelectRow(Form->lsFiles, 0);
+                SetChecked(Form->lsFiles, 0, true);
                 Form->lsFiles->clearSelection();
-                Form->lsFiles->topLevelItem(0)->setSelected(true);
+                SelectRow(Form->lsFiles, 0);
             } else if (Rows == 2) {
                 DropAndWait(*Form, {Song("a.zip"), Song("b.zip")});
             }

@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <map>
 
@@ -14,9 +13,8 @@ class NameWarningsTest : public QObject {
     TTestDir Temp;
     std::unique_ptr<TScopedEnv> TempEnv;
 
-    static QTreeWidgetItem *Row(TScriptedForm &Form, int Index) { return Form->lsFiles->topLevelItem(Index); }
-    static bool Warned(TScriptedForm &Form, int Index) { return !Row(Form, Index)->icon(colNewFilename).isNull(); }
-    static QString Why(TScriptedForm &Form, int Index) { return Row(Form, Index)->toolTip(colNewFilename); }
+    static bool Warned(TScriptedForm &Form, int Index) { return HasIcon(Form->lsFiles, Index, colNewFilename); }
+    static QString Why(TScriptedForm &Form, int Index) { return CellToolTip(Form->lsFiles, Index, colNewFilename); }
 
     static void Retype(QLineEdit *Edit, const QString &Text)
     {
@@ -74,7 +72,7 @@ class NameWarningsTest : public QObject {
     static QStringList Tips(TScriptedForm &Form)
     {
         QStringList Texts;
-        for (int i = 0; i < Form->lsFiles->topLevelItemCount(); ++i)
+        for (int i = 0; i < RowCount(Form->lsFiles); ++i)
             Texts << Why(Form, i);
         return Texts;
     }
@@ -106,7 +104,7 @@ private slots:
         QCOMPARE(Why(Form, 0), SameMap("b.zip")); // the same description, and no other file
 
         Form->show();
-        Row(Form, 1)->setSelected(true);
+        SelectRow(Form->lsFiles, 1);
         Retype(Form->edLevels, "Hard");
         QVERIFY(!Warned(Form, 0));
         QVERIFY(!Warned(Form, 1));
@@ -120,9 +118,9 @@ private slots:
         TScriptedForm Form;
         DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""}),
                             MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", ""})});
-        Row(Form, 0)->setSelected(true);
+        SelectRow(Form->lsFiles, 0);
         Form->btnRemoveRowClick(Form->btnRemoveRow);
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 1);
+        QCOMPARE(RowCount(Form->lsFiles), 1);
         QVERIFY(!Warned(Form, 0));
     }
 
@@ -137,12 +135,12 @@ private slots:
         QVERIFY(!Warned(Form, 3));
 
         Form->show();
-        Row(Form, 2)->setSelected(true);
+        SelectRow(Form->lsFiles, 2);
         Retype(Form->edSongName, "Other"); // three become two, and d gains a partner
         QVERIFY(Warned(Form, 0) && Warned(Form, 1));
         QVERIFY(Warned(Form, 2) && Warned(Form, 3));
 
-        Form->lsFiles->setCurrentItem(Row(Form, 1)); // replaces the selection
+        SetCurrentRow(Form->lsFiles, 1);             // replaces the selection
         Form->btnRemoveRowClick(Form->btnRemoveRow); // two become one
         QVERIFY(!Warned(Form, 0));
         QCOMPARE(Why(Form, 0), "");
@@ -154,12 +152,12 @@ private slots:
         TScriptedForm Form;
         DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""}),
                             MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", ""})});
-        Row(Form, 0)->setCheckState(colFilename, Qt::Checked);
-        Row(Form, 1)->setCheckState(colFilename, Qt::Checked);
+        SetChecked(Form->lsFiles, 0, true);
+        SetChecked(Form->lsFiles, 1, true);
         Form.Answer = QMessageBox::Yes;
         Form->btnRenameFilesClick(Form->btnRenameFiles); // a gets the name, b finds it taken
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 1);
-        QCOMPARE(Row(Form, 0)->text(colFilename), "b.zip");
+        QCOMPARE(RowCount(Form->lsFiles), 1);
+        QCOMPARE(CellText(Form->lsFiles, 0, colFilename), "b.zip");
         QVERIFY(Why(Form, 0).contains("A file with this name already exists in the folder."));
         QVERIFY(!Why(Form, 0).contains("Another row"));
     }
@@ -170,7 +168,7 @@ private slots:
         DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "Mapper", ""}),
                             MakeSongArchive(*Files, "b.zip", {"Song", "Mapper", "Band", ""})});
         QVERIFY(!Warned(Form, 0));
-        Row(Form, 1)->setSelected(true);
+        SelectRow(Form->lsFiles, 1);
         Form->btnFlipAuthorsClick(Form->btnFlipAuthors);
         QVERIFY(Warned(Form, 0));
         QVERIFY(Warned(Form, 1));
@@ -214,7 +212,7 @@ private slots:
         TScriptedForm Form;
         DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"ok", "Band", "", ""})});
         Form->show();
-        Row(Form, 0)->setSelected(true);
+        SelectRow(Form->lsFiles, 0);
         const auto Before = Buttons(Form);
         Form->edLevels->setText(Levels);
         QVERIFY(Warned(Form, 0));
@@ -234,20 +232,20 @@ private slots:
         WriteZip(Files->File("3f9a1c.zip"), {{"info.dat", "{}"}});
         DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Feel Good Inc.", "", "", "Hard"}),
                             QString::fromStdString(Files->File("3f9a1c.zip"))});
-        QCOMPARE(Row(Form, 0)->text(colNewFilename), "Feel Good Inc. (Hard).zip");
+        QCOMPARE(CellText(Form->lsFiles, 0, colNewFilename), "Feel Good Inc. (Hard).zip");
         QVERIFY(!Warned(Form, 0));
-        QCOMPARE(Row(Form, 1)->text(colNewFilename), "3f9a1c.zip");
+        QCOMPARE(CellText(Form->lsFiles, 1, colNewFilename), "3f9a1c.zip");
         QVERIFY(Warned(Form, 1));
         QCOMPARE(Why(Form, 1), "No song name or author in info.dat.");
         // A rename leaves such an archive alone.
-        Row(Form, 1)->setCheckState(colFilename, Qt::Checked);
+        SetChecked(Form->lsFiles, 1, true);
         Form->btnRenameFilesClick(Form->btnRenameFiles);
         QCOMPARE(Files->Entries(), (std::vector<std::string>{"3f9a1c.zip", "a.zip"}));
         // Once it has a value, it is named by it.
         Form->show();
-        Row(Form, 1)->setSelected(true);
+        SelectRow(Form->lsFiles, 1);
         Form->edSongName->setText("Typed");
-        QCOMPARE(Row(Form, 1)->text(colNewFilename), "Typed.zip");
+        QCOMPARE(CellText(Form->lsFiles, 1, colNewFilename), "Typed.zip");
         QVERIFY(!Warned(Form, 1));
     }
 
@@ -286,11 +284,11 @@ private slots:
         TScriptedForm Form;
         DropAndWait(*Form, MapArchives("AAB"));
         Form->show();
-        Form->lsFiles->setCurrentItem(Row(Form, 2));
+        SetCurrentRow(Form->lsFiles, 2);
         Form->btnRemoveRowClick(Form->btnRemoveRow); // the namesake goes
         QCOMPARE(Tips(Form), (QStringList{SameMap("b.zip"), SameMap("a.zip")}));
 
-        Form->lsFiles->setCurrentItem(Row(Form, 1));
+        SetCurrentRow(Form->lsFiles, 1);
         Retype(Form->edSongName, "Song 2");
         QCOMPARE(Tips(Form), (QStringList{"", ""}));
         Retype(Form->edSongName, "Song");
@@ -312,7 +310,7 @@ private slots:
         // holds when the names first meet is the one that counts.
         WriteWholeFile(Paths[1].toStdString(), ReadWholeFile(Paths[0].toStdString()));
         Form->show();
-        Form->lsFiles->setCurrentItem(Row(Form, 1));
+        SetCurrentRow(Form->lsFiles, 1);
         Retype(Form->edSongName, "Song");
         QCOMPARE(Tips(Form), (QStringList{SameMap("b.zip"), SameMap("a.zip")}));
         // Read once: a later change on the disk does not flip the verdict back and forth.
@@ -328,25 +326,25 @@ private slots:
         const QString Long(300, QChar(0x7B11)); // 900 bytes
         DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Why? ", "AC/DC", "", "Hard"}),
                             MakeSongArchive(*Files, "b.zip", {Long.toStdString(), "Band", "", "Easy"})});
-        QCOMPARE(Row(Form, 0)->text(colNewFilename), "ACDC - Why (Hard).zip");
-        QCOMPARE(Row(Form, 0)->text(colSongAuthor), "AC/DC");
-        QCOMPARE(Row(Form, 0)->text(colSongName), "Why? ");
+        QCOMPARE(CellText(Form->lsFiles, 0, colNewFilename), "ACDC - Why (Hard).zip");
+        QCOMPARE(CellText(Form->lsFiles, 0, colSongAuthor), "AC/DC");
+        QCOMPARE(CellText(Form->lsFiles, 0, colSongName), "Why? ");
         QVERIFY(!Warned(Form, 0));
 
-        const QString Cut = Row(Form, 1)->text(colNewFilename);
+        const QString Cut = CellText(Form->lsFiles, 1, colNewFilename);
         QCOMPARE(Cut, "Band - " + QString(78, QChar(0x7B11)) + QChar(0x2026) + " (Easy).zip");
         QCOMPARE(Cut.toUtf8().size(), 255);
-        QCOMPARE(Row(Form, 1)->text(colSongName), Long);
+        QCOMPARE(CellText(Form->lsFiles, 1, colSongName), Long);
         QVERIFY(!Warned(Form, 1));
 
         // Typing follows the same rules.
         Form->show();
-        Row(Form, 0)->setSelected(true);
+        SelectRow(Form->lsFiles, 0);
         Form->edSongName->setText("  Back:In  Black.. ");
-        QCOMPARE(Row(Form, 0)->text(colNewFilename), "ACDC - BackIn Black.. (Hard).zip");
+        QCOMPARE(CellText(Form->lsFiles, 0, colNewFilename), "ACDC - BackIn Black.. (Hard).zip");
         Form->edLevels->setText("");
-        QCOMPARE(Row(Form, 0)->text(colNewFilename), "ACDC - BackIn Black.zip");
-        QCOMPARE(Row(Form, 0)->text(colSongName), "  Back:In  Black.. ");
+        QCOMPARE(CellText(Form->lsFiles, 0, colNewFilename), "ACDC - BackIn Black.zip");
+        QCOMPARE(CellText(Form->lsFiles, 0, colSongName), "  Back:In  Black.. ");
     }
 
     void warningsChangeNoEnabledState()
@@ -354,8 +352,8 @@ private slots:
         TScriptedForm Form;
         DropAndWait(*Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""}),
                             MakeSongArchive(*Files, "b.zip", {"Song", "Band", "", ""})});
-        Row(Form, 0)->setCheckState(0, Qt::Checked);
-        Row(Form, 0)->setSelected(true);
+        SetChecked(Form->lsFiles, 0, true);
+        SelectRow(Form->lsFiles, 0);
         QVERIFY(Warned(Form, 0));
         QVERIFY((Buttons(Form) == TButtons{true, true, true, true, true}));
     }

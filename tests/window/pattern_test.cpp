@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
-#include <QTreeWidget>
 
 class PatternTest : public QObject {
     Q_OBJECT
@@ -59,7 +58,7 @@ private slots:
         QStringList Seen;
         for (const QChar Key : QStringLiteral("{key} ({song}")) {
             QTest::keyClick(Edit, Key.toLatin1());
-            Seen << Form->lsFiles->topLevelItem(0)->text(colNewFilename);
+            Seen << CellText(Form->lsFiles, 0, colNewFilename);
         }
         // Until "{key}" is whole nothing works and the last good pattern stays; with it the key
         // alone is no name, as the row has a song and an author; "(" leaves a bracket open.
@@ -71,9 +70,9 @@ private slots:
                  (QStringList{"3f9a1c (Sail - Kival).zip", "Sandstorm.zip"}));
         QVERIFY(Form->lblPatternProblem->isHidden());
         // Edits in the boxes flow into the pattern's name as into the default's.
-        Form->lsFiles->topLevelItem(1)->setSelected(true);
+        SelectRow(Form->lsFiles, 1);
         Form->edLevelAuthor->setText("Freeek");
-        QCOMPARE(Form->lsFiles->topLevelItem(1)->text(colNewFilename), "Sandstorm - Freeek.zip");
+        QCOMPARE(CellText(Form->lsFiles, 1, colNewFilename), "Sandstorm - Freeek.zip");
     }
 
     // A new pattern converts every row's cells itself: whatever their script, the name is the one
@@ -102,13 +101,13 @@ private slots:
         QFETCH(QString, Expected);
         TScriptedForm Form;
         Fill(Form);
-        Form->lsFiles->topLevelItem(0)->setSelected(true);
+        SelectRow(Form->lsFiles, 0);
         Form->edSongName->setText(Song);
-        const QString ByEdit = Form->lsFiles->topLevelItem(0)->text(colNewFilename);
+        const QString ByEdit = CellText(Form->lsFiles, 0, colNewFilename);
         Form->cbNamePattern->setCurrentIndex(1);
-        QCOMPARE(Form->lsFiles->topLevelItem(0)->text(colNewFilename), Expected);
+        QCOMPARE(CellText(Form->lsFiles, 0, colNewFilename), Expected);
         Form->cbNamePattern->setCurrentIndex(0);
-        QCOMPARE(Form->lsFiles->topLevelItem(0)->text(colNewFilename), ByEdit);
+        QCOMPARE(CellText(Form->lsFiles, 0, colNewFilename), ByEdit);
     }
 
     void aPatternThatCannotWorkIsRefused_data()
@@ -193,7 +192,7 @@ private slots:
             QVERIFY2(!QFile::exists(SettingsFile()), "the default pattern was written down");
             Form->cbNamePattern->setCurrentIndex(1); // picked from the list
             emit Form->cbNamePattern->activated(1);
-            QCOMPARE(Form->lsFiles->topLevelItem(0)->text(colNewFilename), "3f9a1c (Sail - Kival).zip");
+            QCOMPARE(CellText(Form->lsFiles, 0, colNewFilename), "3f9a1c (Sail - Kival).zip");
         }
         QCOMPARE(QSettings(SettingsFile(), QSettings::IniFormat).value("NamePattern").toString(),
                  "{key} ({song} - {mapper})");
@@ -202,7 +201,7 @@ private slots:
             TScriptedForm Form;
             Fill(Form);
             QCOMPARE(Form->cbNamePattern->currentText(), "{key} ({song} - {mapper})");
-            QCOMPARE(Form->lsFiles->topLevelItem(0)->text(colNewFilename), "3f9a1c (Sail - Kival).zip");
+            QCOMPARE(CellText(Form->lsFiles, 0, colNewFilename), "3f9a1c (Sail - Kival).zip");
             Form->cbNamePattern->setCurrentIndex(0);
         }
         QVERIFY(!QSettings(SettingsFile(), QSettings::IniFormat).contains("NamePattern"));
@@ -214,7 +213,7 @@ private slots:
         TScriptedForm Form;
         Fill(Form);
         QCOMPARE(Form->NamePattern().Text(), "{author} - {song} ({levels})");
-        QCOMPARE(Form->lsFiles->topLevelItem(0)->text(colNewFilename), "AWOLNATION - Sail (Easy,Hard).zip");
+        QCOMPARE(CellText(Form->lsFiles, 0, colNewFilename), "AWOLNATION - Sail (Easy,Hard).zip");
     }
 
     void aPatternForThisRunIsKeptNowhere()
@@ -222,7 +221,7 @@ private slots:
         TScriptedForm Form;
         Form->UseNamePattern(*TNamePattern::TryParse("{song} - {author} ({levels})"));
         Fill(Form);
-        QCOMPARE(Form->lsFiles->topLevelItem(1)->text(colNewFilename), "Sandstorm - Darude (Hard).zip");
+        QCOMPARE(CellText(Form->lsFiles, 1, colNewFilename), "Sandstorm - Darude (Hard).zip");
         QCOMPARE(Form->cbNamePattern->currentText(), "{song} - {author} ({levels})");
         QVERIFY(!QFile::exists(SettingsFile()));
     }

@@ -1,6 +1,7 @@
 // "Rename Checked Files" in the window, against real archives in a scratch folder. The message
 // dialog is replaced by one that records what it was asked to show and answers at once.
 #include "droptestutil.h"
+#include "listtestutil.h"
 #include "mainunit.h"
 #include "ziptestutil.h"
 
@@ -10,7 +11,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <filesystem>
 #include <map>
@@ -75,15 +75,13 @@ class RenameWindowTest : public QObject {
         for (const TRowSetup &Row : Rows)
             Paths << Archive(Row.File);
         DropAndWait(*Form, Paths);
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), Rows.size());
+        QCOMPARE(RowCount(Form->lsFiles), Rows.size());
         for (int i = 0; i < Rows.size(); ++i) {
             if (!Rows[i].NewName.isNull())
-                Row(i)->setText(colNewFilename, Rows[i].NewName);
-            Row(i)->setCheckState(colFilename, Rows[i].Checked ? Qt::Checked : Qt::Unchecked);
+                SetCellText(Form->lsFiles, i, colNewFilename, Rows[i].NewName);
+            SetChecked(Form->lsFiles, i, Rows[i].Checked);
         }
     }
-
-    QTreeWidgetItem *Row(int Index) const { return Form->lsFiles->topLevelItem(Index); }
 
     void ClickRename() { Form->btnRenameFilesClick(Form->btnRenameFiles); }
 
@@ -91,13 +89,13 @@ class RenameWindowTest : public QObject {
     QStringList ListState() const
     {
         QStringList Lines;
-        for (int i = 0; i < Form->lsFiles->topLevelItemCount(); ++i) {
+        for (int i = 0; i < RowCount(Form->lsFiles); ++i) {
             QStringList Cells;
             for (int Column = colFilename; Column <= colLevels; ++Column)
-                Cells << Row(i)->text(Column);
-            Cells << Row(i)->data(colFilename, FullFilenameRole).toString();
-            Cells << (Row(i)->checkState(colFilename) == Qt::Checked ? "checked" : "unchecked");
-            Cells << (Row(i)->isSelected() ? "selected" : "");
+                Cells << CellText(Form->lsFiles, i, Column);
+            Cells << FullFilename(Form->lsFiles, i);
+            Cells << (IsChecked(Form->lsFiles, i) ? "checked" : "unchecked");
+            Cells << (IsRowSelected(Form->lsFiles, i) ? "selected" : "");
             Lines << Cells.join('|');
         }
         return Lines;
@@ -118,13 +116,7 @@ class RenameWindowTest : public QObject {
             QVERIFY2(Actual[It.key()] == It.value(), qPrintable(It.key() + " does not hold the expected bytes"));
     }
 
-    QStringList FileNameColumn() const
-    {
-        QStringList Names;
-        for (int i = 0; i < Form->lsFiles->topLevelItemCount(); ++i)
-            Names << Row(i)->text(colFilename);
-        return Names;
-    }
+    QStringList FileNameColumn() const { return ColumnTexts(Form->lsFiles, colFilename); }
 
     void ExpectOneQuestion(const QString &Text)
     {
@@ -241,7 +233,7 @@ private slots:
         QFETCH(int, Answer);
         this->Answer = QMessageBox::StandardButton(Answer);
         Fill({{"a.zip", {}}, {"b.zip", {}, false}, {"c.zip", {}}});
-        Row(1)->setSelected(true);
+        SelectRow(Form->lsFiles, 1);
         const QMap<QString, QByteArray> Before = Disk();
         const QStringList ListBefore = ListState();
         ClickRename();
@@ -259,8 +251,8 @@ private slots:
     QList<bool> SayTaken() const
     {
         QList<bool> Taken;
-        for (int i = 0; i < Form->lsFiles->topLevelItemCount(); ++i)
-            Taken << Row(i)->toolTip(colNewFilename).contains("A file with this name already exists");
+        for (int i = 0; i < RowCount(Form->lsFiles); ++i)
+            Taken << CellToolTip(Form->lsFiles, i, colNewFilename).contains("A file with this name already exists");
         return Taken;
     }
 
@@ -288,18 +280,18 @@ private slots:
         ExpectOneQuestion("2 Files have been renamed.\n"
                           "c.zip was not renamed: a file with that name already exists" +
                           Question);
-        QCOMPARE(Row(0)->data(colFilename, FullFilenameRole).toString(), PathOf("a.zip"));
+        QCOMPARE(FullFilename(Form->lsFiles, 0), PathOf("a.zip"));
         if (Then == "drop") {
             DropAndWait(*Form, {Archive("e.zip")});
         } else if (Then == "drop renamed") {
             DropAndWait(*Form, {PathOf("Artist - A (Easy,Hard).zip")});
-            QCOMPARE(Row(4)->text(colNewFilename), Row(0)->text(colNewFilename));
-            QVERIFY(Row(4)->toolTip(colNewFilename).contains("Another row"));
+            QCOMPARE(CellText(Form->lsFiles, 4, colNewFilename), CellText(Form->lsFiles, 0, colNewFilename));
+            QVERIFY(CellToolTip(Form->lsFiles, 4, colNewFilename).contains("Another row"));
         } else if (Then == "edit") {
             Form->show();
-            Row(0)->setSelected(true);
+            SelectRow(Form->lsFiles, 0);
             Form->edSongName->setText("Other");
-            QCOMPARE(Row(0)->text(colNewFilename), "Artist - Other (Easy,Hard).zip");
+            QCOMPARE(CellText(Form->lsFiles, 0, colNewFilename), "Artist - Other (Easy,Hard).zip");
             Form->edSongName->setText("A");
         } else if (Then == "replace") {
             const std::string Renamed = PathOf("Artist - A (Easy,Hard).zip").toStdString();
@@ -309,16 +301,16 @@ private slots:
         }
         QCOMPARE(SayTaken(), Taken);
         if (!Taken[0] && Then.isEmpty())
-            QCOMPARE(Row(0)->toolTip(colNewFilename), "");
+            QCOMPARE(CellToolTip(Form->lsFiles, 0, colNewFilename), "");
     }
 
     void SameSongTwiceKeepsBothArchives()
     {
         Answer = QMessageBox::Yes;
         DropAndWait(*Form, {Archive("first.zip", "Title"), Archive("second.zip", "Title")});
-        QCOMPARE(Row(0)->text(colNewFilename), Row(1)->text(colNewFilename));
-        Row(0)->setCheckState(colFilename, Qt::Checked);
-        Row(1)->setCheckState(colFilename, Qt::Checked);
+        QCOMPARE(CellText(Form->lsFiles, 0, colNewFilename), CellText(Form->lsFiles, 1, colNewFilename));
+        SetChecked(Form->lsFiles, 0, true);
+        SetChecked(Form->lsFiles, 1, true);
         const QMap<QString, QByteArray> Before = Disk();
         ClickRename();
         ExpectOneQuestion("1 Files have been renamed.\n"
@@ -327,7 +319,7 @@ private slots:
         CompareDisk(Disk(),
                     {{"Artist - Title (Easy,Hard).zip", Before["first.zip"]}, {"second.zip", Before["second.zip"]}});
         QCOMPARE(FileNameColumn(), QStringList{"second.zip"});
-        QCOMPARE(Row(0)->checkState(colFilename), Qt::Checked);
+        QCOMPARE(CheckState(Form->lsFiles, 0), Qt::Checked);
     }
 
     void SameArchiveDroppedTwice()
@@ -335,8 +327,8 @@ private slots:
         Answer = QMessageBox::Yes;
         const QString Path = Archive("a.zip");
         DropAndWait(*Form, {Path, Path});
-        Row(0)->setCheckState(colFilename, Qt::Checked);
-        Row(1)->setCheckState(colFilename, Qt::Checked);
+        SetChecked(Form->lsFiles, 0, true);
+        SetChecked(Form->lsFiles, 1, true);
         const QMap<QString, QByteArray> Before = Disk();
         ClickRename();
         ExpectOneQuestion("1 Files have been renamed.\n"
@@ -344,7 +336,7 @@ private slots:
                           Question);
         CompareDisk(Disk(), {{"Artist - A (Easy,Hard).zip", Before["a.zip"]}});
         QCOMPARE(FileNameColumn(), QStringList{"a.zip"});
-        QCOMPARE(Row(0)->data(colFilename, FullFilenameRole).toString(), Path);
+        QCOMPARE(FullFilename(Form->lsFiles, 0), Path);
     }
 
     void YesRemovesExactlyTheRenamedRows_data()
@@ -365,17 +357,17 @@ private slots:
         Fill({{"a.zip", {}}, {"b.zip", {}, false}, {"c.zip", {}}, {"d.zip", {}, false}, {"e.zip", {}}});
         WriteWholeFile(PathOf("Artist - C (Easy,Hard).zip").toStdString(), "someone else's file");
         if (Selected >= 0)
-            Row(Selected)->setSelected(true);
+            SelectRow(Form->lsFiles, Selected);
         ClickRename();
         ExpectOneQuestion("2 Files have been renamed.\n"
                           "c.zip was not renamed: a file with that name already exists" +
                           Question);
         QCOMPARE(FileNameColumn(), (QStringList{"b.zip", "c.zip", "d.zip"}));
-        QCOMPARE(Row(0)->checkState(colFilename), Qt::Unchecked);
-        QCOMPARE(Row(1)->checkState(colFilename), Qt::Checked);
-        QCOMPARE(Row(2)->checkState(colFilename), Qt::Unchecked);
+        QCOMPARE(CheckState(Form->lsFiles, 0), Qt::Unchecked);
+        QCOMPARE(CheckState(Form->lsFiles, 1), Qt::Checked);
+        QCOMPARE(CheckState(Form->lsFiles, 2), Qt::Unchecked);
         const bool HasSelection = !SongNameShown.isEmpty();
-        QCOMPARE(Form->SelectedRow() != nullptr, HasSelection);
+        QCOMPARE(FormSelectedRow(*Form) != -1, HasSelection);
         QCOMPARE(Form->edSongName->text(), SongNameShown);
         QCOMPARE(Form->edSongName->isEnabled(), HasSelection);
         QCOMPARE(Form->edLevels->isEnabled(), HasSelection);
@@ -389,10 +381,10 @@ private slots:
     {
         Answer = QMessageBox::Yes;
         Fill({{"a.zip", {}}, {"b.zip", {}}});
-        Row(0)->setSelected(true);
+        SelectRow(Form->lsFiles, 0);
         ClickRename();
         ExpectOneQuestion("2 Files have been renamed." + Question);
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 0);
+        QCOMPARE(RowCount(Form->lsFiles), 0);
         for (QPushButton *Button : {Form->btnRenameFiles, Form->btnClearList, Form->btnToggleCheckboxes,
                                     Form->btnRemoveRow, Form->btnFlipAuthors})
             QVERIFY2(!Button->isEnabled(), qPrintable(Button->objectName()));
@@ -472,13 +464,12 @@ private slots:
         QCoreApplication::sendEvent(Form.get(), &Drop);
         QVERIFY(WaitForDrops(*Form));
 
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 1);
-        QCOMPARE(Row(0)->text(colSongName), Title);
-        QCOMPARE(Row(0)->text(colFilename), QFile::decodeName(Name));
-        QCOMPARE(Row(0)->data(colFilename, FullFilenameRole).toString(),
-                 QFile::decodeName(QByteArray::fromStdString(Path)));
-        QCOMPARE(Row(0)->toolTip(colNewFilename), Warning);
-        Row(0)->setCheckState(colFilename, Qt::Checked);
+        QCOMPARE(RowCount(Form->lsFiles), 1);
+        QCOMPARE(CellText(Form->lsFiles, 0, colSongName), Title);
+        QCOMPARE(CellText(Form->lsFiles, 0, colFilename), QFile::decodeName(Name));
+        QCOMPARE(FullFilename(Form->lsFiles, 0), QFile::decodeName(QByteArray::fromStdString(Path)));
+        QCOMPARE(CellToolTip(Form->lsFiles, 0, colNewFilename), Warning);
+        SetChecked(Form->lsFiles, 0, true);
         ClickRename();
         QCOMPARE(Shown.size(), 1);
         QCOMPARE(Shown[0].Text, Text); // the report names the file as the list shows it

@@ -3,7 +3,6 @@
 #include "windowtestutil.h"
 
 #include "coverloader.h"
-#include "mainunit_rows.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -13,7 +12,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <sys/stat.h>
 
@@ -114,17 +112,14 @@ int main(int argc, char *argv[])
         Paths << QString::fromStdString(Folder);
     }
     DropAndWait(*Form, Paths);
-    Form->lsFiles->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    Form->lsFiles->topLevelItem(3)->setCheckState(0, Qt::Checked);
-    Form->lsFiles->topLevelItem(1)->setSelected(true);
+    SetChecked(Form->lsFiles, 0, true);
+    SetChecked(Form->lsFiles, 3, true);
+    SelectRow(Form->lsFiles, 1);
     Form->show();
     Form->resize(1269, 545);
     QApplication::processEvents();
     // Covers are read after the drop, for the rows on screen.
-    if (!QTest::qWaitFor([&] {
-            return Form->CoverLoader().Idle() &&
-                   Form->CoverLoader().Known(AsSongRow(Form->lsFiles->topLevelItem(0))->Serial);
-        }))
+    if (!QTest::qWaitFor([&] { return Form->CoverLoader().Idle() && Form->CoverLoader().Known(RowSerial(*Form, 0)); }))
         return 1;
     QApplication::processEvents();
     return Form->grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -30,7 +29,6 @@ class SongFoldersTest : public QObject {
         WriteWholeFile(Path + "/song.egg", "audio");
         return QString::fromStdString(Path);
     }
-    static QTreeWidgetItem *Row(TScriptedForm &Form, int Index) { return Form->lsFiles->topLevelItem(Index); }
     // The folder's entries, recursively, by path; folders end in "/".
     std::vector<std::string> Disk() const
     {
@@ -55,8 +53,8 @@ private slots:
         QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), (QStringList{"5d02.zip", "3f9a1c"}));
         QCOMPARE(ColumnTexts(Form->lsFiles, colNewFilename),
                  (QStringList{"Darude - Sandstorm (Easy).zip", "AWOLNATION - Sail (Hard)"}));
-        QVERIFY(Row(Form, 0)->icon(colFilename).isNull());
-        QVERIFY(!Row(Form, 1)->icon(colFilename).isNull());
+        QVERIFY(!HasIcon(Form->lsFiles, 0, colFilename));
+        QVERIFY(HasIcon(Form->lsFiles, 1, colFilename));
 
         // A screen reader hears the name, and that it is a song folder.
         Form->show();
@@ -70,9 +68,9 @@ private slots:
         QCOMPARE(Archive->text(QAccessible::Description), "");
 
         // Edits and patterns name a folder without an extension, its key its whole name.
-        Row(Form, 1)->setSelected(true);
+        SelectRow(Form->lsFiles, 1);
         Form->edSongName->setText("Sail (Remix)");
-        QCOMPARE(Row(Form, 1)->text(colNewFilename), "AWOLNATION - Sail (Remix) (Hard)");
+        QCOMPARE(CellText(Form->lsFiles, 1, colNewFilename), "AWOLNATION - Sail (Remix) (Hard)");
         Form->cbNamePattern->setEditText("{key} ({song} - {mapper})");
         QCOMPARE(ColumnTexts(Form->lsFiles, colNewFilename),
                  (QStringList{"5d02 (Sandstorm - Freeek).zip", "3f9a1c (Sail (Remix) - Kival)"}));
@@ -95,7 +93,7 @@ private slots:
             WriteWholeFile(Files->File("AWOLNATION - Sail (Hard)"), "someone else's");
         TScriptedForm Form;
         DropAndWait(*Form, {Path});
-        QCOMPARE(Row(Form, 0)->toolTip(colNewFilename), "A file with this name already exists in the folder.");
+        QCOMPARE(CellToolTip(Form->lsFiles, 0, colNewFilename), "A file with this name already exists in the folder.");
     }
 
     void aFolderIsRenamedWithWhatItHoldsAndBackOnUndo()
@@ -104,7 +102,7 @@ private slots:
         const std::vector<std::string> Before = Disk();
         TScriptedForm Form;
         DropAndWait(*Form, {Path});
-        Row(Form, 0)->setCheckState(colFilename, Qt::Checked);
+        SetChecked(Form->lsFiles, 0, true);
         Form.Answer = QMessageBox::Yes;
         Form->btnRenameFilesClick(Form->btnRenameFiles);
         QVERIFY(Form.Messages.size() == 1 && Form.Messages[0].Text.startsWith("1 Files have been renamed."));
@@ -114,8 +112,8 @@ private slots:
         Form->MenuItemUndoRename->trigger();
         QCOMPARE(Disk(), Before);
         QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), QStringList{"3f9a1c"});
-        QVERIFY(!Row(Form, 0)->icon(colFilename).isNull()); // back as a song folder's row
-        QCOMPARE(Row(Form, 0)->text(colNewFilename), "AWOLNATION - Sail (Hard)");
+        QVERIFY(HasIcon(Form->lsFiles, 0, colFilename)); // back as a song folder's row
+        QCOMPARE(CellText(Form->lsFiles, 0, colNewFilename), "AWOLNATION - Sail (Hard)");
     }
 };
 

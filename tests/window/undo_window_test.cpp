@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <map>
 #include <sys/stat.h>
@@ -33,13 +32,12 @@ class UndoWindowTest : public QObject {
         return MakeSongArchive(*Files, Name, {Title, "Band", "", "Hard"});
     }
 
-    static QTreeWidgetItem *Row(TScriptedForm &Form, int Index) { return Form->lsFiles->topLevelItem(Index); }
 
     // Checks the rows at Indexes and renames them, answering the question with Answer.
     static void Rename(TScriptedForm &Form, std::initializer_list<int> Indexes, QMessageBox::StandardButton Answer)
     {
         for (const int Index : Indexes)
-            Row(Form, Index)->setCheckState(colFilename, Qt::Checked);
+            SetChecked(Form->lsFiles, Index, true);
         Form.Answer = Answer;
         Form.Messages.clear();
         Form->btnRenameFilesClick(Form->btnRenameFiles);
@@ -71,21 +69,21 @@ private slots:
         DropAndWait(*Form, {Song("a.zip", "Alpha"), Song("b.zip", "Beta"), Song("c.zip", "Gamma")});
         const auto Before = Disk();
         Form->show();
-        Row(Form, 0)->setSelected(true);
+        SelectRow(Form->lsFiles, 0);
         Form->edLevelAuthor->setText("Typed Mapper");
         Rename(Form, {0, 2}, QMessageBox::Yes);
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), 1);
+        QCOMPARE(RowCount(Form->lsFiles), 1);
         QVERIFY(Form->MenuItemUndoRename->isEnabled());
         QCOMPARE(Form->MenuItemUndoRename->toolTip(),
                  "Gives 2 archives back the names they had before the last rename");
         QCOMPARE(Undo(Form), "2 archives have their old names again.");
         QVERIFY(Disk() == Before);
         QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), (QStringList{"b.zip", "a.zip", "c.zip"}));
-        QCOMPARE(Row(Form, 1)->text(colLevelAuthor), "Typed Mapper");
-        QCOMPARE(Row(Form, 1)->text(colNewFilename), "Band - Alpha (Hard).zip");
-        QCOMPARE(Row(Form, 1)->checkState(colFilename), Qt::Checked);
-        QCOMPARE(Row(Form, 2)->checkState(colFilename), Qt::Checked);
-        QCOMPARE(Row(Form, 1)->toolTip(colNewFilename), QString()); // its own archive again, no clash
+        QCOMPARE(CellText(Form->lsFiles, 1, colLevelAuthor), "Typed Mapper");
+        QCOMPARE(CellText(Form->lsFiles, 1, colNewFilename), "Band - Alpha (Hard).zip");
+        QCOMPARE(CheckState(Form->lsFiles, 1), Qt::Checked);
+        QCOMPARE(CheckState(Form->lsFiles, 2), Qt::Checked);
+        QCOMPARE(CellToolTip(Form->lsFiles, 1, colNewFilename), QString()); // its own archive again, no clash
         QVERIFY(!Form->MenuItemUndoRename->isEnabled());
         QVERIFY(Form->btnRenameFiles->isEnabled());
         // The rows name their files: renaming them again works.
@@ -142,8 +140,8 @@ private slots:
         TScriptedForm Form;
         DropAndWait(*Form, {Song("second.zip", "Second"), Song("first.zip", "First")});
         const auto Before = Disk();
-        Row(Form, 0)->setText(colNewFilename, "third.zip");
-        Row(Form, 1)->setText(colNewFilename, "second.zip");
+        SetCellText(Form->lsFiles, 0, colNewFilename, "third.zip");
+        SetCellText(Form->lsFiles, 1, colNewFilename, "second.zip");
         Rename(Form, {0, 1}, QMessageBox::No);
         QVERIFY(Form.Messages[0].Text.startsWith("2 Files have been renamed."));
         QCOMPARE(Undo(Form), "2 archives have their old names again.");
@@ -172,7 +170,7 @@ private slots:
         auto Expected = Before;
         Expected["c.zip"] = ReadWholeFile(Files->File("c.zip"));
         QVERIFY(Disk() == Expected);
-        QCOMPARE(Form->lsFiles->topLevelItemCount(), PassTookTheRows ? 2 : 0);
+        QCOMPARE(RowCount(Form->lsFiles), PassTookTheRows ? 2 : 0);
     }
 
     // The old name is the archive's own bytes, which need not be UTF-8.
@@ -197,7 +195,7 @@ private slots:
         TScriptedForm Form;
         DropAndWait(*Form, {Song("a.zip", "Alpha"), Song("b.zip", "Beta")});
         Rename(Form, {0}, QMessageBox::Yes);
-        Row(Form, 0)->setCheckState(colFilename, Qt::Unchecked);
+        SetChecked(Form->lsFiles, 0, false);
         Rename(Form, {0}, QMessageBox::Yes);
         QCOMPARE(Undo(Form), "1 archive has its old name again.");
         QCOMPARE(Files->Entries(), (std::vector<std::string>{"Band - Alpha (Hard).zip", "b.zip"}));
@@ -213,7 +211,7 @@ private slots:
         const auto Renamed = Disk();
         Form->show();
         QVERIFY(QTest::qWaitForWindowActive(Form.Form.get()));
-        Row(Form, 1)->setSelected(true);
+        SelectRow(Form->lsFiles, 1);
         Form->edSongName->setFocus();
         QTest::keyClicks(Form->edSongName, "X");
         QCOMPARE(Form->edSongName->text(), "BetaX");
