@@ -6,6 +6,9 @@
 #include "paths.h"
 #include "terminal.h"
 
+
+#include <algorithm>
+
 namespace {
 
 // What the warnings are called in JSON: fixed, so that scripts can rely on them.
@@ -38,10 +41,13 @@ std::string JsonLine(const TNamedSongs &Songs, size_t Index, const TPrintOptions
     AddMember(Line, "levels", Info.Levels);
     AddMember(Line, "key", MapKeyOf(FileNameOf(Read.Path), Read.SongFolder));
     Line += ",\"warnings\":[";
-    const unsigned Warnings = Songs.Book.Warnings(TNamedSongs::RowOf(Index));
+    const std::vector<TWarningSentence> Sentences = Songs.WarningSentences(Index);
     bool First = true;
     for (const auto &[Warning, Code] : WarningCodes) {
-        if (!(Warnings & Warning))
+        const auto Sentence =
+            std::find_if(Sentences.begin(), Sentences.end(),
+                         [Warning = Warning](const TWarningSentence &S) { return S.Warning == Warning; });
+        if (Sentence == Sentences.end())
             continue;
         Line += First ? "{" : ",{";
         First = false;
@@ -49,7 +55,7 @@ std::string JsonLine(const TNamedSongs &Songs, size_t Index, const TPrintOptions
         Line += ',';
         AppendJsonString(Line, "text");
         Line += ':';
-        AppendJsonString(Line, Songs.WarningsText(Index, Warning).toStdString());
+        AppendJsonString(Line, Sentence->Text.toStdString());
         Line += '}';
     }
     Line += ']';
@@ -84,7 +90,7 @@ int PrintNames(std::vector<std::string> Paths, const TPrintOptions &Options, std
         std::fputc('\t', Out);
         WriteBytes(Out, Read.NewName);
         std::fputc('\t', Out);
-        WriteText(Out, Songs.WarningsText(Index, Warnings).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        WriteText(Out, Songs.WarningsLine(Index));
         std::fputc('\n', Out);
     }
     std::fflush(Out);

@@ -4,6 +4,8 @@
 #include "terminal.h"
 #include "texts.h"
 
+#include <QStringList>
+
 #include <condition_variable>
 #include <mutex>
 
@@ -32,15 +34,25 @@ void WriteBytes(std::FILE *To, std::string_view Bytes)
     std::fwrite(Bytes.data(), 1, Bytes.size(), To);
 }
 
-QString TNamedSongs::WarningsText(size_t Index, unsigned Warnings) const
+std::vector<TWarningSentence> TNamedSongs::WarningSentences(size_t Index) const
 {
+    const unsigned Warnings = Book.Warnings(RowOf(Index));
     QString SameMapAs, OtherMapAs;
     if (const std::optional<TRowId> Twin = Book.SameMapAs(RowOf(Index)))
         SameMapAs = DisplayName(Results[*Twin - 1].Path);
     if (Warnings & nwOtherMap)
         if (const std::optional<TRowId> Namesake = Book.OtherMapAs(RowOf(Index)))
             OtherMapAs = DisplayName(Results[*Namesake - 1].Path);
-    return NameWarningsText(Warnings, SameMapAs, OtherMapAs, Results[Index].NameMax);
+    return NameWarningSentences(Warnings, SameMapAs, OtherMapAs, Results[Index].NameMax);
+}
+
+QString TNamedSongs::WarningsLine(size_t Index) const
+{
+    QStringList Sentences;
+    for (const TWarningSentence &Sentence : WarningSentences(Index))
+        Sentences << Sentence.Text;
+    // A file's name may hold a line break too.
+    return Sentences.join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 void ReadNamedSongs(std::vector<std::string> Paths, const TNamePattern &Pattern, std::FILE *Err, TNamedSongs &Songs)

@@ -5,6 +5,7 @@
 #include "droppipeline.h"
 #include "namebook.h"
 #include "namepattern.h"
+#include "texts.h"
 
 #include <QString>
 
@@ -19,8 +20,11 @@ struct TNamedSongs {
     bool Troubled = false; // something was passed over or stopped the reading, told on Err
 
     static TRowId RowOf(size_t Index) { return Index + 1; }
-    // The warnings of Results[Index] in words, each sentence on its own when Warning is one bit.
-    QString WarningsText(size_t Index, unsigned Warnings) const;
+    // The warnings of Results[Index] in words, as the window words them, naming the files they
+    // speak of.
+    std::vector<TWarningSentence> WarningSentences(size_t Index) const;
+    // The same on one line, for a terminal.
+    QString WarningsLine(size_t Index) const;
 };
 
 // Reads Paths (as given, relative ones from the working folder), names the songs by Pattern and

@@ -48,9 +48,7 @@ int RenameFiles(std::vector<std::string> Paths, const TNamePattern &Pattern, std
         const TDropResult &Read = Songs.Results[Index];
         if (Next == Renamed.size() || Renamed[Next] != Index) {
             Status = 1;
-            const QString Why =
-                Songs.WarningsText(Index, Songs.Book.Warnings(Row)).replace(QLatin1Char('\n'), QLatin1Char(' '));
-            WriteLine(Out, Read.Path, TRenameTexts::tr(": left as it is: %1").arg(Why));
+            WriteLine(Out, Read.Path, TRenameTexts::tr(": left as it is: %1").arg(Songs.WarningsLine(Index)));
             continue;
         }
         const TRenameOutcome &Outcome = Outcomes[Next++];

@@ -166,26 +166,37 @@ QString PassedOverText(const std::vector<TPassedOver> &PassedOver)
            ListedLines(Lines);
 }
 
-QString NameWarningsText(unsigned Warnings, const QString &SameMapAs, const QString &OtherMapAs, size_t NameMax)
+std::vector<TWarningSentence> NameWarningSentences(unsigned Warnings, const QString &SameMapAs,
+                                                   const QString &OtherMapAs, size_t NameMax)
 {
-    QStringList Sentences;
+    std::vector<TWarningSentence> Sentences;
     if (Warnings & nwNoValues)
-        Sentences << TTexts::tr("No song name or author in info.dat.");
+        Sentences.push_back({nwNoValues, TTexts::tr("No song name or author in info.dat.")});
     if (Warnings & nwSameMap)
-        Sentences << TTexts::tr("The same map as %1: a duplicate download.").arg(SameMapAs);
+        Sentences.push_back({nwSameMap, TTexts::tr("The same map as %1: a duplicate download.").arg(SameMapAs)});
     // Beside a duplicate, "a different map" alone would not say which file is which.
     if ((Warnings & nwOtherMap) && (Warnings & nwSameMap) && !OtherMapAs.isEmpty())
-        Sentences << TTexts::tr("%1 is a different map with the same name: change a value to tell them apart.")
-                         .arg(OtherMapAs);
+        Sentences.push_back({nwOtherMap,
+                             TTexts::tr("%1 is a different map with the same name: change a value to tell them apart.")
+                                 .arg(OtherMapAs)});
     else if (Warnings & nwOtherMap)
-        Sentences << TTexts::tr("A different map with the same name: change a value to tell them apart.");
+        Sentences.push_back({nwOtherMap,
+                             TTexts::tr("A different map with the same name: change a value to tell them apart.")});
     if (Warnings & nwSameAsOtherRow)
-        Sentences << TTexts::tr("Another row of the same folder proposes the same name.");
+        Sentences.push_back({nwSameAsOtherRow, TTexts::tr("Another row of the same folder proposes the same name.")});
     if (Warnings & nwTakenOnDisk)
-        Sentences << TTexts::tr("A file with this name already exists in the folder.");
+        Sentences.push_back({nwTakenOnDisk, TTexts::tr("A file with this name already exists in the folder.")});
     if (Warnings & nwTooLong)
-        Sentences << TTexts::tr("The name is longer than %1 bytes.").arg(NameMax);
-    return Sentences.join(QLatin1Char('\n'));
+        Sentences.push_back({nwTooLong, TTexts::tr("The name is longer than %1 bytes.").arg(NameMax)});
+    return Sentences;
+}
+
+QString NameWarningsText(unsigned Warnings, const QString &SameMapAs, const QString &OtherMapAs, size_t NameMax)
+{
+    QStringList Lines;
+    for (const TWarningSentence &Sentence : NameWarningSentences(Warnings, SameMapAs, OtherMapAs, NameMax))
+        Lines << Sentence.Text;
+    return Lines.join(QLatin1Char('\n'));
 }
 
 QString DropStoppedText(const std::string &Path, const TDropError &Error)

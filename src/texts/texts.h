@@ -4,6 +4,7 @@
 
 #include "droperror.h"
 #include "folderscan.h"
+#include "namebook.h"
 #include "namepattern.h"
 #include "renamer.h"
 
@@ -48,9 +49,17 @@ QString UndoTooltipText(size_t Count);
 // The one message a drop gives for everything its walk passed over.
 QString PassedOverText(const std::vector<TPassedOver> &PassedOver);
 
-// One plain sentence per name warning (namebook.h), joined by line breaks; SameMapAs names the
-// other download of the same map, OtherMapAs a different map under the same name, NameMax is the
+// One plain sentence per name warning (namebook.h), in a fixed order: the window and the terminal
+// word a row's warnings with these alone, so they always say the same. SameMapAs names the other
+// download of the same map, OtherMapAs a different map under the same name, NameMax is the
 // longest name the folder takes.
+struct TWarningSentence {
+    TNameWarning Warning;
+    QString Text;
+};
+std::vector<TWarningSentence> NameWarningSentences(unsigned Warnings, const QString &SameMapAs,
+                                                   const QString &OtherMapAs, size_t NameMax);
+// The same sentences joined by line breaks.
 QString NameWarningsText(unsigned Warnings, const QString &SameMapAs, const QString &OtherMapAs, size_t NameMax);
 
 // Why a name pattern cannot work, in one sentence.

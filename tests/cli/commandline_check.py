@@ -130,6 +130,25 @@ check("--print --json: warnings with a code and their text", lines[2]["warnings"
       [{"code": "same-name-in-folder", "text": clash}], repr(lines[2]))
 check("--print --json: exit status 1 with a warning", result.returncode == 1, str(result.returncode))
 
+# Three downloads of one song, two of them the same map: the terminal words each file's warnings
+# as the window does, the same with --json as without, naming the files they speak of.
+os.mkdir("three")
+song("three/x.zip", "Gamma", beatmap=b'{"_notes":[1]}')
+song("three/y.zip", "Gamma", beatmap=b'{"_notes":[1]}')
+song("three/z.zip", "Gamma", beatmap=b'{"_notes":[2]}')
+plain = subprocess.run([program, "--print", "three"], env=env, capture_output=True, timeout=60)
+as_json = subprocess.run([program, "--print", "--json", "three"], env=env, capture_output=True, timeout=60)
+said = {line.split("\t")[0]: line.split("\t")[2] for line in plain.stdout.decode().splitlines()}
+lines = {line["path"]: line for line in map(json.loads, as_json.stdout.decode("ascii").splitlines())}
+check("--print and --print --json say the same of each file",
+      {path: " ".join(warning["text"] for warning in line["warnings"]) for path, line in lines.items()} == said,
+      repr(said) + " / " + repr(lines))
+namesake = [w["text"] for w in lines["three/x.zip"]["warnings"] if w["code"] == "different-map-same-name"]
+check("--print --json: beside a duplicate, the namesake is named",
+      namesake == ["three/z.zip is a different map with the same name: change a value to tell them apart."],
+      repr(lines["three/x.zip"]["warnings"]))
+before["three"] = os.stat("three").st_mtime_ns
+
 # Song folders: a folder holding info.dat is one song, named without an extension, its key its
 # whole name; nothing inside it is looked for.
 os.makedirs("levels/3f9a1c/inner")
