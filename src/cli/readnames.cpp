@@ -66,7 +66,7 @@ void ReadNamedSongs(std::vector<std::string> Paths, const TNamePattern &Pattern,
     for (size_t Index = 0; Index < Songs.Results.size(); ++Index) {
         const TDropResult &Read = Songs.Results[Index];
         if (Read.Failure) {
-            WriteText(Err, DropStoppedText(Read.Path, *Read.Failure) + QLatin1Char('\n'));
+            WriteText(Err, DropStoppedText(Read.Path, *Read.Failure, TPathsCame::Given) + QLatin1Char('\n'));
             Songs.Troubled = true;
             continue;
         }
@@ -76,7 +76,7 @@ void ReadNamedSongs(std::vector<std::string> Paths, const TNamePattern &Pattern,
     }
     const std::vector<TPassedOver> PassedOver = Pipeline.PassedOver();
     if (!PassedOver.empty()) {
-        WriteText(Err, PassedOverText(PassedOver) + QLatin1Char('\n'));
+        WriteText(Err, PassedOverText(PassedOver, TPathsCame::Given) + QLatin1Char('\n'));
         Songs.Troubled = true;
     }
 }
