@@ -36,7 +36,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Song archives, or folders holding them, to read as one drop when the window opens.</source>
+        <source>Song archives, song folders, or folders holding them: what the window opens with, or what --print or --rename reads.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -55,7 +55,8 @@ QStringList PlatformsToTry(int argc, const char *const *argv)
             Names << Entry.section(QLatin1Char(':'), 0, 0);
         return Names;
     }
-    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+        qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
         Names << QStringLiteral("wayland");
     Names << QStringLiteral("xcb");
     return Names;
@@ -82,8 +83,12 @@ bool PluginInstalled(const QString &Name, const QStringList &Folders)
         for (const QFileInfo &File : Dir.entryInfoList(QDir::Files)) {
             if (!QLibrary::isLibrary(File.fileName()))
                 continue;
-            const QJsonArray Keys =
-                QPluginLoader(File.absoluteFilePath()).metaData().value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
+            const QJsonArray Keys = QPluginLoader(File.absoluteFilePath())
+                                        .metaData()
+                                        .value(QLatin1String("MetaData"))
+                                        .toObject()
+                                        .value(QLatin1String("Keys"))
+                                        .toArray();
             for (const auto &Key : Keys)
                 if (Key.toString().compare(Name, Qt::CaseInsensitive) == 0)
                     return true;
@@ -177,8 +182,8 @@ QString WindowCannotOpenText(int argc, const char *const *argv)
         }
     }
     if (!AnyInstalled && !Platforms.isEmpty())
-        return WithoutWindow(
-            TWindowCheckTexts::tr("The window cannot open: Qt has no platform plugin \"%1\"").arg(Platforms.join(QLatin1Char(';'))));
+        return WithoutWindow(TWindowCheckTexts::tr("The window cannot open: Qt has no platform plugin \"%1\"")
+                                 .arg(Platforms.join(QLatin1Char(';'))));
     return NoDisplayText();
 }
 

@@ -65,8 +65,9 @@ struct TParser {
         Parser.addOption(Hash);
         Parser.addOption(Rename);
         Parser.addPositionalArgument(QStringLiteral("PATH"),
-                                     TCommandLineTexts::tr("Song archives, or folders holding them, to read as one "
-                                                           "drop when the window opens."),
+                                     TCommandLineTexts::tr("Song archives, song folders, or folders holding them: "
+                                                           "what the window opens with, or what --print or "
+                                                           "--rename reads."),
                                      QStringLiteral("[PATH...]"));
         if (!ToolkitOptionsLeft)
             return;

@@ -114,8 +114,8 @@ for arguments, status, out, err in cases:
     if not err and result.stderr:
         problems.append(f"unexpected stderr {result.stderr!r}")
     # Nothing was dropped on the terminal: its words are its own, not the window's.
-    if "drop" in result.stderr.lower():
-        problems.append(f"stderr speaks of dropping: {result.stderr!r}")
+    if "drop" in (result.stdout + result.stderr).lower():
+        problems.append(f"it speaks of dropping: {result.stdout + result.stderr!r}")
     words = " ".join(a if isinstance(a, str) else a.decode("utf-8", "replace") for a in arguments)
     print(("FAIL " if problems else "ok   ") + words + ("" if not problems else ": " + "; ".join(problems)))
     failures += bool(problems)
