@@ -122,8 +122,9 @@ int main(int argc, char *argv[])
     // would drop it.
     Q_INIT_RESOURCE(tendrixer);
 
-    // Takes the toolkit's own options (-platform, -style, ...) out of argv before it is read.
+    // Should the toolkit fail to start all the same, its abort becomes that one line too.
     std::optional<TWindowStartGuard> Starting(std::in_place);
+    // Takes the toolkit's own options (-platform, -style, ...) out of argv before it is read.
     TTendrixApplication App(argc, argv);
     Starting.reset();
     const TCommandLine Command = ParseCommandLine(argc, argv, WorkingFolder());
