@@ -36,7 +36,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Song archives, or folders holding them, to read as one drop when the window opens.</source>
+        <source>Song archives, song folders, or folders holding them: what the window opens with, or what --print or --rename reads.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -57,6 +57,10 @@
     </message>
     <message>
         <source>The paths could not be told from the options.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 needs at least one PATH.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -369,6 +373,10 @@ Would you like to clear the selected files from the list?
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Some of the paths given could not be looked through; the song archives in them were not read:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Some of what was dropped could not be looked through; the song archives in it were not read:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -413,6 +421,12 @@ Would you like to clear the selected files from the list?
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Reading the given paths stopped at &quot;%1&quot;.
+
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Reading the dropped files stopped at &quot;%1&quot;.
 
 %2</source>
@@ -440,6 +454,21 @@ Would you like to clear the selected files from the list?
     </message>
     <message>
         <source>The pattern needs a field, or every archive would get the same name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TWindowCheck</name>
+    <message>
+        <source>%1; without a window use --print PATH… or --rename PATH…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No display to open the window on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The window cannot open: Qt has no platform plugin &quot;%1&quot;</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

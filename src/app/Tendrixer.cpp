@@ -6,6 +6,7 @@
 #include "renamefiles.h"
 #include "terminal.h"
 #include "texts.h"
+#include "windowcheck.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -87,6 +89,8 @@ int Answer(const TCommandLine &Command)
         return RenameFiles(Command.Paths, Command.Pattern.value_or(TNamePattern()), stdout, stderr);
     case TCommandLine::BadUse:
         Print(stderr, Command.Error);
+        if (Command.ShowUsage)
+            Print(stderr, UsageLine());
         Print(stderr, TryHelpText());
         return ExitBadUse;
     case TCommandLine::OpenWindow:
@@ -108,12 +112,21 @@ int main(int argc, char *argv[])
     if (const int Status = Answer(ParseCommandLine(argc, argv, WorkingFolder(), true)); Status >= 0)
         return Status;
 
+    // Without a display Qt would abort with a core dump; over SSH one line says what to do.
+    if (const QString Why = WindowCannotOpenText(argc, argv); !Why.isEmpty()) {
+        Print(stderr, Why);
+        return ExitBadUse;
+    }
+
     // The icon lives in a static library that nothing else refers to; without this the linker
     // would drop it.
     Q_INIT_RESOURCE(tendrixer);
 
+    // Should the toolkit fail to start all the same, its abort becomes that one line too.
+    std::optional<TWindowStartGuard> Starting(std::in_place);
     // Takes the toolkit's own options (-platform, -style, ...) out of argv before it is read.
     TTendrixApplication App(argc, argv);
+    Starting.reset();
     const TCommandLine Command = ParseCommandLine(argc, argv, WorkingFolder());
     if (const int Status = Answer(Command); Status >= 0)
         return Status;

@@ -65,8 +65,9 @@ struct TParser {
         Parser.addOption(Hash);
         Parser.addOption(Rename);
         Parser.addPositionalArgument(QStringLiteral("PATH"),
-                                     TCommandLineTexts::tr("Song archives, or folders holding them, to read as one "
-                                                           "drop when the window opens."),
+                                     TCommandLineTexts::tr("Song archives, song folders, or folders holding them: "
+                                                           "what the window opens with, or what --print or "
+                                                           "--rename reads."),
                                      QStringLiteral("[PATH...]"));
         if (!ToolkitOptionsLeft)
             return;
@@ -197,6 +198,12 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
     }
     if (Result.Paths.size() != static_cast<size_t>(Parser.Parser.positionalArguments().size()))
         return Bad(TCommandLineTexts::tr("The paths could not be told from the options."));
+    // Run from a script with an empty list, doing nothing and saying nothing would pass for success.
+    if (Terminal && Result.Paths.empty()) {
+        Result.ShowUsage = true;
+        return Bad(TCommandLineTexts::tr("%1 needs at least one PATH.")
+                       .arg(Print ? QStringLiteral("--print") : QStringLiteral("--rename")));
+    }
     return Result;
 }
 
@@ -205,10 +212,14 @@ QString UsageText()
     QString Text = TParser().Parser.helpText();
     // The parser cannot know the program's name before an application object exists.
     const qsizetype LineEnd = Text.indexOf(QLatin1Char('\n'));
-    Text.replace(0, LineEnd,
-                 TCommandLineTexts::tr("Usage: Tendrixer [--help] [--version] [--pattern PATTERN] "
-                                       "[--print [--json [--hash]] | --rename] [PATH...]"));
+    Text.replace(0, LineEnd, UsageLine());
     return Text;
+}
+
+QString UsageLine()
+{
+    return TCommandLineTexts::tr("Usage: Tendrixer [--help] [--version] [--pattern PATTERN] "
+                                 "[--print [--json [--hash]] | --rename] [PATH...]");
 }
 
 QString VersionText()

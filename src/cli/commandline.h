@@ -20,9 +20,10 @@ struct TCommandLine {
     std::vector<std::string> Paths;
     // --pattern: the names follow it in this run only; it is kept nowhere.
     std::optional<TNamePattern> Pattern;
-    bool Json = false; // --print --json: a JSON object per line
-    bool Hash = false; // --print --json --hash: with each map's hash
-    QString Error;     // BadUse: what was wrong
+    bool Json = false;      // --print --json: a JSON object per line
+    bool Hash = false;      // --print --json --hash: with each map's hash
+    QString Error;          // BadUse: what was wrong
+    bool ShowUsage = false; // BadUse: the usage line follows the error
 };
 
 // Reads argv. The window's toolkit takes its own options (-platform, -style, ...) out of argv
@@ -34,6 +35,8 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
 
 // What --help and --version print.
 QString UsageText();
+// The first line of UsageText().
+QString UsageLine();
 QString VersionText();
 // The line that follows an error on bad use.
 QString TryHelpText();

@@ -78,7 +78,7 @@ void ReadNamedSongs(std::vector<std::string> Paths, const TNamePattern &Pattern,
     for (size_t Index = 0; Index < Songs.Results.size(); ++Index) {
         const TDropResult &Read = Songs.Results[Index];
         if (Read.Failure) {
-            WriteText(Err, DropStoppedText(Read.Path, *Read.Failure) + QLatin1Char('\n'));
+            WriteText(Err, DropStoppedText(Read.Path, *Read.Failure, TPathsCame::Given) + QLatin1Char('\n'));
             Songs.Troubled = true;
             continue;
         }
@@ -88,7 +88,7 @@ void ReadNamedSongs(std::vector<std::string> Paths, const TNamePattern &Pattern,
     }
     const std::vector<TPassedOver> PassedOver = Pipeline.PassedOver();
     if (!PassedOver.empty()) {
-        WriteText(Err, PassedOverText(PassedOver) + QLatin1Char('\n'));
+        WriteText(Err, PassedOverText(PassedOver, TPathsCame::Given) + QLatin1Char('\n'));
         Songs.Troubled = true;
     }
 }

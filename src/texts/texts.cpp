@@ -157,13 +157,18 @@ QString SongFolderDescription()
     return TTexts::tr("song folder");
 }
 
-QString PassedOverText(const std::vector<TPassedOver> &PassedOver)
+QString PassedOverText(const std::vector<TPassedOver> &PassedOver, TPathsCame Came)
 {
     QStringList Lines;
     for (const TPassedOver &Item : PassedOver)
         Lines << DisplayName(Item.Path) + QStringLiteral(": ") + PassedOverReason(Item);
-    return TTexts::tr("Some of what was dropped could not be looked through; the song archives in it were not read:") +
-           ListedLines(Lines);
+    const QString Lead =
+        Came == TPathsCame::Given
+            ? TTexts::tr(
+                  "Some of the paths given could not be looked through; the song archives in them were not read:")
+            : TTexts::tr(
+                  "Some of what was dropped could not be looked through; the song archives in it were not read:");
+    return Lead + ListedLines(Lines);
 }
 
 std::vector<TWarningSentence> NameWarningSentences(unsigned Warnings, const QString &SameMapAs,
@@ -199,7 +204,7 @@ QString NameWarningsText(unsigned Warnings, const QString &SameMapAs, const QStr
     return Lines.join(QLatin1Char('\n'));
 }
 
-QString DropStoppedText(const std::string &Path, const TDropError &Error)
+QString DropStoppedText(const std::string &Path, const TDropError &Error, TPathsCame Came)
 {
     QString Why;
     switch (Error.Kind) {
@@ -219,6 +224,8 @@ QString DropStoppedText(const std::string &Path, const TDropError &Error)
         Why = QString::fromLocal8Bit(Error.what());
         break;
     }
+    if (Came == TPathsCame::Given)
+        return TTexts::tr("Reading the given paths stopped at \"%1\".\n\n%2").arg(DisplayName(Path), Why);
     return TTexts::tr("Reading the dropped files stopped at \"%1\".\n\n%2").arg(DisplayName(Path), Why);
 }
 

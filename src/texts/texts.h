@@ -46,8 +46,11 @@ QString UndoReportText(int GivenBack, const std::vector<TUndoFailure> &Failures)
 // What Undo Rename would do, for its tooltip.
 QString UndoTooltipText(size_t Count);
 
+// How the paths came: the window's are dropped (or chosen), the terminal's given.
+enum class TPathsCame { Dropped, Given };
+
 // The one message a drop gives for everything its walk passed over.
-QString PassedOverText(const std::vector<TPassedOver> &PassedOver);
+QString PassedOverText(const std::vector<TPassedOver> &PassedOver, TPathsCame Came = TPathsCame::Dropped);
 
 // One plain sentence per name warning (namebook.h), in a fixed order: the window and the terminal
 // word a row's warnings with these alone, so they always say the same. SameMapAs names the other
@@ -66,4 +69,4 @@ QString NameWarningsText(unsigned Warnings, const QString &SameMapAs, const QStr
 QString PatternErrorText(const TPatternError &Error);
 
 // Why a drop stopped at the file Path.
-QString DropStoppedText(const std::string &Path, const TDropError &Error);
+QString DropStoppedText(const std::string &Path, const TDropError &Error, TPathsCame Came = TPathsCame::Dropped);

@@ -73,6 +73,14 @@ cases += [
     (["--print", "--", "-dash.zip"], 0, "-dash.zip\tBand - Dash (Hard).zip\t\n", ""),
     (["--print", "blank.zip"], 1, "blank.zip\tblank.zip\tNo song name or author in info.dat.\n", ""),
     (["--print", "gone.zip", "a.zip"], 1, "a.zip\tBand - Alpha (Hard).zip\t\n", "gone.zip: no such file or folder"),
+    (["--print", "/no/such/path"], 1, "", "Some of the paths given could not be looked through; the song archives in "
+     "them were not read:\n/no/such/path: no such file or folder\n"),
+    (["--rename", "/no/such/path"], 1, "", "Some of the paths given could not be looked through"),
+    # An empty path list from a script is bad use, not a quiet success.
+    (["--print"], 2, "", f"--print needs at least one PATH.\n{usage}\nTry 'Tendrixer --help' for more information.\n"),
+    (["--rename"], 2, "", f"--rename needs at least one PATH.\n{usage}\n"),
+    (["--print", "--json", "--pattern", "{song}"], 2, "", "--print needs at least one PATH."),
+    (["--rename", "--"], 2, "", "--rename needs at least one PATH."),
     (["--print", "--bogus"], 2, "", "Unknown option 'bogus'."),
     (["--print", "--pattern", "{key} ({song} - {mapper})", "3f9a1c.zip", "a.zip"], 0,
      "3f9a1c.zip\t3f9a1c (Sail - Kival).zip\t\na.zip\ta (Alpha - Kival).zip\t\n", ""),  # "a" is hex too
@@ -84,7 +92,9 @@ cases += [
     (["--print", "--hash", "a.zip"], 2, "", "--hash goes with --print --json."),
 ]
 
-env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+home = tempfile.TemporaryDirectory()
+env = dict(os.environ, QT_QPA_PLATFORM="xcb", HOME=home.name, XDG_CONFIG_HOME=os.path.join(home.name, ".config"),
+           XDG_CACHE_HOME=os.path.join(home.name, ".cache"), XDG_DATA_HOME=os.path.join(home.name, ".local/share"))
 env.pop("DISPLAY", None)
 env.pop("WAYLAND_DISPLAY", None)
 failures = 0
@@ -103,6 +113,9 @@ for arguments, status, out, err in cases:
         problems.append(f"stderr {result.stderr!r} lacks {err!r}")
     if not err and result.stderr:
         problems.append(f"unexpected stderr {result.stderr!r}")
+    # Nothing was dropped on the terminal: its words are its own, not the window's.
+    if "drop" in (result.stdout + result.stderr).lower():
+        problems.append(f"it speaks of dropping: {result.stdout + result.stderr!r}")
     words = " ".join(a if isinstance(a, str) else a.decode("utf-8", "replace") for a in arguments)
     print(("FAIL " if problems else "ok   ") + words + ("" if not problems else ": " + "; ".join(problems)))
     failures += bool(problems)
@@ -210,4 +223,5 @@ check("--rename: exit status 0 when every archive has its name", result.returnco
       str(result.returncode) + " " + result.stdout.decode("utf-8", "replace"))
 os.chdir("/")
 work.cleanup()
+home.cleanup()
 sys.exit(1 if failures else 0)

@@ -47,6 +47,10 @@ expected = {
     f"usr/share/applications/{args.app_id}.desktop",
     f"usr/share/metainfo/{args.app_id}.metainfo.xml",
     f"usr/share/icons/hicolor/128x128/apps/{icon_name}.png",
+    "usr/share/man/man1/Tendrixer.1.gz",
+    "usr/share/bash-completion/completions/Tendrixer",
+    "usr/share/doc/tendrixer/copyright",
+    "usr/share/doc/tendrixer/changelog.gz",
 }
 
 with tempfile.TemporaryDirectory(prefix="stage-", dir=os.getcwd()) as stage:

@@ -152,4 +152,15 @@ TEST(DropStopped, SaysWhereAndWhy)
                   "Reading the dropped files stopped at \"/songs/a.zip\".\n\n" + Why);
 }
 
+// The terminal's paths were typed, not dropped: its words must not send a user looking for a window.
+TEST(GivenPaths, TheTerminalSpeaksOfGivenPaths)
+{
+    const std::string PassedOver = Of(PassedOverText({{"/no/such/path", ENOENT, true}}, TPathsCame::Given));
+    EXPECT_EQ(PassedOver, "Some of the paths given could not be looked through; the song archives in them were not "
+                          "read:\n/no/such/path: no such file or folder");
+    const std::string Stopped =
+        Of(DropStoppedText("/songs/a.zip", TDropError::Unforeseen("std::bad_alloc"), TPathsCame::Given));
+    EXPECT_EQ(Stopped, "Reading the given paths stopped at \"/songs/a.zip\".\n\nstd::bad_alloc");
+}
+
 } // namespace
