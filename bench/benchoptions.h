@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bench's command line: the folders and programs tools/bench passes, and how much to measure.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every figure uses: the clock, medians, the printed lines, and what the figures need of
 // the machine, its files and other programs.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window the figures drive: shown, offscreen, with dialogs that answer at once.
 #pragma once
 

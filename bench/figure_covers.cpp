@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Covers read after drops: the longest time away from the event loop while 20,000 rows with
 // covers are scrolled through, and resident memory per row once they have all been on screen
 // ("covers").

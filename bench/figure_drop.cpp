@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a drop (--only reading), the drop by worker count (workers), and the longest stretch
 // the window's thread spends away from its event loop during one (stretch).
 #include "figures.h"

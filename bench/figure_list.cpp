@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A list of many rows: a header click (--only sort), a keystroke in an edit box (keystroke) and
 // the row commands (rows); "list" names all three.
 #include "figures.h"

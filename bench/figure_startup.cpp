@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up (--only start-up): the program to its window shown, offscreen, against a minimal Qt
 // Widgets window, both timed by the probe bench/shown_hook.cpp.
 #include "figures.h"

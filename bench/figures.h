@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bench's figures, one entry each for main's table, and the modes it runs itself in.
 #pragma once
 

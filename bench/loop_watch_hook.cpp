@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into a Qt program by bench/xdnd_drop.py: reports on stdout when the first drop
 // arrives, when the list "lsFiles" first holds TENDRIXER_WATCH_ROWS rows, and the longest
 // stretch in between in which the GUI thread did not get back to an event loop, so a real drop

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds song archives that look like real custom-song downloads.
 
   make_corpus.py songs DIR COUNT   archives of about 64 KB: info.dat, 3 to 5 difficulty files,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for start-up: the least a Qt Widgets program does to show a window. With
 // --label the window holds one line of text, which makes Qt load its fonts; --size WxH gives
 // it the program's own size, whose first paint fills that many more pixels.

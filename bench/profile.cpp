@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tendrixer_bench --profile: one reader over the corpus, untimed, for callgrind or perf; how to
 // profile is in docs/performance.md.
 #include "figures.h"

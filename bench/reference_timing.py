@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The timing both Python yardsticks share: passes over the same work, the first to warm up."""
 
 import time

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into a Qt program: prints the monotonic clock once its first top-level window has
 // been exposed and painted, then ends the process, so start-up can be timed from outside
 // without changing the program.

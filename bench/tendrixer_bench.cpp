@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures for big drops and long lists, each held against a yardstick measured in the same run.
 // Run through tools/bench, which builds the archives and passes the folders; docs/performance.md
 // says what each figure is. Each part's code is in a figure_*.cpp of its own.

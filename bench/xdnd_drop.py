@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Times a real XDND drop of many song archives from a GTK file source onto Tendrixer.
 
   xdnd_drop.py --program PATH [--hook SO] [--count N | --archives DIR] [--tmpdir DIR]

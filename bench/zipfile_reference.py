@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a user could run instead: Python's zipfile reading each archive's info.dat in memory.
 
   zipfile_reference.py FOLDER [PASSES]

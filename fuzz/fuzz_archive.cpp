@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes dropped as a file: the reader and the map hash must not crash or leak, the reader
 // must agree with a direct read of the member, and its private temporary folder must be empty every time.
 #include "droperror.h"

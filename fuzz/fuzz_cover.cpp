@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a song's cover: decoding must not crash or leak, must stay within its allocation
 // limit, and what it gives must fit the square asked for.
 #include "coverimage.h"

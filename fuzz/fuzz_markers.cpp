@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marker search against a plain reference: positions are 0 or a real match, counts agree with
 // positions, and a text between markers is exactly the bytes between them.
 #include "fuzzcheck.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the starting corpus of each fuzz target: small, valid inputs that reach the main paths,
 // so that fuzzing starts from real archives and description files rather than from nothing.
 // Usage: fuzz_seeds OUTPUT_FOLDER (gets markers/, textreader/, archive/ and cover/).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The description-file reader on any bytes, with or without a byte-order mark: lines never hold
 // a line break, pieces never hold a cut character, nothing is lost or invented on the way, and
 // the four values are the same whether read from lines or bytes. Text that is no JSON gives

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry: the command line, one window, the event loop, exit status 0 once the window
 // is closed.
 #include "commandline.h"

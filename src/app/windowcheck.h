@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether the window can open at all, asked before the toolkit is started: Qt aborts, and
 // leaves a core dump, when it finds no display, where a terminal user needs one line and an exit
 // status. Qt Core and libxcb only.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: Tendrixer [--help] [--version] [--pattern P]
 // [--print [--json [--hash]] | --rename] [PATH...]. Qt Core only.
 #pragma once

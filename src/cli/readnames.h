@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The songs among a command line's paths, read as a drop is and named as the window names them,
 // with what is wrong with each name: what --print and --rename share.
 #pragma once

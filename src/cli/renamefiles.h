@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tendrixer --rename: the window's rename pass without the window, for a terminal over SSH.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words for what the core reports as codes: every text a user sees that is not in the
 // window's layout. English as written here; translations come through Qt's tr().
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version block: the VS_VERSIONINFO structure the executable carries, read into
 // TAppDetails.
 #include "zel_versioninfo.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window title, and the folder the program runs from.
 #include "zel_versioninfo.h"
 #include "zel_versioninfo_private.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operating-system queries, and the cache of their answers that GetOSDetails keeps.
 #include "zel_versioninfo.h"
 #include "zel_versioninfo_private.h"

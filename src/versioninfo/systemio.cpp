@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The building blocks of the operating-system queries: running a program, reading a system text
 // file, rounding memory.
 #include "zel_versioninfo.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sources behind the test seams: the production defaults, the ones in use, and the
 // setters the tests call. The details cache's reset lives with the cache, in osdetails.cpp.
 #include "zel_versioninfo.h"

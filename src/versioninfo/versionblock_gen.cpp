@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time tool: turns the version settings written by CMakeLists.txt
 // into the binary VS_VERSIONINFO block that the executable carries.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Places the generated version block, byte for byte, into its own section.
 // The section name is a C identifier so that the linker provides
 // __start_tendrixer_version and __stop_tendrixer_version for GetAppDetails.

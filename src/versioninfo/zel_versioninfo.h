@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zel_versioninfo: the program's identity (version block, window title, own
 // folder) and answers about the machine and the Linux system it runs on.
 // Qt-free; all texts are UTF-8.

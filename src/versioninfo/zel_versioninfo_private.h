@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the files of zel_versioninfo share with one another and with nobody else: the sources
 // the test seams (ZelVersionInfoTesting) can replace, as they stand now. Only the unit's own
 // .cpp files include this header.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cellcollation.h"
 
 TCellCollator::TCellCollator(const QLocale &Locale) : PlainLocale(Locale.language() == QLocale::C), Collator(Locale)

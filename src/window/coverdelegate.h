@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws a row's cover at the start of its Filename cell and shows it larger in the cell's tooltip.
 // The cover is decoration only: it is not in the model, so screen readers hear the row as before.
 #pragma once

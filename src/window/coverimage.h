@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A song's cover bytes made into a small picture, with bounds a hostile file cannot pass. Safe on
 // any thread: it touches no widget.
 #pragma once

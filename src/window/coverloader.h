@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Song covers read and decoded on the drop's worker threads while no drop is being read, for the
 // rows the window is showing, and kept for a bounded number of rows. The window's thread only
 // asks, and draws what has arrived.

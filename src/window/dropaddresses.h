@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files a drop or a file dialog names, as the file system's bytes: what the rows read and
 // rename, which need not be valid UTF-8.
 #pragma once

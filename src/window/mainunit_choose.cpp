@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Add Files and Add Folder: songs chosen in a file dialog, read as if they had been dropped.
 #include "mainunit.h"
 

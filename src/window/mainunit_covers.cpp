@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Covers in the list: read after drops, for the rows on screen first, then a page either side.
 #include "mainunit.h"
 #include "mainunit_rows.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dropped files: read on worker threads, one drop after another, turned into song rows a batch
 // at a time so that the window keeps answering, with progress on long drops.
 #include "mainunit.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard: F6 between the list and the controls, the list's menu on the Menu key and
 // Shift+F10, a row's cover on Ctrl+F1, Delete and Space in the list, Escape and Enter in an edit
 // box. Tab goes round the controls and passes the list by.

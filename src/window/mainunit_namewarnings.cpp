@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Warnings on proposed names that cannot work: the name book decides, the window shows them.
 #include "mainunit.h"
 #include "mainunit_rows.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A row's proposed name, made from its values by the pattern in force, and filed in the name book.
 #include "mainunit.h"
 #include "mainunit_rows.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name pattern: picked or typed in its box, it gives every row its name again at once.
 #include "mainunit.h"
 #include "mainunit_rows.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The song row as the window keeps it: the window's own files use it, and so do the tests and
 // benchmarks that look into a row.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo Rename: the archives of the last rename pass get their old names back.
 #include "mainunit.h"
 #include "mainunit_rows.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list of song rows: a tree widget that says how to fill it while it is empty.
 #pragma once
 

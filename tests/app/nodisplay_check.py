@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Starts the real program for its window where no window can open: no display at all, an X
 server that is not there, a platform plugin that is not installed. Each must end with exit
 status 2 and one line on standard error that says what to do, never with Qt's abort: the core

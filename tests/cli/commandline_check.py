@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the real program with command lines that must be answered on the terminal: exit
 status, what it prints, and no window. The display is taken away, so a program that tried to
 open its window would fail to start instead of answering. --print runs on archives made here,

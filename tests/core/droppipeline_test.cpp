@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drop's reading on worker threads: results in drop order however the workers race, a
 // stop at a failing archive, Cancel, and an end in the middle that leaves nothing behind. Runs
 // under ThreadSanitizer too (tools/sanitize).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file system failing under the reader: a full temporary file system, a temporary folder
 // that is a link to nothing, a dropped file nobody may read. Each has a fixed outcome and
 // leaves nothing behind.

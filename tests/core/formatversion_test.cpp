@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which format a description is read in, told by its own top-level version alone: the values it
 // gives and the files its map hash takes.
 #include "maphash.h"

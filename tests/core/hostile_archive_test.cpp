@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Crafted archives against the reader: each gives its fixed result, and nothing is left in, or
 // written beside, the temporary folder.
 #include "songinfo_print.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list's names without a window: clashes in a folder, the same map or another, names too
 // long or without values, files on the disk, and which rows a change touches.
 #include "namebook.h"

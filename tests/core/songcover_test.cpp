@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cover a description names, read with a bound: where it is found, and what is no cover.
 #include "rawzip.h"
 #include "songcover.h"

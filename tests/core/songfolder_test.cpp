@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Song folders read where they lie: their description at the top in any letter case, and what
 // makes a folder no song.
 #include "songarchive.h"

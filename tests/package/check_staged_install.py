@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs `cmake --install` into a staging folder and checks that what lands there is a desktop
 program a menu and a software centre can find: the program, its desktop entry, its AppStream
 metadata and its icon, all naming each other consistently."""

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds the Debian package with CPack and checks what a terminal user gets from it, without
 installing it: the manual page, which `man -l` renders without a warning and which tells the
 options, the exit statuses and the settings file; and the bash completion, which bash finds once

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What an installed desktop entry must say: it starts the program with the chosen files, so
 that file managers offer "Open With Tendrixer" for ZIP archives."""
 import configparser

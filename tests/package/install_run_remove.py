@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds the Debian package with CPack, installs it on this machine, starts the installed
 /usr/bin/Tendrixer on an X server and removes the package again, whatever happened in between.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drops in tests: a drop is read from the event loop after FormDropFiles returns, so a test
 // that looks at the rows waits for it first.
 #pragma once

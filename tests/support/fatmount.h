@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A FAT file system image mounted read-write through FUSE (fusefat) for the life of one object:
 // the file system of USB sticks and phone cards, which has neither the no-replace rename flag
 // nor hard links. Where FUSE cannot be used, Mounted() is false and Why() says why.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest's entry for tests that drive a window: a QApplication around the whole run.
 #include <QApplication>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Crafted archives shared by the reader-level and window-level tests: what each one is and the
 // result it must give (a row with these values, or no row).
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading description texts in tests the way the archive reader does, and writing them on one line.
 #pragma once
 

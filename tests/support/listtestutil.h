@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and setting the song list's state as a test sees it: through the item view and its
 // model only, which any view of the rows offers, so the tests do not depend on how the list
 // keeps its rows.

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs a command on an X server of its own, a 1920x1080 screen: on_xvfb.py COMMAND...
 
 Xvfb picks a free display itself (-displayfd) and holds it from the moment it picks it. Picking a

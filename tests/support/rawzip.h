@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ZIP archives written byte by byte, so that tests can build what no ZIP library would write:
 // lying headers, duplicate names, link entries, unknown methods, ZIP64 records.
 #pragma once

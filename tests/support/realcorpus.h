@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real description files from public map repositories are not part of this project: a run that
 // should check them names their folders in TENDRIXER_REAL_CORPUS, separated by ':' as in PATH.
 #pragma once

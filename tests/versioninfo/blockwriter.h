@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test-side encoder of the VS_VERSIONINFO layout, written from the published
 // format independently of the build's generator, to describe expected blocks
 // and to make variants the build never produces.

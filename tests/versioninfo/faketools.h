@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scratch world for the operating-system queries: fake programs on a private
 // PATH, a fake file-system root for the system files and a settable sysinfo.
 #pragma once

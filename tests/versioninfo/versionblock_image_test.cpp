@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version block as it sits in built executable files, read with objcopy
 // and compared byte for byte with the tests' own encoding of the layout.
 

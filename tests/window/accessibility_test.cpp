@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as assistive technology sees it, through Qt's own accessibility interfaces (what
 // AT-SPI hands on to a screen reader).
 #include "windowtestutil.h"

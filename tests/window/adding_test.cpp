@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Songs in without a mouse drag: Add Files and Add Folder through a scripted dialog, the
 // command line, and the empty list that says how to fill it.
 #include "commandline.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A cover's colours survive its decoding at the row's size, whatever the picture's pixel format.
 #include "coverimage.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Covers in the list: read after a drop on the drop's threads, shown small at the start of the
 // Filename cell and large in its tooltip. What is no cover shows nothing and costs little, and
 // a screen reader hears the rows as without covers.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the window takes drops: answered at once, read from its event loop on worker threads,
 // one drop after another, in drop order, and ended cleanly when the window closes.
 #include "droperror.h"

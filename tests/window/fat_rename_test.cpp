@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renaming from the window on a real FAT file system, mounted through FUSE as USB sticks and
 // phone cards often are: it takes neither the no-replace flag nor hard links. Skipped, with the
 // reason, where FUSE cannot be used; the mount never outlives the test. The renamer's own cases

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile drops through the whole window: crafted archives and file-system faults, seen as the
 // rows and messages the user gets. The temporary folder holds nothing afterwards.
 #include "hostilecases.h"

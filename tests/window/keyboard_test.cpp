@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window from the keyboard alone: keys go to the widget that has the focus, as a user's do,
 // and modal messages are the window's own, answered with a key.
 #include "windowtestutil.h"

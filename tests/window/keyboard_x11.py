@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The keyboard path on a real X server, where focus is the X server's and the Menu key comes as
 a context menu event: the program is started on a folder of three song archives, and one is
 corrected, renamed and given its name back with xdotool's keys alone. What it checks is what can

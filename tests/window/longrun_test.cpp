@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Three drops of 10,000 archives into one window with Clear List between them: a leak per
 // archive or per row would show as resident memory growing from round to round.
 #include "rawzip.h"

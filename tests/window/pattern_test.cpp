@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name pattern box: typing or picking a pattern names every row again at once; a pattern that
 // cannot work is refused with its reason; only a pattern off the default is kept for later runs.
 #include "windowtestutil.h"

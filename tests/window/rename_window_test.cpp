@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Rename Checked Files" in the window, against real archives in a scratch folder. The message
 // dialog is replaced by one that records what it was asked to show and answers at once.
 #include "droptestutil.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the window with a few dropped songs, archives and song folders, into a PNG:
 // render_window OUT.png [PATTERN]; a PATTERN that cannot work shows its reason
 #include "windowtestutil.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Song folders in the window: one row each beside the archives, told apart by the folder icon and
 // to a screen reader, named without an extension, renamed and renamed back with what they hold.
 #include "windowtestutil.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Starts the program on the X server in DISPLAY, waits for its window to be mapped, asks it
 to close the way a window manager does (WM_DELETE_WINDOW) and expects exit status 0."""
 import ctypes

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo Rename in the window, against real archives: old names back, rows back, never a file lost.
 #include "windowtestutil.h"
 

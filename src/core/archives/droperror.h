@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The failures that stop a whole drop, as codes the window puts into words. No Qt.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning one dropped file into song values: its description member, copied through a private
 // scratch folder, and the members the description names. No Qt.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cover a song's description names, read with a bound from its archive or song folder.
 // No Qt: the window decodes it.
 #pragma once

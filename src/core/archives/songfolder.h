@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A song folder read where it lies: the description "info.dat" at its top, and the files it
 // names beside it. Nothing is copied. No Qt.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading ZIP archives with libzip: opening one through pread alone, finding a member at its top
 // level, and reading a member with the checks that tell a damaged one. No Qt.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ASCII letter case, the one fold of the program: A-Z count as a-z, and every other byte or code
 // unit (accented letters and UTF-8's multi-byte characters among them) only as itself. Names in
 // archives, file extensions and system texts are matched so. No Qt, no I/O.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a JSON string from bytes that need not be UTF-8, such as a path. No Qt, no I/O.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths as the file system's bytes: the folder a path lies in, the name it ends in, and a name
 // put into a folder. No Qt, no I/O.
 #pragma once

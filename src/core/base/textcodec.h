@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where text changes encoding: UTF-8 out, UTF-16 (little or big endian) in. No Qt.
 #pragma once
 

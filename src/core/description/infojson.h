@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The description text read as JSON: the one tokenizer for the song values and the map hash's
 // lists of files, and the members whose keys matter. No Qt, no I/O.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a drop on worker threads: its folders looked through, then its archives read several
 // at a time, the results handed back in drop order. No Qt; paths are bytes.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning a drop's paths into the files to read: a dropped file as it is, a dropped folder as
 // the song archives beneath it. No Qt; paths are bytes as the file system takes them.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way a drop reads a file into song values, which the window and tests swap. No Qt.
 #pragma once
 

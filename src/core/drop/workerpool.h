@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Threads kept for the program's life and lent to one task at a time. No Qt.
 #pragma once
 

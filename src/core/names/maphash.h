@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Telling a map downloaded twice from two maps that share a name: the map hash that map sites
 // and mod managers identify a map by. No Qt.
 #pragma once

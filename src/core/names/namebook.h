@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list's proposed names and what is wrong with them: which rows of a folder propose the same
 // name, which names a file on the disk already has or the folder cannot hold, and which rows
 // sharing a name are the same map. No Qt: the window shows what this says, and the terminal

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every row's new name at once, as a new pattern gives them: the rows are found once and kept
 // while none comes or goes, folders with many rows are listed rather than asked for each name,
 // and when every row is named anew the names are filed from scratch.

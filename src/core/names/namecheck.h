@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the disk says of a proposed name: how long a name its folder takes, and whether another
 // file already has it. No Qt.
 #pragma once

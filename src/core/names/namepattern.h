@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's own pattern for proposed names: text with fields in braces, such as
 // "{key} ({song} - {mapper})". No Qt, no I/O.
 #pragma once

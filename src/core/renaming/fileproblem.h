@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a failed file operation's errno says, in the few kinds the program tells its users
 // apart. No Qt.
 #pragma once

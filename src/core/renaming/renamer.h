@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renaming song archives and song folders inside their own folder without ever replacing a file. No Qt; names and
 // paths are bytes as the file system takes them.
 #pragma once
