@@ -104,6 +104,23 @@ TEST(SongRows, IdsOutliveRemovesAndSorts)
     EXPECT_EQ(Order(Rows), (std::vector<TSongRowId>{C, A, E}));
 }
 
+// Rows removed from the end up, from the start down and here and there, each with its look-ups
+// between: every row left is found where it stands.
+TEST(SongRows, PositionsFollowRemovesInAnyOrder)
+{
+    TSongRows Rows([](const std::string &) { return std::nullopt; });
+    std::vector<TSongRowId> Expected;
+    for (int i = 0; i < 12; ++i)
+        Expected.push_back(AddNamed(Rows, Song("/s/" + std::to_string(i) + ".zip", std::to_string(i), "X")));
+    for (const size_t At : {11u, 9u, 0u, 0u, 4u, 2u, 5u}) {
+        Rows.Remove(Expected[At]);
+        Expected.erase(Expected.begin() + static_cast<std::ptrdiff_t>(At));
+        for (size_t Position = 0; Position < Expected.size(); ++Position)
+            ASSERT_EQ(Rows.PositionOf(Expected[Position]), Position) << "after removing the row at " << At;
+        EXPECT_EQ(Order(Rows), Expected);
+    }
+}
+
 TEST(SongRows, ARowTakesTheDropsNameWhenTheDropFollowedThePatternInForce)
 {
     TSongRows Rows([](const std::string &) { return std::nullopt; });

@@ -19,10 +19,15 @@ void TSongRows::Reindex() const
 
 std::optional<size_t> TSongRows::PositionOf(TSongRowId Id) const
 {
-    if (StaleFrom_ < Rows_.size())
-        Reindex();
     const auto Found = Index_.find(Id);
-    return Found == Index_.end() ? std::nullopt : std::optional<size_t>(Found->second);
+    if (Found == Index_.end())
+        return std::nullopt;
+    // Rows before the first one removed have kept their places: rows removed from the last up
+    // cost no pass over the rest.
+    if (Found->second < StaleFrom_)
+        return Found->second;
+    Reindex();
+    return Found->second;
 }
 
 const TSongRows::TRow &TSongRows::Row(TSongRowId Id) const
@@ -205,7 +210,7 @@ void TSongRows::SetPattern(const TNamePattern &Pattern)
 {
     Pattern_ = Pattern;
     // The names one after another in one buffer, not a string each.
-    auto &[Unused, Names, Name, Ends, Proposals] = Buffers_;
+    auto &[Names, Name, Ends, Proposals] = Buffers_;
     Names.clear();
     Ends.clear();
     Proposals.clear();

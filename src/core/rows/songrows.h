@@ -75,6 +75,10 @@ public:
     TSongRows(const TSongRows &) = delete;
     TSongRows &operator=(const TSongRows &) = delete;
 
+    // The calls below that take an id want one of a row in the list (Has); any other throws
+    // std::out_of_range, but for Has, PositionOf, Remove (nothing done), ProposedName (empty) and
+    // Warnings (none).
+
     // The list in its order.
     size_t RowCount() const { return Rows_.size(); }
     TSongRowId IdAt(size_t Position) const { return Rows_.at(Position).Id; }
@@ -172,7 +176,7 @@ private:
     std::vector<TSongRowId> Changed_;
     // Kept from call to call, so that naming ten thousand rows allocates little.
     struct TNamingBuffers {
-        std::string Values, Names, Name;
+        std::string Names, Name;
         std::vector<size_t> Ends;
         std::vector<TNameBook::TProposal> Proposals;
     };
