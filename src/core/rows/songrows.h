@@ -38,7 +38,7 @@ struct TSongWarnings {
 // row back should it have left the list since.
 struct TUndoEntry {
     TRenameStep Step;
-    TSongRowId Row = 0; // the row as it was; another id if it has come back since
+    TSongRowId Row = 0; // the row renamed; should it come back, it comes with a new id (TUndoOutcome::Back)
     std::shared_ptr<const std::string> Folder;
     std::string Name;
     TSongValues Values;
