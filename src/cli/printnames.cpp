@@ -5,7 +5,6 @@
 #include "jsonstring.h"
 #include "maphash.h"
 #include "readnames.h"
-#include "paths.h"
 #include "terminal.h"
 
 
@@ -29,21 +28,21 @@ void AddMember(std::string &Line, std::string_view Name, std::string_view Bytes)
     AppendJsonString(Line, Bytes);
 }
 
-std::string JsonLine(const TNamedSongs &Songs, size_t Index, const TPrintOptions &Options)
+std::string JsonLine(const TSongRows &Rows, TSongRowId Id, const TPrintOptions &Options)
 {
-    const TDropResult &Read = Songs.Results[Index];
-    const TSongInfo &Info = *Read.Info;
+    const std::string Path = Rows.Path(Id);
+    const bool SongFolder = Rows.IsSongFolder(Id);
     std::string Line = "{";
-    AddMember(Line, "path", Read.Path);
-    AddMember(Line, "kind", Read.SongFolder ? "folder" : "archive");
-    AddMember(Line, "name", Read.NewName);
-    AddMember(Line, "songName", Info.SongName);
-    AddMember(Line, "songAuthor", Info.SongAuthor);
-    AddMember(Line, "levelAuthor", Info.LevelAuthor);
-    AddMember(Line, "levels", Info.Levels);
-    AddMember(Line, "key", MapKeyOf(FileNameOf(Read.Path), Read.SongFolder));
+    AddMember(Line, "path", Path);
+    AddMember(Line, "kind", SongFolder ? "folder" : "archive");
+    AddMember(Line, "name", Rows.ProposedName(Id));
+    AddMember(Line, "songName", Rows.Value(Id, TSongField::SongName));
+    AddMember(Line, "songAuthor", Rows.Value(Id, TSongField::SongAuthor));
+    AddMember(Line, "levelAuthor", Rows.Value(Id, TSongField::LevelAuthor));
+    AddMember(Line, "levels", Rows.Value(Id, TSongField::Levels));
+    AddMember(Line, "key", MapKeyOf(Rows.FileName(Id), SongFolder));
     Line += ",\"warnings\":[";
-    const std::vector<TWarningSentence> Sentences = Songs.WarningSentences(Index);
+    const std::vector<TWarningSentence> Sentences = WarningSentences(Rows, Id);
     bool First = true;
     for (const auto &[Warning, Code] : WarningCodes) {
         const auto Sentence =
@@ -63,7 +62,7 @@ std::string JsonLine(const TNamedSongs &Songs, size_t Index, const TPrintOptions
     Line += ']';
     if (Options.Hash) {
         Line += ",\"hash\":";
-        const std::optional<TMapHash> Hash = ComputeMapHash(Read.Path);
+        const std::optional<TMapHash> Hash = ComputeMapHash(Path);
         Line += Hash ? "\"" + MapHashText(*Hash) + "\"" : "null";
     }
     return Line + "}\n";
@@ -73,26 +72,21 @@ std::string JsonLine(const TNamedSongs &Songs, size_t Index, const TPrintOptions
 
 int PrintNames(std::vector<std::string> Paths, const TPrintOptions &Options, std::FILE *Out, std::FILE *Err)
 {
-    TNamedSongs Songs;
-    ReadNamedSongs(std::move(Paths), Options.Pattern, Err, Songs);
-    int Status = Songs.Troubled ? 1 : 0;
-    for (size_t Index = 0; Index < Songs.Results.size(); ++Index) {
-        const TRowId Row = TNamedSongs::RowOf(Index);
-        if (!Songs.Book.Has(Row))
-            continue;
-        const unsigned Warnings = Songs.Book.Warnings(Row);
-        if (Warnings != nwNone)
+    TSongRows Rows;
+    int Status = ReadSongRows(std::move(Paths), Options.Pattern, Err, Rows) ? 1 : 0;
+    for (size_t Position = 0; Position < Rows.RowCount(); ++Position) {
+        const TSongRowId Id = Rows.IdAt(Position);
+        if (Rows.Warnings(Id).Bits != nwNone)
             Status = 1;
         if (Options.Json) {
-            WriteBytes(Out, JsonLine(Songs, Index, Options));
+            WriteBytes(Out, JsonLine(Rows, Id, Options));
             continue;
         }
-        const TDropResult &Read = Songs.Results[Index];
-        WriteBytes(Out, Read.Path);
+        WriteBytes(Out, Rows.Path(Id));
         std::fputc('\t', Out);
-        WriteBytes(Out, Read.NewName);
+        WriteBytes(Out, Rows.ProposedName(Id));
         std::fputc('\t', Out);
-        WriteText(Out, Songs.WarningsLine(Index));
+        WriteText(Out, WarningsLine(Rows, Id));
         std::fputc('\n', Out);
     }
     std::fflush(Out);

@@ -36,28 +36,27 @@ void WriteBytes(std::FILE *To, std::string_view Bytes)
     std::fwrite(Bytes.data(), 1, Bytes.size(), To);
 }
 
-std::vector<TWarningSentence> TNamedSongs::WarningSentences(size_t Index) const
+std::vector<TWarningSentence> WarningSentences(const TSongRows &Rows, TSongRowId Id)
 {
-    const unsigned Warnings = Book.Warnings(RowOf(Index));
+    const TSongWarnings Warnings = Rows.Warnings(Id);
     QString SameMapAs, OtherMapAs;
-    if (const std::optional<TRowId> Twin = Book.SameMapAs(RowOf(Index)))
-        SameMapAs = DisplayName(Results[*Twin - 1].Path);
-    if (Warnings & nwOtherMap)
-        if (const std::optional<TRowId> Namesake = Book.OtherMapAs(RowOf(Index)))
-            OtherMapAs = DisplayName(Results[*Namesake - 1].Path);
-    return NameWarningSentences(Warnings, SameMapAs, OtherMapAs, Results[Index].NameMax);
+    if (Warnings.SameMapAs)
+        SameMapAs = DisplayName(Rows.Path(*Warnings.SameMapAs));
+    if (Warnings.OtherMapAs)
+        OtherMapAs = DisplayName(Rows.Path(*Warnings.OtherMapAs));
+    return NameWarningSentences(Warnings.Bits, SameMapAs, OtherMapAs, Rows.NameMax(Id));
 }
 
-QString TNamedSongs::WarningsLine(size_t Index) const
+QString WarningsLine(const TSongRows &Rows, TSongRowId Id)
 {
     QStringList Sentences;
-    for (const TWarningSentence &Sentence : WarningSentences(Index))
+    for (const TWarningSentence &Sentence : WarningSentences(Rows, Id))
         Sentences << Sentence.Text;
     // A file's name may hold a line break too.
     return Sentences.join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
-void ReadNamedSongs(std::vector<std::string> Paths, const TNamePattern &Pattern, std::FILE *Err, TNamedSongs &Songs)
+bool ReadSongRows(std::vector<std::string> Paths, const TNamePattern &Pattern, std::FILE *Err, TSongRows &Rows)
 {
     std::mutex Lock;
     std::condition_variable Signal;
@@ -74,23 +73,23 @@ void ReadNamedSongs(std::vector<std::string> Paths, const TNamePattern &Pattern,
     Options.SongFolders = true;
     Options.Pattern = Pattern;
     TDropPipeline Pipeline(std::move(Paths), ReadSongArchive, Wake, Options);
-    Songs.Results = ReadAll(Pipeline, Lock, Signal, Woken);
+    std::vector<TDropResult> Results = ReadAll(Pipeline, Lock, Signal, Woken);
 
-    // Every song is in the book before any is told of: a clash needs both rows.
-    for (size_t Index = 0; Index < Songs.Results.size(); ++Index) {
-        const TDropResult &Read = Songs.Results[Index];
+    // The rows take the names the drop gave them, made by the same pattern.
+    Rows.SetPattern(Pattern);
+    bool Troubled = false;
+    for (TDropResult &Read : Results) {
         if (Read.Failure) {
             WriteText(Err, DropStoppedText(Read.Path, *Read.Failure, TPathsCame::Given) + QLatin1Char('\n'));
-            Songs.Troubled = true;
+            Troubled = true;
             continue;
         }
-        if (Read.Info)
-            Songs.Book.Add(TNamedSongs::RowOf(Index), {Read.Path, Read.Identity, Read.NameMax}, Read.NewName,
-                           Read.NoValues, Read.NameTaken);
+        Rows.Add(std::move(Read));
     }
     const std::vector<TPassedOver> PassedOver = Pipeline.PassedOver();
     if (!PassedOver.empty()) {
         WriteText(Err, PassedOverText(PassedOver, TPathsCame::Given) + QLatin1Char('\n'));
-        Songs.Troubled = true;
+        Troubled = true;
     }
+    return Troubled;
 }

@@ -1,12 +1,11 @@
 // SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The songs among a command line's paths, read as a drop is and named as the window names them,
-// with what is wrong with each name: what --print and --rename share.
+// The songs among a command line's paths, read as a drop is into the rows of a song list and named
+// as the window names them, with what is wrong with each name: what --print and --rename share.
 #pragma once
 
-#include "droppipeline.h"
-#include "namebook.h"
 #include "namepattern.h"
+#include "songrows.h"
 #include "texts.h"
 
 #include <QString>
@@ -15,24 +14,15 @@
 #include <string>
 #include <vector>
 
-struct TNamedSongs {
-    // Every file in drop order; a song's row in Book is its place in Results, counted from 1.
-    std::vector<TDropResult> Results;
-    TNameBook Book;
-    bool Troubled = false; // something was passed over or stopped the reading, told on Err
+// Reads Paths (as given, relative ones from the working folder) into Rows, in drop order, names
+// the songs by Pattern and tells on Err what was passed over and why a reading stopped. Reads no
+// covers and changes nothing. Returns whether something was told on Err.
+bool ReadSongRows(std::vector<std::string> Paths, const TNamePattern &Pattern, std::FILE *Err, TSongRows &Rows);
 
-    static TRowId RowOf(size_t Index) { return Index + 1; }
-    // The warnings of Results[Index] in words, as the window words them, naming the files they
-    // speak of.
-    std::vector<TWarningSentence> WarningSentences(size_t Index) const;
-    // The same on one line, for a terminal.
-    QString WarningsLine(size_t Index) const;
-};
-
-// Reads Paths (as given, relative ones from the working folder), names the songs by Pattern and
-// tells on Err what was passed over and why a reading stopped. Reads no covers and changes
-// nothing.
-void ReadNamedSongs(std::vector<std::string> Paths, const TNamePattern &Pattern, std::FILE *Err, TNamedSongs &Songs);
+// The row's warnings in words, as the window words them, naming the files they speak of.
+std::vector<TWarningSentence> WarningSentences(const TSongRows &Rows, TSongRowId Id);
+// The same on one line, for a terminal.
+QString WarningsLine(const TSongRows &Rows, TSongRowId Id);
 
 // Bytes as they are, to a terminal or a pipe.
 void WriteBytes(std::FILE *To, std::string_view Bytes);

@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "renamefiles.h"
 
-#include "paths.h"
 #include "readnames.h"
-#include "renamer.h"
 #include "terminal.h"
 #include "texts.h"
 
 #include <QCoreApplication>
+
+#include <unordered_map>
 
 namespace {
 
@@ -26,43 +26,40 @@ void WriteLine(std::FILE *Out, std::string_view Path, const QString &Rest)
 
 int RenameFiles(std::vector<std::string> Paths, const TNamePattern &Pattern, std::FILE *Out, std::FILE *Err)
 {
-    TNamedSongs Songs;
-    ReadNamedSongs(std::move(Paths), Pattern, Err, Songs);
-    int Status = Songs.Troubled ? 1 : 0;
+    TSongRows Rows;
+    int Status = ReadSongRows(std::move(Paths), Pattern, Err, Rows) ? 1 : 0;
 
-    // A name that has a warning is one the user has not seen work: it is left for the window.
-    std::vector<size_t> Renamed;
-    std::vector<TRenameRequest> Requests;
-    for (size_t Index = 0; Index < Songs.Results.size(); ++Index) {
-        const TRowId Row = TNamedSongs::RowOf(Index);
-        if (!Songs.Book.Has(Row) || Songs.Book.Warnings(Row) != nwNone)
-            continue;
-        Renamed.push_back(Index);
-        Requests.push_back({Songs.Results[Index].Path, Songs.Results[Index].NewName});
+    // A name that has a warning is one the user has not seen work: it is left for the window,
+    // with its warnings as they were read, before the renames change the folders.
+    std::unordered_map<TSongRowId, QString> Left;
+    for (size_t Position = 0; Position < Rows.RowCount(); ++Position) {
+        const TSongRowId Id = Rows.IdAt(Position);
+        if (Rows.Warnings(Id).Bits == nwNone)
+            Rows.SetChecked(Id, true);
+        else
+            Left.emplace(Id, WarningsLine(Rows, Id));
     }
-    const std::vector<TRenameOutcome> Outcomes = RenameAll(Requests);
+    const TRenamePass Pass = Rows.RenameChecked();
 
     size_t Next = 0;
-    for (size_t Index = 0; Index < Songs.Results.size(); ++Index) {
-        const TRowId Row = TNamedSongs::RowOf(Index);
-        if (!Songs.Book.Has(Row))
-            continue;
-        const TDropResult &Read = Songs.Results[Index];
-        if (Next == Renamed.size() || Renamed[Next] != Index) {
+    for (size_t Position = 0; Position < Rows.RowCount(); ++Position) {
+        const TSongRowId Id = Rows.IdAt(Position);
+        const std::string Path = Rows.Path(Id);
+        if (const auto Warned = Left.find(Id); Warned != Left.end()) {
             Status = 1;
-            WriteLine(Out, Read.Path, TRenameTexts::tr(": left as it is: %1").arg(Songs.WarningsLine(Index)));
+            WriteLine(Out, Path, TRenameTexts::tr(": left as it is: %1").arg(Warned->second));
             continue;
         }
-        const TRenameOutcome &Outcome = Outcomes[Next++];
+        const TRenameOutcome &Outcome = Pass.Outcomes[Next++].Outcome;
         if (!Outcome.Renamed) {
             Status = 1;
-            WriteLine(Out, Read.Path, TRenameTexts::tr(": not renamed: %1").arg(RenameProblemText(Outcome)));
-        } else if (FileNameOf(Read.Path) == Read.NewName) {
-            WriteLine(Out, Read.Path, TRenameTexts::tr(": already has its name"));
+            WriteLine(Out, Path, TRenameTexts::tr(": not renamed: %1").arg(RenameProblemText(Outcome)));
+        } else if (Rows.FileName(Id) == Rows.ProposedName(Id)) {
+            WriteLine(Out, Path, TRenameTexts::tr(": already has its name"));
         } else {
-            WriteBytes(Out, Read.Path);
+            WriteBytes(Out, Path);
             WriteBytes(Out, " \u2192 ");
-            WriteBytes(Out, Read.NewName);
+            WriteBytes(Out, Rows.ProposedName(Id));
             std::fputc('\n', Out);
         }
     }

@@ -118,6 +118,19 @@ TEST(NameBook, TheSameMapNamesTheOtherDownload)
     EXPECT_EQ(Book.SameMapAs(2), TRowId(1));
 }
 
+TEST(NameBook, NameOfIsTheNameFiledLast)
+{
+    TNameBook Book([](const std::string &) { return std::nullopt; });
+    Book.Add(1, File("/s/a.zip"), "X.zip", false, false);
+    Book.Add(2, File("/s/b.zip"), "Y.zip", false, false);
+    Book.Propose(1, "Z.zip", false);
+    Book.ProposeAll({{2, "W.zip", false}});
+    EXPECT_EQ(Book.NameOf(1), "Z.zip");
+    EXPECT_EQ(Book.NameOf(2), "W.zip");
+    Book.Remove(1);
+    EXPECT_EQ(Book.NameOf(1), "");
+}
+
 // Only rows that share a name pay for reading their map, once.
 TEST(NameBook, AMapIsReadWhenItsRowFirstSharesItsName)
 {

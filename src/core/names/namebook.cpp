@@ -348,6 +348,12 @@ std::optional<TRowId> TNameBook::OtherMapAs(TRowId Row) const
     return std::nullopt;
 }
 
+std::string_view TNameBook::NameOf(TRowId Row) const
+{
+    const auto Found = Rows_.find(Row);
+    return Found == Rows_.end() ? std::string_view() : Found->second.Name();
+}
+
 const TNamedFile *TNameBook::FileOf(TRowId Row) const
 {
     const auto Found = Rows_.find(Row);

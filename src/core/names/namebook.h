@@ -73,6 +73,8 @@ public:
     std::optional<TRowId> SameMapAs(TRowId Row) const;
     // With nwOtherMap: a row of a different map under the same name, to name it by.
     std::optional<TRowId> OtherMapAs(TRowId Row) const;
+    // The row's proposed name, empty for a row not in the book.
+    std::string_view NameOf(TRowId Row) const;
     // The row's archive as it was given, or nullptr.
     const TNamedFile *FileOf(TRowId Row) const;
 

@@ -1,0 +1,38 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The values a song row holds, once each: where info.dat gives it and which field of a name
+// pattern it fills. A new field is a new entry here.
+#pragma once
+
+#include "namepattern.h"
+#include "songinfo.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+enum class TSongField : uint8_t { SongName, SongAuthor, LevelAuthor, Levels };
+
+struct TSongFieldInfo {
+    TSongField Field;
+    std::string TSongInfo::*Member; // read from info.dat
+    TNameField NameField;           // what the pattern calls it: {song}, {author}, {mapper}, {levels}
+};
+
+// In TSongField's order, so that a field's entry is SongFields[size_t(Field)].
+inline constexpr std::array<TSongFieldInfo, 4> SongFields{{
+    {TSongField::SongName, &TSongInfo::SongName, TNameField::Song},
+    {TSongField::SongAuthor, &TSongInfo::SongAuthor, TNameField::Author},
+    {TSongField::LevelAuthor, &TSongInfo::LevelAuthor, TNameField::Mapper},
+    {TSongField::Levels, &TSongInfo::Levels, TNameField::Levels},
+}};
+inline constexpr size_t SongFieldCount = SongFields.size();
+
+constexpr const TSongFieldInfo &SongFieldInfo(TSongField Field)
+{
+    return SongFields[static_cast<size_t>(Field)];
+}
+
+// A row's values by field.
+using TSongValues = std::array<std::string, SongFieldCount>;

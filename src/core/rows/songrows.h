@@ -1,0 +1,186 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The rows of a song list and the names they propose: what the window's list shows and what the
+// command line prints and renames. No Qt; paths are bytes, values UTF-8.
+//
+// One thread at a time: the caller's (the window's) thread alone calls it. Instances share
+// nothing but immutable tables.
+#pragma once
+
+#include "droppipeline.h"
+#include "fileidentity.h"
+#include "namebook.h"
+#include "namepattern.h"
+#include "newname.h"
+#include "renamer.h"
+#include "songfields.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// A row for as long as it lives: counted up, never given to another row. The name book knows
+// the row by it too.
+using TSongRowId = uint64_t;
+static_assert(sizeof(TSongRowId) == sizeof(TRowId), "a row's id is its handle in the name book");
+
+// What is wrong with a row's proposed name, with the rows the warnings speak of.
+struct TSongWarnings {
+    unsigned Bits = nwNone;               // TNameWarning
+    std::optional<TSongRowId> SameMapAs;  // with nwSameMap: another download of the same map
+    std::optional<TSongRowId> OtherMapAs; // with nwOtherMap: a different map under the same name
+};
+
+// What undoing a rename pass needs: each archive it renamed, and enough of its row to bring the
+// row back should it have left the list since.
+struct TUndoEntry {
+    TRenameStep Step;
+    TSongRowId Row = 0; // the row renamed; should it come back, it comes with a new id (TUndoOutcome::Back)
+    std::shared_ptr<const std::string> Folder;
+    std::string Name;
+    TSongValues Values;
+    std::optional<TFileIdentity> Identity;
+    uint16_t NameMax = MaxFileNameBytes;
+    bool SongFolder = false;
+    bool Checked = true;
+};
+struct TUndoPass {
+    std::vector<TUndoEntry> Entries; // in the pass's order
+    bool Empty() const { return Entries.empty(); }
+};
+
+// A checked row's rename.
+struct TRowRenamed {
+    TSongRowId Row = 0;
+    TRenameOutcome Outcome;
+};
+struct TRenamePass {
+    std::vector<TRowRenamed> Outcomes; // per checked row, in list order
+    TUndoPass Undo;                    // the archives that now carry another name
+};
+
+// An archive an undo gave its old name back, or could not.
+struct TUndoOutcome {
+    TRenameStep Step;
+    TRenameOutcome Outcome;
+    std::optional<TSongRowId> Back; // a row that had left the list and came back at its end
+};
+
+class TSongRows {
+public:
+    explicit TSongRows(TNameBook::TMapHashReader ReadMapHash = ComputeMapHash);
+    TSongRows(const TSongRows &) = delete;
+    TSongRows &operator=(const TSongRows &) = delete;
+
+    // The calls below that take an id want one of a row in the list (Has); any other throws
+    // std::out_of_range, but for Has, PositionOf, Remove (nothing done), ProposedName (empty) and
+    // Warnings (none).
+
+    // The list in its order.
+    size_t RowCount() const { return Rows_.size(); }
+    TSongRowId IdAt(size_t Position) const { return Rows_.at(Position).Id; }
+    std::optional<size_t> PositionOf(TSongRowId Id) const;
+    bool Has(TSongRowId Id) const { return Index_.contains(Id); }
+
+    // A read song becomes an unchecked row at the end, named with the name the drop gave it when
+    // the drop was read with the pattern in force (ReadWith, the pattern in force when not
+    // given), and by the pattern in force otherwise. A result without a song adds nothing.
+    std::optional<TSongRowId> Add(TDropResult Read);
+    std::optional<TSongRowId> Add(TDropResult Read, const TNamePattern &ReadWith);
+    // A value changes: the row is named again.
+    void SetValue(TSongRowId Id, TSongField Field, std::string Utf8);
+    // The song author and the level author change places: many archives have them the wrong way
+    // round.
+    void FlipAuthors(TSongRowId Id);
+    void SetChecked(TSongRowId Id, bool Checked);
+    void Toggle(TSongRowId Id);
+    void ToggleAll();
+    void Remove(TSongRowId Id);
+    void Clear();
+    // Puts the rows in the order Less gives, rows it holds equal keeping theirs; ids stay.
+    void Sort(const std::function<bool(TSongRowId, TSongRowId)> &Less);
+
+    // Every row named anew by Pattern.
+    void SetPattern(const TNamePattern &Pattern);
+    const TNamePattern &Pattern() const { return Pattern_; }
+
+    const std::string &Value(TSongRowId Id, TSongField Field) const;
+    const TSongValues &Values(TSongRowId Id) const { return Row(Id).Values; }
+    std::string_view ProposedName(TSongRowId Id) const { return Book_.NameOf(Id); }
+    std::string Path(TSongRowId Id) const;
+    const std::string &FileName(TSongRowId Id) const { return Row(Id).Name; }
+    bool IsSongFolder(TSongRowId Id) const { return Row(Id).SongFolder; }
+    bool IsChecked(TSongRowId Id) const { return Row(Id).Checked; }
+    // The longest name the row's folder takes.
+    size_t NameMax(TSongRowId Id) const { return Row(Id).NameMax; }
+    // The file the drop read, when known.
+    std::optional<TFileIdentity> Identity(TSongRowId Id) const;
+
+    TSongWarnings Warnings(TSongRowId Id) const;
+    // The rows whose proposed names have no warning, in list order.
+    std::vector<TSongRowId> RowsWithoutWarning() const;
+    // Looks on the disk again for the names of the first Count rows (all of them when not
+    // given), as files come and go.
+    void RecheckDisk(std::optional<size_t> Count = {});
+
+    // Renames the checked rows' archives to their proposed names, in list order, never over
+    // another file. The rows stay as they were (the caller removes those it is done with); the
+    // other rows' names are looked for on the disk again.
+    TRenamePass RenameChecked();
+    // Gives the pass's archives their old names back. A row that has left the list since comes
+    // back, as it was, at the end; an archive that could not be given back stays in Pass, to be
+    // tried again. One outcome per entry, in the pass's order.
+    std::vector<TUndoOutcome> Undo(TUndoPass &Pass);
+
+    // The rows whose proposed name, values or warnings changed since the last call, each once;
+    // rows removed since are left out.
+    std::vector<TSongRowId> TakeChanged();
+
+private:
+    // About 200 bytes a row (sizeof 200 with libstdc++ on x86-64): its strings, shared folder,
+    // name parts and flags; the proposed name and the file identity live in the name book alone.
+    struct TRow {
+        TSongRowId Id = 0;
+        std::shared_ptr<const std::string> Folder; // with its last "/", shared by a folder's rows
+        std::string Name;
+        TSongValues Values;
+        mutable TNameParts Parts; // made when first needed, forgotten when a value changes
+        uint16_t NameMax = MaxFileNameBytes;
+        bool SongFolder = false;
+        bool Checked = false;
+        bool Listed = false; // in Changed_
+    };
+
+    TRow &Row(TSongRowId Id);
+    const TRow &Row(TSongRowId Id) const;
+    void Reindex() const;
+    TSongRowId Append(std::shared_ptr<const std::string> Folder, std::string Name, TSongValues Values, size_t NameMax,
+                      bool SongFolder, bool Checked);
+    std::shared_ptr<const std::string> SharedFolder(std::string_view Folder) const;
+    void MakeParts(const TRow &Row) const;
+    bool NameOf(const TRow &Row, std::string &Name) const; // false: no values to name it by
+    void Rename(TRow &Row);
+    void MarkChanged(TRow &Row);
+
+    TNamePattern Pattern_;
+    TNameBook Book_;
+    std::vector<TRow> Rows_;
+    // Every row's position; those from StaleFrom_ on are set again when next asked, so that
+    // removing many rows costs one pass.
+    mutable std::unordered_map<TSongRowId, size_t> Index_;
+    mutable size_t StaleFrom_ = SIZE_MAX;
+    TSongRowId LastId_ = 0;
+    std::vector<TSongRowId> Changed_;
+    // Kept from call to call, so that naming ten thousand rows allocates little.
+    struct TNamingBuffers {
+        std::string Names, Name;
+        std::vector<size_t> Ends;
+        std::vector<TNameBook::TProposal> Proposals;
+    };
+    mutable TNamingBuffers Buffers_;
+};

@@ -1,0 +1,66 @@
+// SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Renaming the checked rows' archives, and undoing that.
+#include "songrows.h"
+
+#include "paths.h"
+
+TRenamePass TSongRows::RenameChecked()
+{
+    TRenamePass Pass;
+    std::vector<TRenameRequest> Requests;
+    std::vector<size_t> Positions;
+    for (size_t Position = 0; Position < Rows_.size(); ++Position) {
+        const TRow &Each = Rows_[Position];
+        if (!Each.Checked)
+            continue;
+        // The archive by the bytes it was dropped as; the new name is the one proposed.
+        Requests.push_back({*Each.Folder + Each.Name, std::string(Book_.NameOf(Each.Id))});
+        Positions.push_back(Position);
+    }
+    std::vector<std::optional<TRenameStep>> Steps;
+    const std::vector<TRenameOutcome> Outcomes = RenameAll(Requests, &Steps);
+    for (size_t Index = 0; Index < Outcomes.size(); ++Index) {
+        const TRow &Each = Rows_[Positions[Index]];
+        Pass.Outcomes.push_back({Each.Id, Outcomes[Index]});
+        if (!Outcomes[Index].Renamed || !Steps[Index])
+            continue;
+        // What the row was, to bring it back should it leave the list before the undo.
+        Pass.Undo.Entries.push_back({std::move(*Steps[Index]), Each.Id, Each.Folder, Each.Name, Each.Values,
+                                     Identity(Each.Id), Each.NameMax, Each.SongFolder, Each.Checked});
+    }
+    RecheckDisk(); // the folders have changed under the other rows' proposed names
+    return Pass;
+}
+
+std::vector<TUndoOutcome> TSongRows::Undo(TUndoPass &Pass)
+{
+    std::vector<TRenameStep> Steps;
+    Steps.reserve(Pass.Entries.size());
+    for (const TUndoEntry &Entry : Pass.Entries)
+        Steps.push_back(Entry.Step);
+    const std::vector<TRenameOutcome> Outcomes = UndoRenames(Steps);
+
+    std::vector<TUndoOutcome> Told;
+    std::vector<TUndoEntry> Left;
+    for (size_t Index = 0; Index < Outcomes.size(); ++Index) {
+        TUndoEntry &Entry = Pass.Entries[Index];
+        TUndoOutcome &Outcome = Told.emplace_back(TUndoOutcome{Entry.Step, Outcomes[Index], std::nullopt});
+        if (!Outcomes[Index].Renamed) {
+            Left.push_back(std::move(Entry));
+            continue;
+        }
+        // A row still in the list holds its archive's old name and path all along.
+        if (Has(Entry.Row))
+            continue;
+        const TSongRowId Id =
+            Append(Entry.Folder, Entry.Name, Entry.Values, Entry.NameMax, Entry.SongFolder, Entry.Checked);
+        std::string &Name = Buffers_.Name;
+        const bool HasValues = NameOf(Rows_.back(), Name);
+        Book_.Add(Id, {*Entry.Folder + Entry.Name, Entry.Identity, Entry.NameMax}, Name, !HasValues);
+        Outcome.Back = Id;
+    }
+    Pass.Entries = std::move(Left);
+    RecheckDisk(); // the names on the disk have changed under every row's proposed name
+    return Told;
+}
