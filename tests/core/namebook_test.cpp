@@ -3,6 +3,7 @@
 // The list's names without a window: clashes in a folder, the same map or another, names too
 // long or without values, files on the disk, and which rows a change touches.
 #include "namebook.h"
+#include "fakemaps.h"
 #include "ziptestutil.h"
 
 #include <gtest/gtest.h>
@@ -20,26 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Maps by archive path: the test says which archives hold the same map. An archive it does not
-// know has a map that cannot be told.
-struct TMaps {
-    std::map<std::string, int> Of;
-    std::map<std::string, int> Reads;
-
-    TNameBook::TMapHashReader Reader()
-    {
-        return [this](const std::string &Path) -> std::optional<TMapHash> {
-            ++Reads[Path];
-            const auto Found = Of.find(Path);
-            if (Found == Of.end())
-                return std::nullopt;
-            TMapHash Hash{};
-            Hash[0] = static_cast<unsigned char>(Found->second);
-            return Hash;
-        };
-    }
-};
 
 TNamedFile File(const std::string &Path, size_t NameMax = MaxFileNameBytes)
 {
@@ -73,7 +54,7 @@ class Clashes : public ::testing::TestWithParam<TClashCase> {};
 
 TEST_P(Clashes, EachRowGetsItsWarnings)
 {
-    TMaps Maps;
+    TFakeMaps Maps;
     TNameBook Book(Maps.Reader());
     TRowId Id = 1;
     for (const TRowSetup &Row : GetParam().Rows) {
@@ -109,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NameBook, TheSameMapNamesTheOtherDownload)
 {
-    TMaps Maps;
+    TFakeMaps Maps;
     Maps.Of = {{"/s/a.zip", 1}, {"/s/b.zip", 1}};
     TNameBook Book(Maps.Reader());
     Book.Add(1, File("/s/a.zip"), "X.zip", false, false);
@@ -134,7 +115,7 @@ TEST(NameBook, NameOfIsTheNameFiledLast)
 // Only rows that share a name pay for reading their map, once.
 TEST(NameBook, AMapIsReadWhenItsRowFirstSharesItsName)
 {
-    TMaps Maps;
+    TFakeMaps Maps;
     TNameBook Book(Maps.Reader());
     Book.Add(1, File("/s/a.zip"), "X.zip", false, false);
     Book.Add(2, File("/s/b.zip"), "Y.zip", false, false);
@@ -236,7 +217,7 @@ TEST(NameBook, NamesGivenAtOnceMeetTheDiskAsNamesGivenOneByOne)
 TEST(NameBook, EveryRowWhoseWarningsChangeIsTold)
 {
     std::mt19937 Random(20261216);
-    TMaps Maps;
+    TFakeMaps Maps;
     TNameBook Book(Maps.Reader());
     std::set<TRowId> Rows;
     std::map<TRowId, unsigned> Shown;
@@ -372,7 +353,7 @@ TEST(NameBook, AFileThatCameSinceTheLastPatternIsSeen)
 TEST(NameBook, NamesGivenAtOnceFileAsNamesGivenOneByOne)
 {
     std::mt19937 Random(20261218);
-    TMaps Maps;
+    TFakeMaps Maps;
     TNameBook AtOnce(Maps.Reader());
     TNameBook OneByOne(Maps.Reader());
     std::vector<TRowId> Rows;

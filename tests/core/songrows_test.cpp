@@ -3,6 +3,7 @@
 // The song list's rows without a window: ids that outlive moves, names made and filed again as
 // values and patterns change, warnings with the rows they name, and renames that can be undone.
 #include "songrows.h"
+#include "fakemaps.h"
 #include "ziptestutil.h"
 
 #include <gtest/gtest.h>
@@ -14,22 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The test says which archives hold the same map, by path; any other's map cannot be told.
-struct TMaps {
-    std::map<std::string, int> Of;
-    TNameBook::TMapHashReader Reader()
-    {
-        return [this](const std::string &Path) -> std::optional<TMapHash> {
-            const auto Found = Of.find(Path);
-            if (Found == Of.end())
-                return std::nullopt;
-            TMapHash Hash{};
-            Hash[0] = static_cast<unsigned char>(Found->second);
-            return Hash;
-        };
-    }
-};
 
 // A read song as a drop hands it over. Its NewName is what the drop proposed; Add with another
 // pattern names it itself.
@@ -223,7 +208,7 @@ TEST(SongRows, APatternRenamesEveryRowAndTellsOfEach)
 // the namesake, the namesake one of them.
 TEST(SongRows, WarningsNameTheRowsTheySpeakOf)
 {
-    TMaps Maps;
+    TFakeMaps Maps;
     Maps.Of = {{"/s/a.zip", 1}, {"/s/b.zip", 1}, {"/s/c.zip", 2}};
     TSongRows Rows(Maps.Reader());
     const TSongRowId A = AddNamed(Rows, Song("/s/a.zip", "Song", "X"));
@@ -245,7 +230,7 @@ TEST(SongRows, WarningsNameTheRowsTheySpeakOf)
 
 TEST(SongRows, RemoveAndClearLeaveNoWarningBehind)
 {
-    TMaps Maps;
+    TFakeMaps Maps;
     Maps.Of = {{"/s/a.zip", 1}, {"/s/b.zip", 1}, {"/s/c.zip", 2}};
     TSongRows Rows(Maps.Reader());
     const TSongRowId A = AddNamed(Rows, Song("/s/a.zip", "Song", "X"));
