@@ -204,17 +204,19 @@ TEST(SongRows, APatternRenamesEveryRowAndTellsOfEach)
     EXPECT_EQ(Rows.RowsWithoutWarning(), (std::vector<TSongRowId>{Ids[1]}));
 }
 
-// Three downloads under one name, two of them the same map: the duplicates name each other and
-// the namesake, the namesake one of them.
-TEST(SongRows, WarningsNameTheRowsTheySpeakOf)
-{
-    TFakeMaps Maps;
-    Maps.Of = {{"/s/a.zip", 1}, {"/s/b.zip", 1}, {"/s/c.zip", 2}};
-    TSongRows Rows(Maps.Reader());
+// Three downloads under one name, a and b the same map, c another.
+class ThreeDownloads : public ::testing::Test {
+protected:
+    TFakeMaps Maps{{{"/s/a.zip", 1}, {"/s/b.zip", 1}, {"/s/c.zip", 2}}, {}};
+    TSongRows Rows{Maps.Reader()};
     const TSongRowId A = AddNamed(Rows, Song("/s/a.zip", "Song", "X"));
     const TSongRowId B = AddNamed(Rows, Song("/s/b.zip", "Song", "X"));
     const TSongRowId C = AddNamed(Rows, Song("/s/c.zip", "Song", "X"));
+};
 
+// The duplicates name each other and the namesake, the namesake one of them.
+TEST_F(ThreeDownloads, WarningsNameTheRowsTheySpeakOf)
+{
     const TSongWarnings OfA = Rows.Warnings(A), OfB = Rows.Warnings(B), OfC = Rows.Warnings(C);
     EXPECT_EQ(OfA.Bits, nwSameMap | nwOtherMap);
     EXPECT_EQ(OfA.SameMapAs, B);
@@ -228,14 +230,8 @@ TEST(SongRows, WarningsNameTheRowsTheySpeakOf)
     EXPECT_TRUE(*OfC.OtherMapAs == A || *OfC.OtherMapAs == B);
 }
 
-TEST(SongRows, RemoveAndClearLeaveNoWarningBehind)
+TEST_F(ThreeDownloads, RemoveAndClearLeaveNoWarningBehind)
 {
-    TFakeMaps Maps;
-    Maps.Of = {{"/s/a.zip", 1}, {"/s/b.zip", 1}, {"/s/c.zip", 2}};
-    TSongRows Rows(Maps.Reader());
-    const TSongRowId A = AddNamed(Rows, Song("/s/a.zip", "Song", "X"));
-    const TSongRowId B = AddNamed(Rows, Song("/s/b.zip", "Song", "X"));
-    const TSongRowId C = AddNamed(Rows, Song("/s/c.zip", "Song", "X"));
     Changed(Rows);
 
     Rows.Remove(B);
