@@ -306,6 +306,7 @@ TEST(SongRows, RenameCheckedNeverOverwritesAndUndoBringsRowsBack)
 
     // The renamed row leaves, as the window takes it out; another row now proposes its old name.
     Rows.Remove(A);
+    Pass.Undo.Entries[0].TakenOut = true;
     Rows.SetValue(C, TSongField::SongName, "One");
     EXPECT_EQ(Rows.Warnings(C).Bits, nwTakenOnDisk);
     Changed(Rows);
@@ -339,6 +340,7 @@ TEST(SongRows, AnUndoThatCannotBeDoneIsKept)
     Rows.SetChecked(A, true);
     TRenamePass Pass = Rows.RenameChecked();
     Rows.Remove(A);
+    Pass.Undo.Entries[0].TakenOut = true;
     WriteWholeFile(Dir.File("a.zip"), "a newcomer");
 
     const std::vector<TUndoOutcome> Undone = Rows.Undo(Pass.Undo);
@@ -348,4 +350,81 @@ TEST(SongRows, AnUndoThatCannotBeDoneIsKept)
     EXPECT_EQ(Pass.Undo.Entries.size(), 1u);
     EXPECT_EQ(Rows.RowCount(), 0u);
     EXPECT_EQ(ReadWholeFile(Dir.File("a.zip")), "a newcomer");
+}
+
+// A renamed row that left the list some other way than being taken out by the pass's caller
+// (Clear List, Delete) stays away when its archive gets its old name back.
+TEST(SongRows, OnlyRowsTakenOutComeBack)
+{
+    TTestDir Dir;
+    WriteWholeFile(Dir.File("a.zip"), "a");
+    WriteWholeFile(Dir.File("b.zip"), "b");
+    TSongRows Rows([](const std::string &) { return std::nullopt; });
+    const TSongRowId A = AddNamed(Rows, Song(Dir.File("a.zip"), "One", "X"));
+    const TSongRowId B = AddNamed(Rows, Song(Dir.File("b.zip"), "Two", "X"));
+    Rows.ToggleAll();
+    TRenamePass Pass = Rows.RenameChecked();
+    ASSERT_EQ(Pass.Undo.Entries.size(), 2u);
+    Rows.Remove(A);
+    Pass.Undo.Entries[0].TakenOut = true;
+    Rows.Remove(B);
+
+    const std::vector<TUndoOutcome> Undone = Rows.Undo(Pass.Undo);
+    ASSERT_EQ(Undone.size(), 2u);
+    EXPECT_TRUE(Undone[0].Back);
+    EXPECT_FALSE(Undone[1].Back);
+    ASSERT_EQ(Rows.RowCount(), 1u);
+    EXPECT_EQ(Rows.Path(Rows.IdAt(0)), Dir.File("a.zip"));
+    EXPECT_EQ(Dir.Entries(), (std::vector<std::string>{"a.zip", "b.zip"}));
+}
+
+// Many rows go in one call, and the rows after them keep their ids and find their places.
+TEST(SongRows, RemoveAtTakesARunOfRows)
+{
+    TSongRows Rows([](const std::string &) { return std::nullopt; });
+    std::vector<TSongRowId> Ids;
+    for (const char *Name : {"a", "b", "c", "d", "e"})
+        Ids.push_back(AddNamed(Rows, Song(std::string("/songs/") + Name + ".zip", "Same", "X")));
+    EXPECT_EQ(Rows.Warnings(Ids[0]).Bits, nwSameAsOtherRow);
+    Rows.RemoveAt(1, 3);
+    EXPECT_EQ(Order(Rows), (std::vector<TSongRowId>{Ids[0], Ids[4]}));
+    EXPECT_EQ(Rows.PositionOf(Ids[4]), 1u);
+    EXPECT_FALSE(Rows.Has(Ids[2]));
+    Rows.RemoveAt(0, 1);
+    EXPECT_EQ(Rows.Warnings(Ids[4]).Bits, nwNone);
+    EXPECT_THROW(Rows.RemoveAt(1, 1), std::out_of_range);
+    Rows.RemoveAt(1, 0);
+    EXPECT_EQ(Rows.RowCount(), 1u);
+}
+
+// An order is every position once; anything else changes nothing.
+TEST(SongRows, ReorderMovesRowsAndRefusesABadOrder)
+{
+    TSongRows Rows([](const std::string &) { return std::nullopt; });
+    const TSongRowId A = AddNamed(Rows, Song("/s/a.zip", "A", "X"));
+    const TSongRowId B = AddNamed(Rows, Song("/s/b.zip", "B", "X"));
+    const TSongRowId C = AddNamed(Rows, Song("/s/c.zip", "C", "X"));
+    Rows.Reorder({2, 0, 1});
+    EXPECT_EQ(Order(Rows), (std::vector<TSongRowId>{C, A, B}));
+    EXPECT_EQ(Rows.PositionOf(B), 2u);
+    EXPECT_THROW(Rows.Reorder({0, 0, 1}), std::invalid_argument);
+    EXPECT_THROW(Rows.Reorder({0, 1}), std::invalid_argument);
+    EXPECT_THROW(Rows.Reorder({0, 1, 3}), std::invalid_argument);
+    EXPECT_EQ(Order(Rows), (std::vector<TSongRowId>{C, A, B}));
+}
+
+// A name set by hand is filed like any other, and gives way to the values' name when one changes.
+TEST(SongRows, ANameSetByHandIsFiledUntilAValueChanges)
+{
+    TSongRows Rows([](const std::string &) { return std::nullopt; });
+    const TSongRowId A = AddNamed(Rows, Song("/s/a.zip", "A", "X"));
+    const TSongRowId B = AddNamed(Rows, Song("/s/b.zip", "B", "X"));
+    Changed(Rows);
+    Rows.SetProposedName(A, "X - B (Easy).zip");
+    EXPECT_EQ(Rows.ProposedName(A), "X - B (Easy).zip");
+    EXPECT_EQ(Rows.Warnings(A).Bits, nwSameAsOtherRow);
+    EXPECT_EQ(Changed(Rows), (std::set<TSongRowId>{A, B}));
+    Rows.SetValue(A, TSongField::SongName, "Own");
+    EXPECT_EQ(Rows.ProposedName(A), "X - Own (Easy).zip");
+    EXPECT_EQ(Rows.Warnings(B).Bits, nwNone);
 }

@@ -182,6 +182,22 @@ void TSongRows::Remove(TSongRowId Id)
     StaleFrom_ = std::min(StaleFrom_, *Position);
 }
 
+void TSongRows::RemoveAt(size_t Position, size_t Count)
+{
+    if (Position > Rows_.size() || Count > Rows_.size() - Position)
+        throw std::out_of_range("no song rows there");
+    if (Count == 0)
+        return;
+    const auto First = Rows_.begin() + static_cast<std::ptrdiff_t>(Position);
+    const auto Last = First + static_cast<std::ptrdiff_t>(Count);
+    for (auto Each = First; Each != Last; ++Each) {
+        Book_.Remove(Each->Id);
+        Index_.erase(Each->Id);
+    }
+    Rows_.erase(First, Last);
+    StaleFrom_ = std::min(StaleFrom_, Position);
+}
+
 void TSongRows::Clear()
 {
     // Forgetting every name at once spares each row a search through the rows sharing its name.
@@ -195,17 +211,41 @@ void TSongRows::Clear()
 
 void TSongRows::Sort(const std::function<bool(TSongRowId, TSongRowId)> &Less)
 {
-    std::vector<TSongRowId> Order(Rows_.size());
-    std::transform(Rows_.begin(), Rows_.end(), Order.begin(), [](const TRow &Each) { return Each.Id; });
-    std::stable_sort(Order.begin(), Order.end(), Less);
-    if (StaleFrom_ < Rows_.size())
-        Reindex();
+    std::vector<size_t> Order(Rows_.size());
+    for (size_t Position = 0; Position < Order.size(); ++Position)
+        Order[Position] = Position;
+    std::stable_sort(Order.begin(), Order.end(),
+                     [&](size_t A, size_t B) { return Less(Rows_[A].Id, Rows_[B].Id); });
+    Reorder(Order);
+}
+
+void TSongRows::Reorder(const std::vector<size_t> &Order)
+{
+    if (Order.size() != Rows_.size())
+        throw std::invalid_argument("an order of other rows");
+    std::vector<bool> Seen(Rows_.size());
+    for (const size_t Position : Order) {
+        if (Position >= Rows_.size() || Seen[Position])
+            throw std::invalid_argument("an order of other rows");
+        Seen[Position] = true;
+    }
     std::vector<TRow> Sorted;
     Sorted.reserve(Rows_.size());
-    for (const TSongRowId Id : Order)
-        Sorted.push_back(std::move(Rows_[Index_.at(Id)]));
+    for (const size_t Position : Order)
+        Sorted.push_back(std::move(Rows_[Position]));
     Rows_ = std::move(Sorted);
     StaleFrom_ = 0;
+}
+
+void TSongRows::SetProposedName(TSongRowId Id, std::string Utf8)
+{
+    TRow &Named = Row(Id);
+    if (Book_.NameOf(Id) == Utf8)
+        return;
+    if (!Named.Parts.Made())
+        MakeParts(Named);
+    MarkChanged(Named);
+    Book_.Propose(Id, std::move(Utf8), !Named.Parts.HasValues());
 }
 
 void TSongRows::SetPattern(const TNamePattern &Pattern)
@@ -259,6 +299,11 @@ TSongWarnings TSongRows::Warnings(TSongRowId Id) const
     return Warnings;
 }
 
+bool TSongRows::AnyChecked() const
+{
+    return std::any_of(Rows_.begin(), Rows_.end(), [](const TRow &Each) { return Each.Checked; });
+}
+
 std::vector<TSongRowId> TSongRows::RowsWithoutWarning() const
 {
     std::vector<TSongRowId> Rows;
@@ -273,6 +318,12 @@ void TSongRows::RecheckDisk(std::optional<size_t> Count)
     const size_t End = std::min(Count.value_or(Rows_.size()), Rows_.size());
     for (size_t Position = 0; Position < End; ++Position)
         Book_.RecheckDisk(Rows_[Position].Id);
+}
+
+void TSongRows::RecheckDiskOf(TSongRowId Id)
+{
+    if (Has(Id))
+        Book_.RecheckDisk(Id);
 }
 
 std::vector<TSongRowId> TSongRows::TakeChanged()

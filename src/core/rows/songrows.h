@@ -48,6 +48,9 @@ struct TUndoEntry {
     uint16_t NameMax = MaxFileNameBytes;
     bool SongFolder = false;
     bool Checked = true;
+    // The caller took the row out of the list once renamed: an undo brings it back. A row that
+    // left in another way (Clear List, Delete) stays away.
+    bool TakenOut = false;
 };
 struct TUndoPass {
     std::vector<TUndoEntry> Entries; // in the pass's order
@@ -101,10 +104,16 @@ public:
     void Toggle(TSongRowId Id);
     void ToggleAll();
     void Remove(TSongRowId Id);
+    // The Count rows from Position on, in one pass however many there are.
+    void RemoveAt(size_t Position, size_t Count);
     void Clear();
     // Puts the rows in the order Less gives, rows it holds equal keeping theirs; ids stay.
     void Sort(const std::function<bool(TSongRowId, TSongRowId)> &Less);
+    // Puts the row at position Order[i] at position i; Order holds every position once.
+    void Reorder(const std::vector<size_t> &Order);
 
+    // A name of the user's own rather than the one the values give, until a value changes.
+    void SetProposedName(TSongRowId Id, std::string Utf8);
     // Every row named anew by Pattern.
     void SetPattern(const TNamePattern &Pattern);
     const TNamePattern &Pattern() const { return Pattern_; }
@@ -116,6 +125,7 @@ public:
     const std::string &FileName(TSongRowId Id) const { return Row(Id).Name; }
     bool IsSongFolder(TSongRowId Id) const { return Row(Id).SongFolder; }
     bool IsChecked(TSongRowId Id) const { return Row(Id).Checked; }
+    bool AnyChecked() const;
     // The longest name the row's folder takes.
     size_t NameMax(TSongRowId Id) const { return Row(Id).NameMax; }
     // The file the drop read, when known.
@@ -127,14 +137,16 @@ public:
     // Looks on the disk again for the names of the first Count rows (all of them when not
     // given), as files come and go.
     void RecheckDisk(std::optional<size_t> Count = {});
+    // The same for one row; a row no longer in the list is passed over.
+    void RecheckDiskOf(TSongRowId Id);
 
     // Renames the checked rows' archives to their proposed names, in list order, never over
     // another file. The rows stay as they were (the caller removes those it is done with); the
     // other rows' names are looked for on the disk again.
     TRenamePass RenameChecked();
-    // Gives the pass's archives their old names back. A row that has left the list since comes
-    // back, as it was, at the end; an archive that could not be given back stays in Pass, to be
-    // tried again. One outcome per entry, in the pass's order.
+    // Gives the pass's archives their old names back. A row the caller took out since (TakenOut)
+    // comes back, as it was, at the end; an archive that could not be given back stays in Pass,
+    // to be tried again. One outcome per entry, in the pass's order.
     std::vector<TUndoOutcome> Undo(TUndoPass &Pass);
 
     // The rows whose proposed name, values or warnings changed since the last call, each once;

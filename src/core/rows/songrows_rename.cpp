@@ -51,7 +51,7 @@ std::vector<TUndoOutcome> TSongRows::Undo(TUndoPass &Pass)
             continue;
         }
         // A row still in the list holds its archive's old name and path all along.
-        if (Has(Entry.Row))
+        if (!Entry.TakenOut || Has(Entry.Row))
             continue;
         const TSongRowId Id =
             Append(Entry.Folder, Entry.Name, Entry.Values, Entry.NameMax, Entry.SongFolder, Entry.Checked);
