@@ -109,30 +109,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Filename</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>New Filename</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SongName</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SongAuthor</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>LevelAuthor</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Levels</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>SongName:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -258,6 +234,30 @@
     </message>
     <message>
         <source>Reading %1 of %2 archives</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Filename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SongName</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SongAuthor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LevelAuthor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Levels</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -3,8 +3,8 @@
 #include "coverdelegate.h"
 
 #include "coverloader.h"
-#include "mainunit_rows.h"
 #include "songlist.h"
+#include "songlistmodel.h"
 
 #include <QAbstractItemView>
 #include <QCursor>
@@ -16,9 +16,11 @@
 
 namespace {
 
-const TSongRow *RowOf(const TSongList *List, const QModelIndex &Index)
+// The row whose cover a Filename cell shows.
+std::optional<TSongRowId> RowOf(const TSongList *List, const QModelIndex &Index)
 {
-    return Index.column() == colFilename ? AsSongRow(List->RowAt(Index)) : nullptr;
+    const TSongListModel *Songs = List->Songs();
+    return Songs && Index.column() == colFilename ? Songs->IdOf(Index) : std::nullopt;
 }
 
 } // namespace
@@ -35,23 +37,23 @@ void TCoverDelegate::initStyleOption(QStyleOptionViewItem *Option, const QModelI
     // Only where a row is drawn: its height is the cover's side. A size hint, asked without a
     // place, keeps the row as tall as its text, so covers never change the rows' height.
     const int Side = Option->rect.height();
-    const TSongRow *Row = RowOf(List, Index);
+    const std::optional<TSongRowId> Row = RowOf(List, Index);
     if (!Row || Side <= 0)
         return;
     // Every row keeps the square, with a cover or without one yet: names stay in line, and do
     // not move as covers arrive.
     Option->features |= QStyleOptionViewItem::HasDecoration;
     Option->decorationSize = QSize(Side, Side);
-    const QIcon *Cover = Covers->Small(Row->Serial);
+    const QIcon *Cover = Covers->Small(*Row);
     if (Cover && !Cover->isNull())
         Option->icon = *Cover; // else a song folder keeps its folder icon
 }
 
 void TCoverDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const
 {
-    if (const TSongRow *Row = RowOf(List, Index)) {
-        if (Covers->Known(Row->Serial))
-            Covers->Touch(Row->Serial);
+    if (const std::optional<TSongRowId> Row = RowOf(List, Index)) {
+        if (Covers->Known(*Row))
+            Covers->Touch(*Row);
         else
             Covers->Refresh(); // rows being drawn are read first
     }
@@ -60,8 +62,8 @@ void TCoverDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Option
 
 QRect TCoverDelegate::CoverRect(const QRect &Cell, const QModelIndex &Index) const
 {
-    const TSongRow *Row = RowOf(List, Index);
-    const QIcon *Cover = Row ? Covers->Small(Row->Serial) : nullptr;
+    const std::optional<TSongRowId> Row = RowOf(List, Index);
+    const QIcon *Cover = Row ? Covers->Small(*Row) : nullptr;
     if (!Cover || Cover->isNull())
         return {};
     QWidget *Viewport = List->viewport();
@@ -94,12 +96,12 @@ bool TCoverDelegate::ShowLargeCoverOf(const QModelIndex &Index)
 
 void TCoverDelegate::ShowLarge(const QModelIndex &Index, QPoint At, bool ByKey)
 {
-    const TSongRow *Row = RowOf(List, Index);
+    const std::optional<TSongRowId> Row = RowOf(List, Index);
     if (!Row)
         return;
     QWidget *Viewport = List->viewport();
     const qreal Ratio = List->devicePixelRatioF();
-    if (const TLargeCover *Large = Covers->Large(Row->Serial)) {
+    if (const TLargeCover *Large = Covers->Large(*Row)) {
         const QSize Shown(qRound(Large->Size.width() / Ratio), qRound(Large->Size.height() / Ratio));
         QToolTip::showText(Viewport->mapToGlobal(At),
                            CoverTooltip(Large->DataUrl, Shown, Index.data(Qt::ToolTipRole).toString()), Viewport,
@@ -108,8 +110,8 @@ void TCoverDelegate::ShowLarge(const QModelIndex &Index, QPoint At, bool ByKey)
     }
     // Read on a worker; the tooltip shows once it is there, if the pointer has stayed, or the
     // row asked for from the keyboard is still the current one.
-    Waiting = {Row->Serial, Index, At, ByKey, QCursor::pos()};
-    Covers->WantLarge({Row->Serial, Row->Path(), qRound(LargeCoverSide * Ratio)});
+    Waiting = {*Row, Index, At, ByKey, QCursor::pos()};
+    Covers->WantLarge({*Row, List->Songs()->Rows().Path(*Row), qRound(LargeCoverSide * Ratio)});
     QToolTip::hideText();
 }
 

@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainunit.h"
 #include "ui_mainunit.h"
-#include "mainunit_rows.h"
 
 #include "coverloader.h"
 #include "droppipeline.h"
 #include "songarchive.h"
 #include "songlist.h"
+#include "songlistmodel.h"
 #include "texts.h"
 #include "zel_versioninfo.h"
 
@@ -25,26 +25,11 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QTreeWidget>
 
-#include <array>
+#include <algorithm>
 #include <limits>
 
 namespace {
-
-struct TColumnWidths {
-    int Width;
-    int MinimumWidth;
-};
-
-constexpr std::array<TColumnWidths, 6> ColumnWidths{{
-    {200, 50}, // Filename
-    {200, 50}, // New Filename
-    {200, 50}, // SongName
-    {150, 50}, // SongAuthor
-    {100, 50}, // LevelAuthor
-    {150, 50}, // Levels
-}};
 
 // Shows a row's value in its box. A text equal to the shown one is left alone: Qt's setText
 // would move the caret of the box being typed in. The text comes from the row, so it is not
@@ -86,6 +71,17 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     MenuItemAddFiles = ui->MenuItemAddFiles;
     MenuItemAddFolder = ui->MenuItemAddFolder;
     MenuItemUndoRename = ui->MenuItemUndoRename;
+    // The boxes by their Tag: the column they show, less one.
+    for (QLineEdit *Edit : {edSongName, edSongAuthor, edLevelAuthor, edLevels}) {
+        const int Column = Edit->property("Tag").toInt() + 1;
+        const std::optional<TSongField> Field =
+            Column >= 0 && Column < SongColumnCount ? SongColumns[static_cast<size_t>(Column)].Field : std::nullopt;
+        if (!Field)
+            qFatal("edit box %s has no field", qPrintable(Edit->objectName()));
+        FieldBoxes.emplace_back(Edit, *Field);
+    }
+    Songs = new TSongListModel(ComputeMapHash, this);
+    lsFiles->setModel(Songs);
 
     popupFilesMenu = new QMenu(this);
     popupFilesMenu->setObjectName(QStringLiteral("popupFilesMenu"));
@@ -116,17 +112,18 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     SongReader = ReadSongArchive;
     FileDlg = [this](TFileDialogKind Kind, const QUrl &StartIn) { return OpenFileDialog(this, Kind, StartIn); };
     lsFiles->SetEmptyHint(tr("Drop song archives or folders here, or press Ctrl+O to choose them."));
-    WarningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    FolderIcon = QIcon::fromTheme(QStringLiteral("folder"), style()->standardIcon(QStyle::SP_DirIcon));
     // Qt's palette has no warning role; this is the "negative text" colour desktop themes use.
     WarningText = QColor(0xDA, 0x44, 0x53);
+    Songs->SetLook({style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                    QIcon::fromTheme(QStringLiteral("folder"), style()->standardIcon(QStyle::SP_DirIcon)),
+                    WarningText});
 
     // Drops land on the window wherever they are let go, the list included.
     lsFiles->setAcceptDrops(false);
     lsFiles->viewport()->setAcceptDrops(false);
     // A value read from a crafted description may be longer than a line edit's default limit,
     // which would cut it on display and lose the rest with the next keystroke.
-    for (QLineEdit *Edit : {edSongName, edSongAuthor, edLevelAuthor, edLevels})
+    for (const auto &[Edit, Field] : FieldBoxes)
         Edit->setMaxLength(std::numeric_limits<int>::max());
 
     SetUpColumns();
@@ -149,10 +146,6 @@ TTendrixForm::~TTendrixForm()
     qApp->disconnect(this);
     for (QObject *Child : findChildren<QObject *>())
         Child->disconnect(this);
-    // The rows belong to the list, which Qt destroys only after our members; they must be gone
-    // before the names they are registered under.
-    NameBook.Clear();
-    lsFiles->clear();
 }
 
 void TTendrixForm::SetUpColumns()
@@ -163,16 +156,17 @@ void TTendrixForm::SetUpColumns()
     Header->setSectionsMovable(false);
     Header->setFirstSectionMovable(false);
     Header->setSortIndicatorShown(false);
-    for (int Column = 0; Column < static_cast<int>(ColumnWidths.size()); ++Column)
-        Header->resizeSection(Column, ColumnWidths[Column].Width);
+    for (const TSongColumnInfo &Column : SongColumns)
+        Header->resizeSection(Column.Column, Column.Width);
 }
 
 void TTendrixForm::KeepColumnMinimum(int Column, int NewSize)
 {
-    if (Column < 0 || Column >= static_cast<int>(ColumnWidths.size()))
+    if (Column < 0 || Column >= SongColumnCount)
         return;
-    if (NewSize < ColumnWidths[Column].MinimumWidth)
-        lsFiles->header()->resizeSection(Column, ColumnWidths[Column].MinimumWidth);
+    const int Minimum = SongColumns[static_cast<size_t>(Column)].MinimumWidth;
+    if (NewSize < Minimum)
+        lsFiles->header()->resizeSection(Column, Minimum);
 }
 
 void TTendrixForm::PlaceOnScreen()
@@ -195,7 +189,8 @@ void TTendrixForm::PlaceOnScreen()
 
 void TTendrixForm::ConnectSignals()
 {
-    connect(lsFiles, &QTreeWidget::itemSelectionChanged, this, [this] { lsFilesSelectItem(lsFiles); });
+    connect(lsFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { lsFilesSelectItem(lsFiles); });
     connect(lsFiles->header(), &QHeaderView::sectionClicked, this, &TTendrixForm::lsFilesColumnClick);
     connect(lsFiles->header(), &QHeaderView::sectionResized, this,
             [this](int Column, int, int NewSize) { KeepColumnMinimum(Column, NewSize); });
@@ -203,8 +198,8 @@ void TTendrixForm::ConnectSignals()
             [this](const QPoint &Pos) { popupFilesMenu->popup(lsFiles->viewport()->mapToGlobal(Pos)); });
     connect(popupFilesMenu, &QMenu::aboutToShow, this, [this] { popupFilesMenuPopup(popupFilesMenu); });
 
-    for (QLineEdit *Edit : {edSongName, edSongAuthor, edLevelAuthor, edLevels})
-        connect(Edit, &QLineEdit::textChanged, this, [this, Edit] { edChangeEditbox(Edit); });
+    for (const auto &[Edit, Field] : FieldBoxes)
+        connect(Edit, &QLineEdit::textChanged, this, [this, Box = Edit] { edChangeEditbox(Box); });
 
     connect(btnRenameFiles, &QPushButton::clicked, this, [this] { btnRenameFilesClick(btnRenameFiles); });
     connect(btnClearList, &QPushButton::clicked, this, [this] { btnClearListClick(btnClearList); });
@@ -223,10 +218,15 @@ void TTendrixForm::ConnectSignals()
     lsFiles->installEventFilter(this);
 }
 
-QTreeWidgetItem *TTendrixForm::SelectedRow() const
+const TSongRows &TTendrixForm::Rows() const
 {
-    const QList<QTreeWidgetItem *> Selected = lsFiles->selectedItems();
-    return Selected.isEmpty() ? nullptr : Selected.first();
+    return Songs->Rows();
+}
+
+std::optional<TSongRowId> TTendrixForm::SelectedRow() const
+{
+    const QModelIndexList Selected = lsFiles->selectionModel()->selectedRows();
+    return Selected.isEmpty() ? std::nullopt : Songs->IdOf(Selected.first());
 }
 
 void TTendrixForm::FormCreate(QObject *Sender)
@@ -239,10 +239,9 @@ void TTendrixForm::FormCreate(QObject *Sender)
 
 void TTendrixForm::FormResize(QObject *)
 {
-    const int BoxWidth = std::max(0, (width() - 16) / 4);
-    edSongName->setFixedWidth(BoxWidth);
-    for (QLineEdit *Edit : {edSongAuthor, edLevelAuthor, edLevels})
-        Edit->setFixedWidth(edSongName->width());
+    const int BoxWidth = std::max(0, (width() - 16) / static_cast<int>(FieldBoxes.size()));
+    for (const auto &[Edit, Field] : FieldBoxes)
+        Edit->setFixedWidth(BoxWidth);
 }
 
 void TTendrixForm::closeEvent(QCloseEvent *Event)
@@ -260,43 +259,21 @@ void TTendrixForm::resizeEvent(QResizeEvent *Event)
 
 void TTendrixForm::SetButtons()
 {
-    if (!SelectedRow()) {
-        for (int Counter = 0; Counter < lsFiles->topLevelItemCount(); ++Counter) {
-            QTreeWidgetItem *Row = lsFiles->topLevelItem(Counter);
-            if (Row->isSelected()) {
-                lsFiles->setCurrentItem(Row);
-                break;
-            }
-        }
-    }
-    const bool HasSelection = SelectedRow() != nullptr;
+    const bool HasSelection = SelectedRow().has_value();
     btnRemoveRow->setEnabled(HasSelection);
-
-    bool SomethingChecked = false;
-    for (int Counter = 0; Counter < lsFiles->topLevelItemCount(); ++Counter) {
-        if (lsFiles->topLevelItem(Counter)->checkState(colFilename) == Qt::Checked) {
-            SomethingChecked = true;
-            break;
-        }
-    }
-    btnRenameFiles->setEnabled(SomethingChecked);
-    btnClearList->setEnabled(lsFiles->topLevelItemCount() > 0);
-    btnToggleCheckboxes->setEnabled(lsFiles->topLevelItemCount() > 0);
+    btnRenameFiles->setEnabled(Rows().AnyChecked());
+    btnClearList->setEnabled(Rows().RowCount() > 0);
+    btnToggleCheckboxes->setEnabled(Rows().RowCount() > 0);
     btnFlipAuthors->setEnabled(HasSelection);
 }
 
 void TTendrixForm::SetTextFields()
 {
-    const std::array<std::pair<QLineEdit *, int>, 4> Boxes{{{edSongName, colSongName},
-                                                            {edSongAuthor, colSongAuthor},
-                                                            {edLevelAuthor, colLevelAuthor},
-                                                            {edLevels, colLevels}}};
-    const QTreeWidgetItem *Row = SelectedRow();
-    for (const auto &[Edit, Column] : Boxes)
-        SetEditText(Edit, Row ? Row->text(Column) : QString());
-    edSongName->setEnabled(SelectedRow() != nullptr);
-    for (QLineEdit *Edit : {edSongAuthor, edLevelAuthor, edLevels})
-        Edit->setEnabled(edSongName->isEnabled());
+    const std::optional<TSongRowId> Row = SelectedRow();
+    for (const auto &[Edit, Field] : FieldBoxes) {
+        SetEditText(Edit, Row ? QString::fromStdString(Rows().Value(*Row, Field)) : QString());
+        Edit->setEnabled(Row.has_value());
+    }
 }
 
 void TTendrixForm::lsFilesSelectItem(QObject *)
@@ -307,31 +284,27 @@ void TTendrixForm::lsFilesSelectItem(QObject *)
 
 void TTendrixForm::popupFilesMenuPopup(QObject *)
 {
-    menuitemFlipAuthors->setEnabled(SelectedRow() != nullptr);
+    menuitemFlipAuthors->setEnabled(SelectedRow().has_value());
 }
 
 void TTendrixForm::edChangeEditbox(QObject *Sender)
 {
-    auto *Edit = qobject_cast<QLineEdit *>(Sender);
-    QTreeWidgetItem *Row = SelectedRow();
-    if (!Row || !Edit)
+    const std::optional<TSongRowId> Row = SelectedRow();
+    const auto Box =
+        std::find_if(FieldBoxes.begin(), FieldBoxes.end(), [Sender](const auto &Each) { return Each.first == Sender; });
+    if (!Row || Box == FieldBoxes.end())
         return;
-    // Tag is the sub-item index; sub-item n is column n + 1.
-    Row->setText(Edit->property("Tag").toInt() + 1, Edit->text());
+    GenerateNewFilename(*Row, Box->second, Box->first->text());
     SetTextFields();
-    GenerateNewFilename(SelectedRow());
 }
 
 void TTendrixForm::menuitemFlipAuthorsClick(QObject *)
 {
-    QTreeWidgetItem *Row = SelectedRow();
+    const std::optional<TSongRowId> Row = SelectedRow();
     if (!Row)
         return;
-    const QString TmpAuthor = Row->text(colSongAuthor);
-    Row->setText(colSongAuthor, Row->text(colLevelAuthor));
-    Row->setText(colLevelAuthor, TmpAuthor);
+    Songs->FlipAuthors(*Row);
     SetTextFields();
-    GenerateNewFilename(SelectedRow());
 }
 
 void TTendrixForm::btnFlipAuthorsClick(QObject *Sender)
@@ -341,33 +314,31 @@ void TTendrixForm::btnFlipAuthorsClick(QObject *Sender)
 
 void TTendrixForm::btnToggleCheckboxesClick(QObject *)
 {
-    const int Count = lsFiles->topLevelItemCount();
-    for (int Counter = 0; Counter < Count; ++Counter)
-        ToggleCheck(lsFiles->topLevelItem(Counter));
+    Songs->ToggleAll();
 }
 
 void TTendrixForm::MenuItemToggleCheckboxClick(QObject *)
 {
-    if (QTreeWidgetItem *Row = SelectedRow())
-        ToggleCheck(Row);
+    if (const std::optional<TSongRowId> Row = SelectedRow())
+        Songs->Toggle(*Row);
 }
 
 void TTendrixForm::btnRemoveRowClick(QObject *)
 {
-    if (QTreeWidgetItem *Row = SelectedRow())
-        DeleteRow(Row);
+    if (const std::optional<TSongRowId> Row = SelectedRow())
+        DeleteRows({*Row});
     SetButtons();
     SetTextFields();
 }
 
-void TTendrixForm::DeleteRow(QTreeWidgetItem *Row)
+void TTendrixForm::DeleteRows(const std::vector<TSongRowId> &Gone)
 {
     // With the focus in the list, Qt would make a neighbour current and selected; a removed row
     // leaves no selection behind.
-    if (lsFiles->currentItem() == Row)
+    if (const std::optional<TSongRowId> Current = Songs->IdOf(lsFiles->currentIndex());
+        Current && std::find(Gone.begin(), Gone.end(), *Current) != Gone.end())
         lsFiles->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    delete Row; // leaves the name book, which tells of the rows that shared its name
-    ShowChangedWarnings();
+    Songs->Remove(Gone); // the rows that shared a name with them are told
 }
 
 void TTendrixForm::MenuItemRemoveRowClick(QObject *Sender)
@@ -377,10 +348,7 @@ void TTendrixForm::MenuItemRemoveRowClick(QObject *Sender)
 
 void TTendrixForm::btnClearListClick(QObject *)
 {
-    // Every row goes: forgetting the names first spares each row a search through the rows
-    // that share its name, which is quadratic when many propose the same one.
-    NameBook.Clear();
-    lsFiles->clear();
+    Songs->Clear();
     SetButtons();
     SetTextFields();
 }

@@ -3,11 +3,11 @@
 // The main window: the list of song rows, the edit boxes, the buttons and the context menu.
 #pragma once
 
-#include "namebook.h"
 #include "namepattern.h"
-#include "renamer.h"
+#include "songcolumns.h"
 #include "songlist.h"
 #include "songreader.h"
+#include "songrows.h"
 #include "workerpool.h"
 
 #include <QColor>
@@ -30,7 +30,7 @@
 
 class QAction;
 class TCoverLoader;
-class TSongRow;
+class TSongListModel;
 struct TCoverJob;
 class QComboBox;
 class QCloseEvent;
@@ -38,29 +38,12 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 struct TDropResult;
 
 namespace Ui {
 class TTendrixForm;
 }
-
-// Cells of a song row, by column; sub-item n is column n + 1.
-enum TSongColumn : int {
-    colFilename = 0,
-    colNewFilename = 1,
-    colSongName = 2,
-    colSongAuthor = 3,
-    colLevelAuthor = 4,
-    colLevels = 5,
-};
-
-// The archive's full path as dropped rides on the Filename cell under this role: a hidden
-// column would still be offered to screen readers as a column of its own. Like the cell's
-// text, it is decoded for the eye only; the row keeps the file system's bytes.
-inline constexpr int FullFilenameRole = Qt::UserRole;
 
 // A modal message with the program's caption; returns the button that closed it. Tests swap it
 // for one that answers without a modal loop.
@@ -119,8 +102,10 @@ public:
     const TCoverLoader &CoverLoader() const { return *Covers; }
     TCoverLoader &CoverLoader() { return *Covers; }
 
-    // The row the list reports as selected, or nullptr.
-    QTreeWidgetItem *SelectedRow() const;
+    // The list's rows, as the window shows them.
+    const TSongRows &Rows() const;
+    // The row the list reports as selected, if any.
+    std::optional<TSongRowId> SelectedRow() const;
 
     // Dropped paths as the file system's bytes, which need not be valid UTF-8; a drop brings
     // these, and they are what the rows read and rename. The drop is read after any before it,
@@ -130,7 +115,7 @@ public:
     void OpenCommandLinePaths(std::vector<std::string> FilePaths);
     // The pattern the proposed names follow, and a pattern for this run only, as the command
     // line gives it: it is kept only if the user then chooses one in the window.
-    const TNamePattern &NamePattern() const { return Pattern; }
+    const TNamePattern &NamePattern() const { return Rows().Pattern(); }
     void UseNamePattern(const TNamePattern &Pattern);
     // A drop is being read or waits to be.
     bool DropInProgress() const;
@@ -177,35 +162,22 @@ protected:
     void dropEvent(QDropEvent *Event) override;
 
 private:
-    // A read file's new row, added to NewRows; the caller puts it in the list.
-    void GetFileSongTitle(const TDropResult &Read, QList<QTreeWidgetItem *> &NewRows);
-    // Read: the drop's result a new row was made from, whose name was composed with it;
-    // without it the cells are read.
-    void GenerateNewFilename(QTreeWidgetItem *SelectedItem, const TDropResult *Read = nullptr);
-    // The name a row's cells propose, and whether they hold no song name or author.
-    std::string NameFromCells(const QTreeWidgetItem *Row, bool &NoValues) const;
-    // The same into Name, whose buffer a caller naming every row reuses.
-    void NameFromCells(const QTreeWidgetItem *Row, bool &NoValues, std::string &Name) const;
-    // The row's values made fit for a name from its cells, kept on the row.
-    void MakeNameParts(const TSongRow &Row) const;
+    // Read files become rows at the end of the list; ReadWith is the pattern their drop named
+    // them by. The new rows' ids.
+    std::vector<TSongRowId> GetFileSongTitle(std::vector<TDropResult> &Read, const TNamePattern &ReadWith);
+    // A value typed for a row: the value, and the name the row proposes, follow.
+    void GenerateNewFilename(TSongRowId Row, TSongField Field, const QString &Value);
     void SetTextFields();
     void SetButtons();
 
-    void DeleteRow(QTreeWidgetItem *Row);
+    // The rows leave the list, not the disk; a current row among them leaves no selection.
+    void DeleteRows(const std::vector<TSongRowId> &Rows);
     void ConnectSignals();
     void SetUpKeys();
     void SetUpColumns();
     void PlaceOnScreen();
     void KeepColumnMinimum(int Column, int NewSize);
 
-    // Warnings on proposed names that cannot work (mainunit_namewarnings.cpp); they never change
-    // what is enabled. A row's new proposed name, as UTF-8, goes to the name book, and every row
-    // whose warnings that changes shows them.
-    void ProposeName(QTreeWidgetItem *Row, const std::string &Name, bool NoValues);
-    void ShowChangedWarnings();
-    void ShowNameWarning(QTreeWidgetItem *Row);
-    // The first RowCount rows (all when negative); rows a drop adds were checked as they came.
-    void RecheckNamesOnDisk(int RowCount = -1);
 
     // Name patterns (mainunit_pattern.cpp): the one in force gives every row its name again.
     void SetUpNamePattern();
@@ -220,18 +192,13 @@ private:
     // focused thing's tooltip.
     void ShowCurrentCover();
 
-    // Rows made from a drop and not yet in the list.
-    QList<QTreeWidgetItem *> RowsOnTheirWay() const;
-    // Whether the names the drop's workers compose follow the pattern in force.
-    bool DropFollowsNamePattern() const;
-
     // The keyboard (mainunit_keys.cpp): F6 between the list and the controls, the list's menu
     // keys, Escape and Enter in an edit box. The list is a pane of its own, which Tab passes by.
     bool PaneKey(QObject *Watched, QEvent *Event);
     bool ListKey(QObject *Watched, QEvent *Event);
     void SwitchPane();
-    // Row, when given, becomes current and selected; then the list takes the focus.
-    void FocusList(QTreeWidgetItem *Row);
+    // Row, when valid, becomes current and selected; then the list takes the focus.
+    void FocusList(const QModelIndex &Row);
     void ShowListMenu();
     QPointer<QWidget> LastControl; // outside the list, where F6 from the list goes back to
 
@@ -263,23 +230,14 @@ private:
     // The drop's threads, which read covers between drops: as many as a drop has workers.
     TWorkerPool *WorkerPool();
 
-    // The last rename pass, as far as it can be undone: each archive it renamed, and its row as
-    // it was, to bring back a row the pass took out of the list. Nothing of it outlives the
-    // program, which writes no log.
-    struct TUndoEntry {
-        TRenameStep Step;
-        uint64_t RowSerial = 0;
-        bool RowRemovedByPass = false;
-        std::shared_ptr<const std::string> Folder;
-        std::string Name;
-        std::array<QString, 6> Cells; // by column, New Filename unused
-        uint16_t NameMax = 0;
-        bool SongFolder = false;
-        std::optional<TFileIdentity> Identity;
-    };
-    void KeepForUndo(std::vector<TUndoEntry> Entries);
+    // The rename pass's report and question, and its renamed rows out of the list on Yes.
+    void ReportRenamePass(const TRenamePass &Pass);
+    void TakeOutRenamedRows(const TRenamePass &Pass);
+    // The last rename pass, as far as it can be undone. Nothing of it outlives the program,
+    // which writes no log.
+    void KeepForUndo(TUndoPass Pass);
     void UpdateUndoAction();
-    std::vector<TUndoEntry> UndoEntries;
+    TUndoPass UndoPass;
 
     std::unique_ptr<Ui::TTendrixForm> ui;
     std::unique_ptr<TWorkerPool> DropPool; // made for the first drop, kept for the next ones
@@ -287,21 +245,12 @@ private:
     std::unique_ptr<TCoverLoader> Covers; // on DropPool's threads
     std::deque<TWaitingDrop> WaitingDrops;
     QUrl LastDialogFolder;
-    // What is wrong with the rows' proposed names; the rows are filed under their own address.
-    TNameBook NameBook;
-    TNamePattern Pattern;
-    // Kept from one pattern to the next: ten thousand rows' names in buffers made anew for every
-    // keystroke cost the system fresh pages each time.
-    struct {
-        std::string Names, Name;
-        std::vector<TNameBook::TProposal> Proposals;
-        std::vector<size_t> Ends;
-    } PatternBuffers;
+    TSongListModel *Songs; // the list's rows, its names and their warnings; the form's child
+    // The edit boxes, each with the field it shows (its Tag is its column less one).
+    std::vector<std::pair<QLineEdit *, TSongField>> FieldBoxes;
     QString PatternHelp;           // the pattern box's tooltip while what is typed there works
     bool PatternChosen = false;    // in the box, by the user: a pattern for this run only is not
     std::string RememberedPattern; // as the settings have it
-    QIcon WarningIcon;
-    QIcon FolderIcon; // the desktop's, on a song folder's row
     QColor WarningText;
     int SortColumn = colFilename;
     Qt::SortOrder SortDirection = Qt::AscendingOrder;

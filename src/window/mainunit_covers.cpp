@@ -2,13 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Covers in the list: read after drops, for the rows on screen first, then a page either side.
 #include "mainunit.h"
-#include "mainunit_rows.h"
 
 #include "coverdelegate.h"
 #include "coverloader.h"
+#include "songlistmodel.h"
 
 #include <QScrollBar>
-#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -24,7 +23,7 @@ void TTendrixForm::SetUpCovers()
 std::vector<TCoverJob> TTendrixForm::CoversWanted() const
 {
     std::vector<TCoverJob> Jobs;
-    const int Count = lsFiles->topLevelItemCount();
+    const int Count = Songs->rowCount();
     const QModelIndex Top = lsFiles->indexAt(QPoint(0, 0));
     if (Count == 0 || !Top.isValid() || !lsFiles->isVisible())
         return Jobs;
@@ -39,8 +38,8 @@ std::vector<TCoverJob> TTendrixForm::CoversWanted() const
     const int Side = qRound(RowHeight * lsFiles->devicePixelRatioF());
     const auto Add = [&](int From, int To) {
         for (int Counter = std::max(0, From); Counter < std::min(Count, To); ++Counter)
-            if (const TSongRow *Row = AsSongRow(lsFiles->topLevelItem(Counter)); Row && !Covers->Known(Row->Serial))
-                Jobs.push_back({Row->Serial, Row->Path(), Side});
+            if (const TSongRowId Row = Songs->IdAt(Counter); !Covers->Known(Row))
+                Jobs.push_back({Row, Rows().Path(Row), Side});
     };
     Add(First, First + Page);            // on screen
     Add(First + Page, First + 2 * Page); // where scrolling goes most

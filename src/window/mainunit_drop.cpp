@@ -3,7 +3,6 @@
 // Dropped files: read on worker threads, one drop after another, turned into song rows a batch
 // at a time so that the window keeps answering, with progress on long drops.
 #include "mainunit.h"
-#include "mainunit_rows.h"
 
 #include "coverloader.h"
 #include "dropaddresses.h"
@@ -12,6 +11,7 @@
 #include "paths.h"
 #include "songinfo.h"
 #include "songlist.h"
+#include "songlistmodel.h"
 #include "texts.h"
 
 #include <QDragEnterEvent>
@@ -21,7 +21,6 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <atomic>
 #include <memory>
@@ -46,24 +45,22 @@ constexpr int ShowCaughtUpMs = 30;
 
 // The drop being read: its workers, once started, and what the window shows of it.
 struct TTendrixForm::TDropRun {
-    ~TDropRun() { qDeleteAll(NewRows); } // a drop stopped with the window: its rows go unseen
-
     TWaitingDrop Given;
     std::unique_ptr<TDropPipeline> Pipeline; // none until reading starts from the event loop
-    std::string PatternText;                 // the pattern its workers name rows by
+    TNamePattern Pattern;                    // the pattern its workers name rows by
     std::unique_ptr<QProgressDialog> Progress;
     QTimer ProgressTimer;
     QElapsedTimer Clock;
-    // Rows made from what was read and not yet put into the list, and when rows last went in.
-    // Rows go in together: inserting them one by one sent the view a pair of signals per
-    // archive, which cost as much as reading its text.
-    QList<QTreeWidgetItem *> NewRows;
+    // Songs read and not yet put into the list, and when rows last went in. Rows go in
+    // together: inserting them one by one sent the view a pair of signals per archive, which
+    // cost as much as reading its text.
+    std::vector<TDropResult> NewRows;
     QElapsedTimer Shown;
     size_t ReadShown = 0; // files whose rows, if any, are in the list
     int RowsBefore = 0;
     // Once everything is read: the rows from before that look on the disk again, and what is
     // told when that is done.
-    std::vector<TRowId> Recheck;
+    std::vector<TSongRowId> Recheck;
     size_t RecheckNext = 0;
     QString Stopped;
     std::vector<TPassedOver> PassedOver;
@@ -71,17 +68,17 @@ struct TTendrixForm::TDropRun {
     // One DrainDrop waits in the event queue at most: two in a row would keep the window from
     // its events twice as long. Set by the workers' wake as well.
     std::atomic<bool> DrainQueued{false};
-    // The serials of the first and the last row put into the list; 0 while there is none. Rows
+    // The ids of the first and the last row put into the list; 0 while there is none. Rows
     // are made in drop order, so the drop's rows are those between them.
-    uint64_t FirstSerial = 0;
-    uint64_t LastSerial = 0;
-    void NoteNewRows()
+    TSongRowId FirstId = 0;
+    TSongRowId LastId = 0;
+    void NoteNewRows(const std::vector<TSongRowId> &Added)
     {
-        if (NewRows.isEmpty())
+        if (Added.empty())
             return;
-        if (!FirstSerial)
-            FirstSerial = AsSongRow(NewRows.front())->Serial;
-        LastSerial = AsSongRow(NewRows.back())->Serial;
+        if (!FirstId)
+            FirstId = Added.front();
+        LastId = Added.back();
     }
 };
 
@@ -149,7 +146,7 @@ void TTendrixForm::StartNextDrop()
     Drop.reset(new TDropRun);
     Drop->Given = std::move(WaitingDrops.front());
     WaitingDrops.pop_front();
-    Drop->RowsBefore = lsFiles->topLevelItemCount();
+    Drop->RowsBefore = static_cast<int>(Rows().RowCount());
     Drop->Clock.start();
     Drop->ProgressTimer.setSingleShot(false);
     connect(&Drop->ProgressTimer, &QTimer::timeout, this, [this] {
@@ -175,8 +172,8 @@ void TTendrixForm::BeginReading()
     Options.Workers = DropWorkers;
     Options.ReportMissing = Drop->Given.ReportMissing;
     Options.SongFolders = true;
-    Options.Pattern = Pattern;
-    Drop->PatternText = Pattern.Text();
+    Options.Pattern = NamePattern();
+    Drop->Pattern = NamePattern();
     TWorkerPool *Pool = WorkerPool();
     // Called on a worker thread; the window is told through its event queue.
     const auto Wake = [this, Run = Drop.get()] {
@@ -210,14 +207,14 @@ void TTendrixForm::DrainDrop()
         for (;;) {
             Results.clear();
             const size_t Got = Drop->Pipeline->Take(Results, TakeAtOnce);
-            for (const TDropResult &Read : Results) {
+            for (TDropResult &Read : Results) {
                 if (Read.Failure) {
                     // The rest of this drop would fail the same way; rows already read stay.
                     Stopped = DropStoppedText(Read.Path, *Read.Failure);
                     break;
                 }
                 if (Read.Info)
-                    GetFileSongTitle(Read, Drop->NewRows);
+                    Drop->NewRows.push_back(std::move(Read));
             }
             if (!Stopped.isEmpty())
                 break;
@@ -248,10 +245,8 @@ void TTendrixForm::ShowNewRows()
 {
     if (!Drop)
         return;
-    if (!Drop->NewRows.isEmpty()) {
-        Drop->NoteNewRows();
-        lsFiles->addTopLevelItems(Drop->NewRows);
-        Drop->NewRows.clear();
+    if (!Drop->NewRows.empty()) {
+        Drop->NoteNewRows(GetFileSongTitle(Drop->NewRows, Drop->Pattern));
         Drop->Shown.start();
     }
     // What the count says is read is in the list when it repaints.
@@ -312,9 +307,7 @@ void TTendrixForm::CancelDrop()
 
 void TTendrixForm::EndReadingDrop(const QString &Stopped)
 {
-    Drop->NoteNewRows();
-    lsFiles->addTopLevelItems(Drop->NewRows);
-    Drop->NewRows.clear();
+    Drop->NoteNewRows(GetFileSongTitle(Drop->NewRows, Drop->Pattern));
     Drop->ProgressTimer.stop();
     Drop->Progress.reset();
     if (Drop->Pipeline) {
@@ -326,10 +319,10 @@ void TTendrixForm::EndReadingDrop(const QString &Stopped)
     // removes meanwhile have left the name book, which passes them over.
     Drop->Stopped = Stopped;
     Drop->Recheck.clear();
-    Drop->Recheck.reserve(static_cast<size_t>(std::min(Drop->RowsBefore, lsFiles->topLevelItemCount())));
-    for (int Counter = 0; Counter < Drop->RowsBefore && Counter < lsFiles->topLevelItemCount(); ++Counter)
-        if (const TSongRow *Row = AsSongRow(lsFiles->topLevelItem(Counter)))
-            Drop->Recheck.push_back(Row->Id());
+    const size_t Before = std::min(static_cast<size_t>(Drop->RowsBefore), Rows().RowCount());
+    Drop->Recheck.reserve(Before);
+    for (size_t Position = 0; Position < Before; ++Position)
+        Drop->Recheck.push_back(Rows().IdAt(Position));
     RecheckSlice();
 }
 
@@ -339,13 +332,13 @@ void TTendrixForm::RecheckSlice()
         return;
     QElapsedTimer Slice;
     Slice.start();
-    std::vector<TRowId> &Recheck = Drop->Recheck;
+    const std::vector<TSongRowId> &Recheck = Drop->Recheck;
     while (Drop->RecheckNext < Recheck.size() && Slice.elapsed() < SliceMs) {
         const size_t Stop = std::min(Recheck.size(), Drop->RecheckNext + 32);
-        for (; Drop->RecheckNext < Stop; ++Drop->RecheckNext)
-            NameBook.RecheckDisk(Recheck[Drop->RecheckNext]);
+        Songs->RecheckDiskOf({Recheck.begin() + static_cast<std::ptrdiff_t>(Drop->RecheckNext),
+                              Recheck.begin() + static_cast<std::ptrdiff_t>(Stop)});
+        Drop->RecheckNext = Stop;
     }
-    ShowChangedWarnings();
     if (Drop->RecheckNext < Recheck.size()) {
         QMetaObject::invokeMethod(this, &TTendrixForm::RecheckSlice, Qt::QueuedConnection);
         return;
@@ -360,11 +353,11 @@ void TTendrixForm::ReportDropAndGoOn()
     const std::vector<TPassedOver> &PassedOver = Done->PassedOver;
     // Songs added from the keyboard put it on the topmost of their rows still in the list; a
     // mouse drop leaves the focus where it is.
-    if (Done->Given.FocusNewRows && Done->FirstSerial) {
-        for (int Counter = 0; Counter < lsFiles->topLevelItemCount(); ++Counter) {
-            TSongRow *Row = AsSongRow(lsFiles->topLevelItem(Counter));
-            if (Row && Row->Serial >= Done->FirstSerial && Row->Serial <= Done->LastSerial) {
-                FocusList(Row);
+    if (Done->Given.FocusNewRows && Done->FirstId) {
+        for (size_t Position = 0; Position < Rows().RowCount(); ++Position) {
+            const TSongRowId Row = Rows().IdAt(Position);
+            if (Row >= Done->FirstId && Row <= Done->LastId) {
+                FocusList(Songs->IndexOf(Row));
                 break;
             }
         }
@@ -399,37 +392,4 @@ void TTendrixForm::StopDrops()
     Covers->Resume(); // on a pool made anew, should the window be shown again
     if (Running)
         emit DropsDone();
-}
-
-void TTendrixForm::GetFileSongTitle(const TDropResult &Read, QList<QTreeWidgetItem *> &NewRows)
-{
-    const TSongInfo &Info = *Read.Info;
-    const std::string &FileName = Read.Path;
-    const std::string_view Folder(FileName.data(), FileNameStart(FileName));
-    const std::string_view Name = FileNameOf(FileName);
-    // A drop brings many archives of one folder; their rows keep its bytes once.
-    const TSongRow *Last =
-        AsSongRow(NewRows.empty() ? lsFiles->topLevelItem(lsFiles->topLevelItemCount() - 1) : NewRows.back());
-    auto Shared = Last && *Last->Folder == Folder ? Last->Folder : std::make_shared<const std::string>(Folder);
-    const auto NameMax = static_cast<uint16_t>(std::min<size_t>(Read.NameMax, UINT16_MAX));
-    auto *Row = NewSongRow(NameBook, std::move(Shared), std::string(Name), NameMax,
-                           {DisplayName(Name),
-                            {},
-                            QString::fromStdString(Info.SongName),
-                            QString::fromStdString(Info.SongAuthor),
-                            QString::fromStdString(Info.LevelAuthor),
-                            QString::fromStdString(Info.Levels)},
-                           false, Read.SongFolder ? &FolderIcon : nullptr);
-    GenerateNewFilename(Row, &Read);
-    NewRows.push_back(Row);
-}
-
-QList<QTreeWidgetItem *> TTendrixForm::RowsOnTheirWay() const
-{
-    return Drop ? Drop->NewRows : QList<QTreeWidgetItem *>();
-}
-
-bool TTendrixForm::DropFollowsNamePattern() const
-{
-    return !Drop || Drop->PatternText == Pattern.Text();
 }

@@ -4,9 +4,9 @@
 // Shift+F10, a row's cover on Ctrl+F1, Delete and Space in the list, Escape and Enter in an edit
 // box. Tab goes round the controls and passes the list by.
 #include "mainunit.h"
-#include "mainunit_rows.h"
 
 #include "songlist.h"
+#include "songlistmodel.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
-#include <QTreeWidget>
 
 void TTendrixForm::SetUpKeys()
 {
@@ -28,7 +27,7 @@ void TTendrixForm::SetUpKeys()
         if (Now && Now != lsFiles && isAncestorOf(Now) && !lsFiles->isAncestorOf(Now))
             LastControl = Now;
     });
-    for (QLineEdit *Edit : {edSongName, edSongAuthor, edLevelAuthor, edLevels})
+    for (const auto &[Edit, Field] : FieldBoxes)
         Edit->installEventFilter(this);
 }
 
@@ -47,7 +46,8 @@ void TTendrixForm::SwitchPane()
 {
     QWidget *Focus = focusWidget();
     if (Focus != lsFiles && !lsFiles->isAncestorOf(Focus)) {
-        FocusList(lsFiles->currentItem() ? lsFiles->currentItem() : lsFiles->topLevelItem(0));
+        const QModelIndex Current = lsFiles->currentIndex();
+        FocusList(Current.isValid() ? Current : Songs->index(0, colFilename));
         return;
     }
     // The control may have been disabled since, as the boxes are once no row is selected.
@@ -57,13 +57,14 @@ void TTendrixForm::SwitchPane()
         focusNextPrevChild(true);
 }
 
-void TTendrixForm::FocusList(QTreeWidgetItem *Row)
+void TTendrixForm::FocusList(const QModelIndex &Row)
 {
-    if (Row) {
+    if (Row.isValid()) {
         // Selected as a click would select it, so that the boxes and buttons follow.
-        if (lsFiles->currentItem() != Row || !Row->isSelected())
-            lsFiles->setCurrentItem(Row);
-        lsFiles->scrollToItem(Row);
+        const QModelIndex Cell = Row.siblingAtColumn(colFilename);
+        if (lsFiles->currentIndex().row() != Cell.row() || !lsFiles->selectionModel()->isRowSelected(Cell.row()))
+            lsFiles->setCurrentIndex(Cell);
+        lsFiles->scrollTo(Cell);
     }
     lsFiles->setFocus(Qt::ShortcutFocusReason);
 }
@@ -73,7 +74,7 @@ void TTendrixForm::ShowListMenu()
     // Where Qt puts a menu opened from the keyboard: the middle of the current cell, which is
     // selected, as a right click on it would select it.
     QPoint At(0, 0);
-    if (QTreeWidgetItem *Row = lsFiles->currentItem()) {
+    if (const QModelIndex Row = lsFiles->currentIndex(); Row.isValid()) {
         FocusList(Row);
         const QRect Cell = lsFiles->visualRect(lsFiles->currentIndex()).intersected(lsFiles->viewport()->rect());
         if (!Cell.isEmpty())
@@ -107,14 +108,14 @@ bool TTendrixForm::PaneKey(QObject *Watched, QEvent *Event)
     }
     if (Event->type() != QEvent::KeyPress)
         return false;
-    for (QLineEdit *Edit : {edSongName, edSongAuthor, edLevelAuthor, edLevels}) {
+    for (const auto &[Edit, Field] : FieldBoxes) {
         if (Watched != Edit)
             continue;
         // Back to the row being corrected; what was typed has been written to it already.
         const auto *Key = static_cast<QKeyEvent *>(Event);
         const bool Plain = (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if (Plain && (Key->key() == Qt::Key_Escape || Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter)) {
-            FocusList(SelectedRow());
+            FocusList(SelectedRow() ? Songs->IndexOf(*SelectedRow()) : QModelIndex());
             return true;
         }
     }
@@ -138,8 +139,8 @@ bool TTendrixForm::ListKey(QObject *Watched, QEvent *Event)
             return true;
         }
         if (Key->key() == Qt::Key_Space && Key->modifiers() == Qt::NoModifier) {
-            if (QTreeWidgetItem *Row = lsFiles->currentItem())
-                ToggleCheck(Row);
+            if (const std::optional<TSongRowId> Row = Songs->IdOf(lsFiles->currentIndex()))
+                Songs->Toggle(*Row);
             SetButtons(); // Rename must be reachable with Tab right after the tick
             return true;
         }

@@ -2,22 +2,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "songlist.h"
 
+#include "songlistmodel.h"
+
 #include <QPainter>
 
-TSongList::TSongList(QWidget *Parent) : QTreeWidget(Parent)
+TSongList::TSongList(QWidget *Parent) : QTreeView(Parent)
 {
-    // Rows come and go through the model alone: drops, removals, Clear List, renames.
-    QAbstractItemModel *Rows = model();
-    connect(Rows, &QAbstractItemModel::rowsInserted, this, &TSongList::FollowRowCount);
-    connect(Rows, &QAbstractItemModel::rowsRemoved, this, &TSongList::FollowRowCount);
-    connect(Rows, &QAbstractItemModel::modelReset, this, &TSongList::FollowRowCount);
 }
 
-TSongList::~TSongList()
+void TSongList::setModel(QAbstractItemModel *Rows)
 {
-    // The model goes with the tree widget's base, after this part of the list is gone, and tells
-    // of its rows as it goes.
-    disconnect(model(), nullptr, this, nullptr);
+    if (model())
+        disconnect(model(), nullptr, this, nullptr);
+    QTreeView::setModel(Rows);
+    // Rows come and go through the model alone: drops, removals, Clear List, renames, undo.
+    if (Rows) {
+        connect(Rows, &QAbstractItemModel::rowsInserted, this, &TSongList::FollowRowCount);
+        connect(Rows, &QAbstractItemModel::rowsRemoved, this, &TSongList::FollowRowCount);
+        connect(Rows, &QAbstractItemModel::modelReset, this, &TSongList::FollowRowCount);
+    }
+    FollowRowCount();
+}
+
+const TSongListModel *TSongList::Songs() const
+{
+    return qobject_cast<const TSongListModel *>(model());
 }
 
 void TSongList::SetEmptyHint(const QString &Hint)
@@ -31,7 +40,7 @@ void TSongList::SetEmptyHint(const QString &Hint)
 
 void TSongList::FollowRowCount()
 {
-    const bool Empty = topLevelItemCount() == 0 && !EmptyHint_.isEmpty();
+    const bool Empty = (!model() || model()->rowCount() == 0) && !EmptyHint_.isEmpty();
     if (Empty == ShowsHint_)
         return;
     ShowsHint_ = Empty;
@@ -41,7 +50,7 @@ void TSongList::FollowRowCount()
 
 void TSongList::paintEvent(QPaintEvent *Event)
 {
-    QTreeWidget::paintEvent(Event);
+    QTreeView::paintEvent(Event);
     if (!ShowsHint_)
         return;
     QPainter Painter(viewport());

@@ -1,23 +1,27 @@
 // SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The list of song rows: a tree widget that says how to fill it while it is empty.
+// The list of song rows: a plain view of the song list's model that says how to fill it while
+// it is empty.
 #pragma once
 
-#include <QTreeWidget>
+#include <QTreeView>
 
-class TSongList : public QTreeWidget {
+class TSongListModel;
+
+class TSongList : public QTreeView {
     Q_OBJECT
 
 public:
     explicit TSongList(QWidget *Parent = nullptr);
-    ~TSongList() override;
+
+    void setModel(QAbstractItemModel *Model) override;
+    // The rows it shows, when its model is the song list's.
+    const TSongListModel *Songs() const;
 
     // Shown in the empty list's area, and read by screen readers as the list's description,
     // while there is no row; the description the list had returns with the first row.
     void SetEmptyHint(const QString &Hint);
     QString EmptyHint() const { return EmptyHint_; }
-    // The row an index of the list's model stands for.
-    QTreeWidgetItem *RowAt(const QModelIndex &Index) const { return itemFromIndex(Index); }
 
 protected:
     void paintEvent(QPaintEvent *Event) override;

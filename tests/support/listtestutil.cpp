@@ -3,7 +3,6 @@
 #include "listtestutil.h"
 
 #include "mainunit.h"
-#include "mainunit_rows.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -148,17 +147,17 @@ QAccessibleInterface *AccessibleCell(QAbstractItemView *List, int Row, int Colum
     return Cell;
 }
 
-// Asks the window which row it takes as selected; it answers with the list's own row.
 int FormSelectedRow(const TTendrixForm &Form)
 {
-    return Form.lsFiles->indexOfTopLevelItem(Form.SelectedRow());
+    const std::optional<TSongRowId> Row = Form.SelectedRow();
+    const std::optional<size_t> Position = Row ? Form.Rows().PositionOf(*Row) : std::nullopt;
+    return Position ? static_cast<int>(*Position) : -1;
 }
 
-// Asks the list for the row object behind a model row, which carries the serial.
 uint64_t RowSerial(const TTendrixForm &Form, int Row)
 {
-    const TSongRow *Song = AsSongRow(Form.lsFiles->RowAt(CellIndex(Form.lsFiles, Row, colFilename)));
-    if (!Song)
+    const QVariant Id = CellData(Form.lsFiles, Row, colFilename, RowIdRole);
+    if (!Id.isValid())
         qFatal("no song row at %d", Row);
-    return Song->Serial;
+    return Id.toULongLong();
 }

@@ -61,5 +61,5 @@ QAccessibleInterface *AccessibleCell(QAbstractItemView *List, int Row, int Colum
 
 // The row the window reports as selected, -1 when none.
 int FormSelectedRow(const TTendrixForm &Form);
-// The serial the window files the row's cover under.
+// The id the window files the row's cover under.
 uint64_t RowSerial(const TTendrixForm &Form, int Row);

@@ -214,8 +214,7 @@ void TSongRows::Sort(const std::function<bool(TSongRowId, TSongRowId)> &Less)
     std::vector<size_t> Order(Rows_.size());
     for (size_t Position = 0; Position < Order.size(); ++Position)
         Order[Position] = Position;
-    std::stable_sort(Order.begin(), Order.end(),
-                     [&](size_t A, size_t B) { return Less(Rows_[A].Id, Rows_[B].Id); });
+    std::stable_sort(Order.begin(), Order.end(), [&](size_t A, size_t B) { return Less(Rows_[A].Id, Rows_[B].Id); });
     Reorder(Order);
 }
 
