@@ -130,7 +130,7 @@ void ReadingFigures(const TOptions &Options, TBenchWindow &Window)
     const std::string Tmpfs = "drop, TMPDIR on " + TmpfsType + " (us/archive)";
     const std::string Disk = "drop, TMPDIR on " + DiskType + " (us/archive)";
     Figure(Tmpfs, OnTmpfs.Drop, Median(OneWorker), "us", "the same drop, one worker", 0.6);
-    Figure(Tmpfs, OnTmpfs.Drop, OnTmpfs.Reference, "us", OnThreads, 1.25);
+    Figure(Tmpfs, OnTmpfs.Drop, OnTmpfs.Reference, "us", OnThreads, 1.10);
     Figure(Disk, OnDisk.Drop, OnDisk.Reference, "us", OnThreads, 1.25);
     if (!Python.empty()) {
         Figure(Tmpfs, OnTmpfs.Drop, Median(Python), "us", "Python zipfile, one process", 0.4);
@@ -207,9 +207,9 @@ void StretchFigure(const TOptions &Options)
     }
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::setActive(false);
-    Figure("away from the event loop, " + std::to_string(Archives) + " archives dropped (ms)", Median(IntoEmpty), 50,
-           "ms", "50 ms", 1.0);
-    Figure("the same onto " + std::to_string(Archives) + " rows (ms)", Median(IntoFull), 50, "ms", "50 ms", 1.0);
+    Figure("away from the event loop, " + std::to_string(Archives) + " archives dropped (ms)", Median(IntoEmpty), 25,
+           "ms", "25 ms", 1.0);
+    Figure("the same onto " + std::to_string(Archives) + " rows (ms)", Median(IntoFull), 25, "ms", "25 ms", 1.0);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "benchwindow.h"
 #include "cellcollation.h"
 #include "listtestutil.h"
+#include "readnames.h"
+#include "songrows.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -52,7 +54,7 @@ void SortFigure(TBenchWindow &Window, const QLocale &Locale, const std::string &
     if (!SameOrder)
         std::printf("warning: the list's order differs from the plain sort's\n");
     Figure("header click, " + std::to_string(Window.RowCount()) + " rows, " + LocaleName + " (ms)",
-           Median(Clicks) / 1000, Median(Plain) / 1000, "ms", "same texts, plain C++ sort", 3.0);
+           Median(Clicks) / 1000, Median(Plain) / 1000, "ms", "same texts, plain C++ sort", 1.5);
     // Painting the rows in view costs the same whatever the row count; shown apart.
     Info("  then relayout and repaint", Median(Repaints) / 1000, "ms");
 }
@@ -79,7 +81,27 @@ double KeystrokeUs(TBenchWindow &Window)
 struct TRowCosts {
     double Toggle = 0, Remove = 0, Clear = 0, Rename = 0; // µs per click
     double Pattern = 0;                                   // µs per pattern picked in its box
+    double CorePattern = 0;                               // µs per pattern, the same rows without a window
 };
+
+// The presets the pattern box offers first, as picking them there gives them.
+TNamePattern Preset(size_t Index)
+{
+    return *TNamePattern::TryParse(std::string(NamePatternPresets[Index]));
+}
+
+// The same rows named by the same two patterns in turn, by the core alone, as the terminal
+// names them.
+std::vector<double> CorePatternUs(const std::vector<std::string> &Rows, size_t Count)
+{
+    TSongRows Songs;
+    ReadSongRows({Rows.begin(), Rows.begin() + static_cast<std::ptrdiff_t>(std::min(Count, Rows.size()))}, Preset(0),
+                 stderr, Songs);
+    std::vector<double> Times;
+    for (size_t i = 1; i <= 4; ++i)
+        Times.push_back(TimeUs([&] { Songs.SetPattern(Preset(i % 2)); }));
+    return Times;
+}
 
 // Hard links of the first Count row archives in a fresh folder, so a rename leaves the
 // originals as they are.
@@ -99,7 +121,7 @@ TRowCosts RowCosts(const TOptions &Options, const std::vector<std::string> &Rows
 {
     TRowCosts Costs;
     const QStringList Paths = ToQt(Rows, static_cast<size_t>(Count));
-    std::vector<double> Toggle, Remove, Clear, Rename, Pattern;
+    std::vector<double> Toggle, Remove, Clear, Rename, Pattern, CorePattern;
     for (int Round = 0; Round < Options.Rounds; ++Round) {
         TBenchWindow Window;
         Window.Drop(Paths);
@@ -115,6 +137,8 @@ TRowCosts RowCosts(const TOptions &Options, const std::vector<std::string> &Rows
                 Window.Form.cbNamePattern->setCurrentIndex(i % 2);
                 Settle();
             }));
+        const std::vector<double> Core = CorePatternUs(Rows, static_cast<size_t>(Count));
+        CorePattern.insert(CorePattern.end(), Core.begin(), Core.end());
         for (int i = 0; i < 8; ++i) {
             Window.Select(Window.RowCount() / 2);
             Remove.push_back(TimeUs([&] {
@@ -146,7 +170,7 @@ TRowCosts RowCosts(const TOptions &Options, const std::vector<std::string> &Rows
                         Window.RowCount(), Window.Dialogs);
         RemoveTree(Folder);
     }
-    return {Median(Toggle), Median(Remove), Median(Clear), Median(Rename), Median(Pattern)};
+    return {Median(Toggle), Median(Remove), Median(Clear), Median(Rename), Median(Pattern), Median(CorePattern)};
 }
 
 void ListFigures(const TOptions &Options, const std::function<bool(const char *)> &Wanted)
@@ -179,12 +203,12 @@ void ListFigures(const TOptions &Options, const std::function<bool(const char *)
     const TRowCosts SomeCosts = RowCosts(Options, Rows, Some);
     const std::string Versus = "the same with " + std::to_string(Some) + " rows";
     const std::string At = ", " + std::to_string(Many) + " rows (ms)";
-    Figure("Toggle Checkbox" + At, ManyCosts.Toggle / 1000, SomeCosts.Toggle / 1000, "ms", Versus, 12);
-    Figure("Remove Row" + At, ManyCosts.Remove / 1000, SomeCosts.Remove / 1000, "ms", Versus, 12);
-    Figure("Clear List" + At, ManyCosts.Clear / 1000, SomeCosts.Clear / 1000, "ms", Versus, 12);
-    Figure("Rename Checked Files" + At, ManyCosts.Rename / 1000, SomeCosts.Rename / 1000, "ms", Versus, 12);
-    Figure("name pattern picked" + At, ManyCosts.Pattern / 1000, ManyCosts.Toggle / 1000, "ms",
-           "Toggle Checkbox on the same rows", 1.0);
+    Figure("Toggle Checkbox" + At, ManyCosts.Toggle / 1000, SomeCosts.Toggle / 1000, "ms", Versus, 11);
+    Figure("Remove Row" + At, ManyCosts.Remove / 1000, SomeCosts.Remove / 1000, "ms", Versus, 11);
+    Figure("Clear List" + At, ManyCosts.Clear / 1000, SomeCosts.Clear / 1000, "ms", Versus, 11);
+    Figure("Rename Checked Files" + At, ManyCosts.Rename / 1000, SomeCosts.Rename / 1000, "ms", Versus, 11);
+    Figure("name pattern picked" + At, ManyCosts.Pattern / 1000, ManyCosts.CorePattern / 1000, "ms",
+           "the core naming the same rows, no window", 1.3);
 }
 
 } // namespace

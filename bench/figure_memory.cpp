@@ -9,6 +9,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -26,8 +27,14 @@ void MemoryFigure(const TOptions &Options, const char *Self)
         return;
     }
     const double PerRow = (ValueAfter(Out, "after") - ValueAfter(Out, "before")) / Rows;
-    Figure("resident memory per row, " + std::to_string(static_cast<int>(Rows)) + " rows (B)", PerRow, 2048, "B",
-           "2 KiB", 1.0);
+    Figure("resident memory per row, " + std::to_string(static_cast<int>(Rows)) + " rows (B)", PerRow, 1024, "B",
+           "1 KiB", 1.0);
+    // As the whole program grows from a tenth of the rows to all of them, start-up costs aside.
+    const double Part = ValueAfter(Out, "partrows");
+    const double Growth = (ValueAfter(Out, "after") - ValueAfter(Out, "part")) / (Rows - Part);
+    Figure("resident growth per row, " + std::to_string(static_cast<int>(Part)) + " to " +
+               std::to_string(static_cast<int>(Rows)) + " rows (B)",
+           Growth, 1024, "B", "1 KiB", 1.0);
 }
 
 } // namespace
@@ -46,9 +53,18 @@ int MemoryChild(int argc, char **argv)
     Window.Drop(ToQt(Rows, 100));
     Window.Clear();
     const long Before = ResidentBytes();
-    Window.Drop(ToQt(Rows, Count));
+    // A tenth first, then the rest: the growth between says what a row costs once the program
+    // is up and has rows, as a user's list grows.
+    Window.Drop(ToQt(Rows, Count / 10));
+    const int Part = Window.RowCount();
+    const long AtPart = ResidentBytes();
+    std::vector<std::string> Rest(Rows.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(Count / 10),
+                                                                          static_cast<std::ptrdiff_t>(Rows.size())),
+                                  Rows.end());
+    Window.Drop(ToQt(Rest, Count - Count / 10));
     const long After = ResidentBytes();
-    std::printf("rows %d\nbefore %ld\nafter %ld\n", Window.RowCount(), Before, After);
+    std::printf("rows %d\nbefore %ld\nafter %ld\npartrows %d\npart %ld\n", Window.RowCount(), Before, After, Part,
+                AtPart);
     return 0;
 }
 

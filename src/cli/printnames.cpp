@@ -36,10 +36,8 @@ std::string JsonLine(const TSongRows &Rows, TSongRowId Id, const TPrintOptions &
     AddMember(Line, "path", Path);
     AddMember(Line, "kind", SongFolder ? "folder" : "archive");
     AddMember(Line, "name", Rows.ProposedName(Id));
-    AddMember(Line, "songName", Rows.Value(Id, TSongField::SongName));
-    AddMember(Line, "songAuthor", Rows.Value(Id, TSongField::SongAuthor));
-    AddMember(Line, "levelAuthor", Rows.Value(Id, TSongField::LevelAuthor));
-    AddMember(Line, "levels", Rows.Value(Id, TSongField::Levels));
+    for (const TSongFieldInfo &Field : SongFields)
+        AddMember(Line, Field.JsonKey, Rows.Value(Id, Field.Field));
     AddMember(Line, "key", MapKeyOf(Rows.FileName(Id), SongFolder));
     Line += ",\"warnings\":[";
     const std::vector<TWarningSentence> Sentences = WarningSentences(Rows, Id);

@@ -71,15 +71,19 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     MenuItemAddFiles = ui->MenuItemAddFiles;
     MenuItemAddFolder = ui->MenuItemAddFolder;
     MenuItemUndoRename = ui->MenuItemUndoRename;
-    // The boxes by their Tag: the column they show, less one.
-    for (QLineEdit *Edit : {edSongName, edSongAuthor, edLevelAuthor, edLevels}) {
-        const int Column = Edit->property("Tag").toInt() + 1;
-        const std::optional<TSongField> Field =
-            Column >= 0 && Column < SongColumnCount ? SongColumns[static_cast<size_t>(Column)].Field : std::nullopt;
-        if (!Field)
-            qFatal("edit box %s has no field", qPrintable(Edit->objectName()));
-        FieldBoxes.emplace_back(Edit, *Field);
+    // Every box of the layout with a Tag shows the field of its column (the Tag less one), in
+    // the columns' order.
+    for (QLineEdit *Edit : findChildren<QLineEdit *>()) {
+        const QVariant Tag = Edit->property("Tag");
+        const int Column = Tag.toInt() + 1;
+        if (!Tag.isValid() || Column < 0 || Column >= SongColumnCount)
+            continue;
+        if (const std::optional<TSongField> Field = SongColumns[static_cast<size_t>(Column)].Field)
+            FieldBoxes.emplace_back(Edit, *Field);
     }
+    std::sort(FieldBoxes.begin(), FieldBoxes.end(), [](const auto &A, const auto &B) {
+        return A.first->property("Tag").toInt() < B.first->property("Tag").toInt();
+    });
     Songs = new TSongListModel(ComputeMapHash, this);
     lsFiles->setModel(Songs);
 

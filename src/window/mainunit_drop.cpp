@@ -51,10 +51,13 @@ struct TTendrixForm::TDropRun {
     std::unique_ptr<QProgressDialog> Progress;
     QTimer ProgressTimer;
     QElapsedTimer Clock;
-    // Songs read and not yet put into the list, and when rows last went in. Rows go in
-    // together: inserting them one by one sent the view a pair of signals per archive, which
-    // cost as much as reading its text.
+    // Songs read and not yet put into the list (from NewRowsNext on), and when rows last went
+    // in. Rows go in together: inserting them one by one sent the view a pair of signals per
+    // archive, which cost as much as reading its text.
     std::vector<TDropResult> NewRows;
+    size_t NewRowsNext = 0;
+    bool ShowQueued = false; // a ShowNewRows waits in the event queue to add the rest
+    size_t Waiting() const { return NewRows.size() - NewRowsNext; }
     QElapsedTimer Shown;
     size_t ReadShown = 0; // files whose rows, if any, are in the list
     int RowsBefore = 0;
@@ -245,14 +248,29 @@ void TTendrixForm::ShowNewRows()
 {
     if (!Drop)
         return;
-    if (!Drop->NewRows.empty()) {
-        Drop->NoteNewRows(GetFileSongTitle(Drop->NewRows, Drop->Pattern));
+    Drop->ShowQueued = false;
+    if (Drop->Waiting() > 0) {
+        // A turn's worth at a time: a row that shares its name has its map read as it joins.
+        if (!AddReadSongs() && !Drop->ShowQueued) {
+            Drop->ShowQueued = true;
+            QMetaObject::invokeMethod(this, &TTendrixForm::ShowNewRows, Qt::QueuedConnection);
+        }
         Drop->Shown.start();
     }
     // What the count says is read is in the list when it repaints.
     if (Drop->Pipeline)
-        Drop->ReadShown = Drop->Pipeline->Taken();
+        Drop->ReadShown = Drop->Pipeline->Taken() - Drop->Waiting();
     UpdateDropProgress();
+}
+
+bool TTendrixForm::AddReadSongs()
+{
+    Drop->NoteNewRows(GetFileSongTitle(Drop->NewRows, Drop->NewRowsNext, Drop->Pattern));
+    if (Drop->Waiting() > 0)
+        return false;
+    Drop->NewRows.clear();
+    Drop->NewRowsNext = 0;
+    return true;
 }
 
 void TTendrixForm::ShowDropProgress()
@@ -307,17 +325,27 @@ void TTendrixForm::CancelDrop()
 
 void TTendrixForm::EndReadingDrop(const QString &Stopped)
 {
-    Drop->NoteNewRows(GetFileSongTitle(Drop->NewRows, Drop->Pattern));
     Drop->ProgressTimer.stop();
     Drop->Progress.reset();
     if (Drop->Pipeline) {
         Drop->PassedOver = Drop->Pipeline->PassedOver();
         Drop->Pipeline.reset(); // the workers have ended, or end the archive they are reading
     }
+    Drop->Stopped = Stopped;
+    AddLastSongs();
+}
+
+void TTendrixForm::AddLastSongs()
+{
+    if (!Drop)
+        return;
+    if (!AddReadSongs()) {
+        QMetaObject::invokeMethod(this, &TTendrixForm::AddLastSongs, Qt::QueuedConnection);
+        return;
+    }
     // Files come and go between drops: the rows from before look on the disk again, a few
     // thousand at a time with the event loop in between, however long the list. Rows the user
     // removes meanwhile have left the name book, which passes them over.
-    Drop->Stopped = Stopped;
     Drop->Recheck.clear();
     const size_t Before = std::min(static_cast<size_t>(Drop->RowsBefore), Rows().RowCount());
     Drop->Recheck.reserve(Before);

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 TSongList::TSongList(QWidget *Parent) : QTreeView(Parent)
 {
 }
@@ -46,6 +48,27 @@ void TSongList::FollowRowCount()
     ShowsHint_ = Empty;
     setAccessibleDescription(Empty ? EmptyHint_ : FilledDescription_);
     viewport()->update();
+}
+
+void TSongList::dataChanged(const QModelIndex &TopLeft, const QModelIndex &BottomRight, const QList<int> &Roles)
+{
+    // Qt 6.4's tree view works out where every cell of a changed range is drawn, on screen or
+    // not: for a column of ten thousand rows, as a new name pattern changes, that costs more than
+    // the naming. The rows all have one height, so only those on screen need to hear of it.
+    if (!TopLeft.isValid() || !BottomRight.isValid() || TopLeft.row() == BottomRight.row() ||
+        TopLeft.parent().isValid()) {
+        QTreeView::dataChanged(TopLeft, BottomRight, Roles);
+        return;
+    }
+    const QModelIndex OnTop = indexAt(QPoint(0, 0));
+    if (!OnTop.isValid())
+        return; // no row on screen
+    const QModelIndex AtBottom = indexAt(QPoint(0, viewport()->height() - 1));
+    const int First = std::max(TopLeft.row(), OnTop.row());
+    const int Last = std::min(BottomRight.row(), AtBottom.isValid() ? AtBottom.row() : model()->rowCount() - 1);
+    if (First > Last)
+        return;
+    QTreeView::dataChanged(TopLeft.siblingAtRow(First), BottomRight.siblingAtRow(Last), Roles);
 }
 
 void TSongList::paintEvent(QPaintEvent *Event)

@@ -25,6 +25,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
+    void dataChanged(const QModelIndex &TopLeft, const QModelIndex &BottomRight,
+                     const QList<int> &Roles = QList<int>()) override;
 
 private:
     void FollowRowCount();

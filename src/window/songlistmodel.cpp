@@ -6,6 +6,7 @@
 #include "texts.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
@@ -67,8 +68,7 @@ QString TSongListModel::WarningsText(TSongRowId Id, const TSongWarnings &Warning
     const auto NameOf = [this](const std::optional<TSongRowId> &Other) {
         return Other && Rows_.Has(*Other) ? DisplayName(Rows_.FileName(*Other)) : QString();
     };
-    return NameWarningsText(Warnings.Bits, NameOf(Warnings.SameMapAs), NameOf(Warnings.OtherMapAs),
-                            Rows_.NameMax(Id));
+    return NameWarningsText(Warnings.Bits, NameOf(Warnings.SameMapAs), NameOf(Warnings.OtherMapAs), Rows_.NameMax(Id));
 }
 
 QVariant TSongListModel::data(const QModelIndex &Index, int Role) const
@@ -200,14 +200,21 @@ void TSongListModel::sort(int Column, Qt::SortOrder Order)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-std::vector<TSongRowId> TSongListModel::Add(std::vector<TDropResult> &Read, const TNamePattern &ReadWith)
+std::vector<TSongRowId> TSongListModel::Add(std::vector<TDropResult> &Read, size_t &Next, const TNamePattern &ReadWith,
+                                            qint64 ForMs)
 {
     const size_t Before = static_cast<size_t>(Shown_);
     std::vector<TSongRowId> Added;
-    for (TDropResult &Each : Read)
-        if (const std::optional<TSongRowId> Id = Rows_.Add(std::move(Each), ReadWith))
-            Added.push_back(*Id);
-    Read.clear();
+    QElapsedTimer Clock;
+    Clock.start();
+    // A row whose name clashes has its map hash read here: a few at a time between looks at
+    // the clock.
+    constexpr size_t Between = 16;
+    while (Next < Read.size() && (ForMs < 0 || Clock.elapsed() < ForMs)) {
+        for (const size_t Stop = std::min(Read.size(), Next + Between); Next < Stop; ++Next)
+            if (const std::optional<TSongRowId> Id = Rows_.Add(std::move(Read[Next]), ReadWith))
+                Added.push_back(*Id);
+    }
     RevealNewRows();
     TellChanged(Before);
     return Added;

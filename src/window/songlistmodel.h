@@ -49,8 +49,11 @@ public:
     void sort(int Column, Qt::SortOrder Order) override;
 
     // Read songs join the list at its end, named by the pattern in force; ReadWith is the
-    // pattern their drop named them by. The new rows' ids, in order.
-    std::vector<TSongRowId> Add(std::vector<TDropResult> &Read, const TNamePattern &ReadWith);
+    // pattern their drop named them by. From Read[Next] on, for about ForMs (all of them when
+    // negative), Next moving past those taken; the view hears of them once. The new rows' ids,
+    // in order.
+    std::vector<TSongRowId> Add(std::vector<TDropResult> &Read, size_t &Next, const TNamePattern &ReadWith,
+                                qint64 ForMs = -1);
     void SetValue(TSongRowId Id, TSongField Field, const QString &Value);
     void FlipAuthors(TSongRowId Id);
     void Toggle(TSongRowId Id);

@@ -510,6 +510,28 @@ private slots:
         QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), (QStringList{"c.zip", "b.zip", "d.zip", "a.zip"}));
     }
 
+    // The selected song stays selected and current wherever a sort puts it, and the boxes go on
+    // correcting it; rows that compare equal keep their order either way round.
+    void aSortKeepsTheSelectedSongAndTheOrderOfEquals()
+    {
+        TScriptedForm Form;
+        Form->show();
+        DropAndWait(*Form, {Song("b.zip", {"Same", "", "", ""}), Song("a.zip", {"Other", "", "", ""}),
+                            Song("c.zip", {"Same", "", "", ""})});
+        SetCurrentRow(Form->lsFiles, 1); // a.zip
+        Form->lsFilesColumnClick(colSongName);
+        QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), (QStringList{"a.zip", "b.zip", "c.zip"}));
+        Form->lsFilesColumnClick(colSongName);
+        QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), (QStringList{"b.zip", "c.zip", "a.zip"}));
+        QCOMPARE(CurrentRow(Form->lsFiles), 2);
+        QCOMPARE(FormSelectedRow(*Form), 2);
+        QCOMPARE(SelectedRowCount(Form->lsFiles), 1);
+        QCOMPARE(Form->edSongName->text(), "Other");
+        Form->edSongName->setText("Mended");
+        QCOMPARE(CellText(Form->lsFiles, 2, colSongName), "Mended");
+        QCOMPARE(ColumnTexts(Form->lsFiles, colSongName), (QStringList{"Same", "Same", "Mended"}));
+    }
+
     // Song names are dropped as x1.zip, x2.zip, ... in this order, then sorted by a header click
     // under the locale.
     void sortingIgnoresLetterCaseAndFollowsTheLocale_data()

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The values a song row holds, once each: where info.dat gives it and which field of a name
-// pattern it fills. A new field is a new entry here.
+// The values a song row holds, once each: where info.dat gives it, which field of a name pattern
+// it fills and what the terminal's JSON calls it. A new field is a new entry here.
 #pragma once
 
 #include "namepattern.h"
@@ -18,14 +18,15 @@ struct TSongFieldInfo {
     TSongField Field;
     std::string TSongInfo::*Member; // read from info.dat
     TNameField NameField;           // what the pattern calls it: {song}, {author}, {mapper}, {levels}
+    const char *JsonKey;            // in --print --json
 };
 
 // In TSongField's order, so that a field's entry is SongFields[size_t(Field)].
 inline constexpr std::array<TSongFieldInfo, 4> SongFields{{
-    {TSongField::SongName, &TSongInfo::SongName, TNameField::Song},
-    {TSongField::SongAuthor, &TSongInfo::SongAuthor, TNameField::Author},
-    {TSongField::LevelAuthor, &TSongInfo::LevelAuthor, TNameField::Mapper},
-    {TSongField::Levels, &TSongInfo::Levels, TNameField::Levels},
+    {TSongField::SongName, &TSongInfo::SongName, TNameField::Song, "songName"},
+    {TSongField::SongAuthor, &TSongInfo::SongAuthor, TNameField::Author, "songAuthor"},
+    {TSongField::LevelAuthor, &TSongInfo::LevelAuthor, TNameField::Mapper, "levelAuthor"},
+    {TSongField::Levels, &TSongInfo::Levels, TNameField::Levels, "levels"},
 }};
 inline constexpr size_t SongFieldCount = SongFields.size();
 

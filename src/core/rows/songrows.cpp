@@ -12,24 +12,32 @@ TSongRows::TSongRows(TNameBook::TMapHashReader ReadMapHash) : Book_(std::move(Re
 {
 }
 
+uint32_t *TSongRows::Slot(TSongRowId Id) const
+{
+    if (Id < IdBase_ || Id - IdBase_ >= Index_.size())
+        return nullptr;
+    uint32_t &Position = Index_[Id - IdBase_];
+    return Position == NoPosition ? nullptr : &Position;
+}
+
 void TSongRows::Reindex() const
 {
     for (size_t Position = StaleFrom_; Position < Rows_.size(); ++Position)
-        Index_[Rows_[Position].Id] = Position;
+        Index_[Rows_[Position].Id - IdBase_] = static_cast<uint32_t>(Position);
     StaleFrom_ = SIZE_MAX;
 }
 
 std::optional<size_t> TSongRows::PositionOf(TSongRowId Id) const
 {
-    const auto Found = Index_.find(Id);
-    if (Found == Index_.end())
+    const uint32_t *Found = Slot(Id);
+    if (!Found)
         return std::nullopt;
     // Rows before the first one removed have kept their places: rows removed from the last up
     // cost no pass over the rest.
-    if (Found->second < StaleFrom_)
-        return Found->second;
+    if (*Found < StaleFrom_)
+        return *Found;
     Reindex();
-    return Found->second;
+    return *Found;
 }
 
 const TSongRows::TRow &TSongRows::Row(TSongRowId Id) const
@@ -64,7 +72,9 @@ TSongRowId TSongRows::Append(std::shared_ptr<const std::string> Folder, std::str
     New.NameMax = static_cast<uint16_t>(std::min<size_t>(NameMax, UINT16_MAX));
     New.SongFolder = SongFolder;
     New.Checked = Checked;
-    Index_[New.Id] = Rows_.size() - 1;
+    // Ids follow one another, so a new row's slot is the next one.
+    Index_.resize(static_cast<size_t>(New.Id - IdBase_) + 1, NoPosition);
+    Index_.back() = static_cast<uint32_t>(Rows_.size() - 1);
     MarkChanged(New);
     return New.Id;
 }
@@ -177,7 +187,7 @@ void TSongRows::Remove(TSongRowId Id)
     if (!Position)
         return;
     Book_.Remove(Id); // tells of the rows that shared its name
-    Index_.erase(Id);
+    *Slot(Id) = NoPosition;
     Rows_.erase(Rows_.begin() + static_cast<std::ptrdiff_t>(*Position));
     StaleFrom_ = std::min(StaleFrom_, *Position);
 }
@@ -192,7 +202,7 @@ void TSongRows::RemoveAt(size_t Position, size_t Count)
     const auto Last = First + static_cast<std::ptrdiff_t>(Count);
     for (auto Each = First; Each != Last; ++Each) {
         Book_.Remove(Each->Id);
-        Index_.erase(Each->Id);
+        *Slot(Each->Id) = NoPosition;
     }
     Rows_.erase(First, Last);
     StaleFrom_ = std::min(StaleFrom_, Position);
@@ -205,6 +215,7 @@ void TSongRows::Clear()
     Book_.TakeChanged();
     Rows_.clear();
     Index_.clear();
+    IdBase_ = LastId_ + 1;
     StaleFrom_ = SIZE_MAX;
     Changed_.clear();
 }

@@ -88,7 +88,7 @@ public:
     size_t RowCount() const { return Rows_.size(); }
     TSongRowId IdAt(size_t Position) const { return Rows_.at(Position).Id; }
     std::optional<size_t> PositionOf(TSongRowId Id) const;
-    bool Has(TSongRowId Id) const { return Index_.contains(Id); }
+    bool Has(TSongRowId Id) const { return Slot(Id) != nullptr; }
 
     // A read song becomes an unchecked row at the end, named with the name the drop gave it when
     // the drop was read with the pattern in force (ReadWith, the pattern in force when not
@@ -182,9 +182,14 @@ private:
     TNamePattern Pattern_;
     TNameBook Book_;
     std::vector<TRow> Rows_;
-    // Every row's position; those from StaleFrom_ on are set again when next asked, so that
-    // removing many rows costs one pass.
-    mutable std::unordered_map<TSongRowId, size_t> Index_;
+    // Every row's position, by its id less IdBase_, NoPosition for a row gone: ids are counted
+    // up and never given again, so four bytes for each row added since the last Clear. Positions
+    // from StaleFrom_ on are set again when next asked, so that removing many rows costs one
+    // pass.
+    static constexpr uint32_t NoPosition = UINT32_MAX;
+    mutable std::vector<uint32_t> Index_;
+    TSongRowId IdBase_ = 1;
+    uint32_t *Slot(TSongRowId Id) const;
     mutable size_t StaleFrom_ = SIZE_MAX;
     TSongRowId LastId_ = 0;
     std::vector<TSongRowId> Changed_;
