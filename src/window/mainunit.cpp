@@ -275,7 +275,8 @@ void TTendrixForm::SetTextFields()
 {
     const std::optional<TSongRowId> Row = SelectedRow();
     for (const auto &[Edit, Field] : FieldBoxes) {
-        SetEditText(Edit, Row ? QString::fromStdString(Rows().Value(*Row, Field)) : QString());
+        const std::string_view Value = Row ? Rows().Value(*Row, Field) : std::string_view();
+        SetEditText(Edit, QString::fromUtf8(Value.data(), static_cast<qsizetype>(Value.size())));
         Edit->setEnabled(Row.has_value());
     }
 }

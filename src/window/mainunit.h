@@ -159,10 +159,9 @@ protected:
     void dropEvent(QDropEvent *Event) override;
 
 private:
-    // Read files become rows at the end of the list, from Read[Next] on for a slice of the
-    // window's time; ReadWith is the pattern their drop named them by. The new rows' ids.
-    std::vector<TSongRowId> GetFileSongTitle(std::vector<TDropResult> &Read, size_t &Next,
-                                             const TNamePattern &ReadWith);
+    // Read files become rows at the end of the list, shown with the next rows shown; ReadWith
+    // is the pattern their drop named them by. The new rows' ids.
+    std::vector<TSongRowId> GetFileSongTitle(std::vector<TDropResult> &Read, const TNamePattern &ReadWith);
     // A value typed for a row: the value, and the name the row proposes, follow.
     void GenerateNewFilename(TSongRowId Row, TSongField Field, const QString &Value);
     void SetTextFields();
@@ -215,10 +214,6 @@ private:
     void BeginReading();
     void DrainDrop();
     void ShowNewRows();
-    // The songs read so far join the list, a slice at a time; false while some wait for the
-    // next turn of the event loop.
-    bool AddReadSongs();
-    void AddLastSongs();
     void ShowDropProgress();
     void UpdateDropProgress();
     void CancelDrop();

@@ -22,6 +22,7 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -51,13 +52,8 @@ struct TTendrixForm::TDropRun {
     std::unique_ptr<QProgressDialog> Progress;
     QTimer ProgressTimer;
     QElapsedTimer Clock;
-    // Songs read and not yet put into the list (from NewRowsNext on), and when rows last went
-    // in. Rows go in together: inserting them one by one sent the view a pair of signals per
-    // archive, which cost as much as reading its text.
-    std::vector<TDropResult> NewRows;
-    size_t NewRowsNext = 0;
-    bool ShowQueued = false; // a ShowNewRows waits in the event queue to add the rest
-    size_t Waiting() const { return NewRows.size() - NewRowsNext; }
+    // When the rows read last went into the view. They go in together: inserting them one by
+    // one sent the view a pair of signals per archive, which cost as much as reading its text.
     QElapsedTimer Shown;
     size_t ReadShown = 0; // files whose rows, if any, are in the list
     int RowsBefore = 0;
@@ -210,15 +206,15 @@ void TTendrixForm::DrainDrop()
         for (;;) {
             Results.clear();
             const size_t Got = Drop->Pipeline->Take(Results, TakeAtOnce);
-            for (TDropResult &Read : Results) {
-                if (Read.Failure) {
-                    // The rest of this drop would fail the same way; rows already read stay.
-                    Stopped = DropStoppedText(Read.Path, *Read.Failure);
-                    break;
-                }
-                if (Read.Info)
-                    Drop->NewRows.push_back(std::move(Read));
+            // The rest of this drop would fail the same way; rows already read stay.
+            const auto Failed = std::find_if(Results.begin(), Results.end(),
+                                             [](const TDropResult &Read) { return Read.Failure.has_value(); });
+            if (Failed != Results.end()) {
+                Stopped = DropStoppedText(Failed->Path, *Failed->Failure);
+                Results.erase(Failed, Results.end());
             }
+            // A row whose name clashes with another's has its map read as it joins.
+            Drop->NoteNewRows(GetFileSongTitle(Results, Drop->Pattern));
             if (!Stopped.isEmpty())
                 break;
             if (Got < TakeAtOnce) {
@@ -248,29 +244,12 @@ void TTendrixForm::ShowNewRows()
 {
     if (!Drop)
         return;
-    Drop->ShowQueued = false;
-    if (Drop->Waiting() > 0) {
-        // A turn's worth at a time: a row that shares its name has its map read as it joins.
-        if (!AddReadSongs() && !Drop->ShowQueued) {
-            Drop->ShowQueued = true;
-            QMetaObject::invokeMethod(this, &TTendrixForm::ShowNewRows, Qt::QueuedConnection);
-        }
-        Drop->Shown.start();
-    }
+    Songs->RevealNewRows();
+    Drop->Shown.start();
     // What the count says is read is in the list when it repaints.
     if (Drop->Pipeline)
-        Drop->ReadShown = Drop->Pipeline->Taken() - Drop->Waiting();
+        Drop->ReadShown = Drop->Pipeline->Taken();
     UpdateDropProgress();
-}
-
-bool TTendrixForm::AddReadSongs()
-{
-    Drop->NoteNewRows(GetFileSongTitle(Drop->NewRows, Drop->NewRowsNext, Drop->Pattern));
-    if (Drop->Waiting() > 0)
-        return false;
-    Drop->NewRows.clear();
-    Drop->NewRowsNext = 0;
-    return true;
 }
 
 void TTendrixForm::ShowDropProgress()
@@ -332,17 +311,7 @@ void TTendrixForm::EndReadingDrop(const QString &Stopped)
         Drop->Pipeline.reset(); // the workers have ended, or end the archive they are reading
     }
     Drop->Stopped = Stopped;
-    AddLastSongs();
-}
-
-void TTendrixForm::AddLastSongs()
-{
-    if (!Drop)
-        return;
-    if (!AddReadSongs()) {
-        QMetaObject::invokeMethod(this, &TTendrixForm::AddLastSongs, Qt::QueuedConnection);
-        return;
-    }
+    Songs->RevealNewRows();
     // Files come and go between drops: the rows from before look on the disk again, a few
     // thousand at a time with the event loop in between, however long the list. Rows the user
     // removes meanwhile have left the name book, which passes them over.

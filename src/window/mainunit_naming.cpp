@@ -7,18 +7,10 @@
 #include "droppipeline.h"
 #include "songlistmodel.h"
 
-namespace {
-
-// The window returns to its event loop after this much work on new rows.
-constexpr qint64 RowsSliceMs = 8;
-
-} // namespace
-
-std::vector<TSongRowId> TTendrixForm::GetFileSongTitle(std::vector<TDropResult> &Read, size_t &Next,
-                                                       const TNamePattern &ReadWith)
+std::vector<TSongRowId> TTendrixForm::GetFileSongTitle(std::vector<TDropResult> &Read, const TNamePattern &ReadWith)
 {
     // Named beside the reading already, unless the pattern has changed since the drop began.
-    return Songs->Add(Read, Next, ReadWith, RowsSliceMs);
+    return Songs->Add(Read, ReadWith);
 }
 
 void TTendrixForm::GenerateNewFilename(TSongRowId Row, TSongField Field, const QString &Value)

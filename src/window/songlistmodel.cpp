@@ -6,7 +6,6 @@
 #include "texts.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
@@ -59,7 +58,10 @@ QString TSongListModel::CellText(TSongRowId Id, int Column) const
         return QString::fromUtf8(Name.data(), static_cast<qsizetype>(Name.size()));
     }
     const std::optional<TSongField> Field = SongColumns[static_cast<size_t>(Column)].Field;
-    return Field ? QString::fromStdString(Rows_.Value(Id, *Field)) : QString();
+    if (!Field)
+        return {};
+    const std::string_view Value = Rows_.Value(Id, *Field);
+    return QString::fromUtf8(Value.data(), static_cast<qsizetype>(Value.size()));
 }
 
 QString TSongListModel::WarningsText(TSongRowId Id, const TSongWarnings &Warnings) const
@@ -127,6 +129,7 @@ bool TSongListModel::setData(const QModelIndex &Index, const QVariant &Value, in
     const std::optional<TSongRowId> Id = IdOf(Index);
     if (!Id)
         return false;
+    RevealNewRows();
     if (Role == Qt::CheckStateRole) {
         if (Index.column() != colFilename)
             return false;
@@ -166,8 +169,9 @@ Qt::ItemFlags TSongListModel::flags(const QModelIndex &Index) const
 
 void TSongListModel::sort(int Column, Qt::SortOrder Order)
 {
-    if (Column < 0 || Column >= SongColumnCount || Shown_ != static_cast<int>(Rows_.RowCount()))
+    if (Column < 0 || Column >= SongColumnCount)
         return;
+    RevealNewRows();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList Before = persistentIndexList();
     std::vector<TSongRowId> Kept;
@@ -200,28 +204,20 @@ void TSongListModel::sort(int Column, Qt::SortOrder Order)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-std::vector<TSongRowId> TSongListModel::Add(std::vector<TDropResult> &Read, size_t &Next, const TNamePattern &ReadWith,
-                                            qint64 ForMs)
+std::vector<TSongRowId> TSongListModel::Add(std::vector<TDropResult> &Read, const TNamePattern &ReadWith)
 {
-    const size_t Before = static_cast<size_t>(Shown_);
     std::vector<TSongRowId> Added;
-    QElapsedTimer Clock;
-    Clock.start();
-    // A row whose name clashes has its map hash read here: a few at a time between looks at
-    // the clock.
-    constexpr size_t Between = 16;
-    while (Next < Read.size() && (ForMs < 0 || Clock.elapsed() < ForMs)) {
-        for (const size_t Stop = std::min(Read.size(), Next + Between); Next < Stop; ++Next)
-            if (const std::optional<TSongRowId> Id = Rows_.Add(std::move(Read[Next]), ReadWith))
-                Added.push_back(*Id);
-    }
-    RevealNewRows();
-    TellChanged(Before);
+    for (TDropResult &Each : Read)
+        if (const std::optional<TSongRowId> Id = Rows_.Add(std::move(Each), ReadWith))
+            Added.push_back(*Id);
+    Read.clear();
+    TellChanged(); // rows the view knows of that share a name with the new ones
     return Added;
 }
 
 void TSongListModel::SetValue(TSongRowId Id, TSongField Field, const QString &Value)
 {
+    RevealNewRows();
     // toStdString() makes a lone surrogate "?", as the boxes' text does.
     Rows_.SetValue(Id, Field, Value.toStdString());
     TellChanged();
@@ -229,12 +225,14 @@ void TSongListModel::SetValue(TSongRowId Id, TSongField Field, const QString &Va
 
 void TSongListModel::FlipAuthors(TSongRowId Id)
 {
+    RevealNewRows();
     Rows_.FlipAuthors(Id);
     TellChanged();
 }
 
 void TSongListModel::Toggle(TSongRowId Id)
 {
+    RevealNewRows();
     Rows_.Toggle(Id);
     const QModelIndex Cell = IndexOf(Id);
     emit dataChanged(Cell, Cell, {Qt::CheckStateRole});
@@ -242,6 +240,7 @@ void TSongListModel::Toggle(TSongRowId Id)
 
 void TSongListModel::ToggleAll()
 {
+    RevealNewRows();
     Rows_.ToggleAll();
     if (Shown_ > 0)
         emit dataChanged(index(0, colFilename), index(Shown_ - 1, colFilename), {Qt::CheckStateRole});
@@ -249,6 +248,7 @@ void TSongListModel::ToggleAll()
 
 void TSongListModel::Remove(const std::vector<TSongRowId> &Ids)
 {
+    RevealNewRows();
     std::vector<size_t> Positions;
     Positions.reserve(Ids.size());
     for (const TSongRowId Id : Ids)
@@ -282,6 +282,7 @@ void TSongListModel::Clear()
 
 void TSongListModel::SetPattern(const TNamePattern &Pattern)
 {
+    RevealNewRows();
     Rows_.SetPattern(Pattern);
     // A pattern changes names and warnings alone, all in one column: the view hears of it once.
     Rows_.TakeChanged();
@@ -304,6 +305,7 @@ void TSongListModel::RecheckDiskOf(const std::vector<TSongRowId> &Ids)
 
 TRenamePass TSongListModel::RenameChecked()
 {
+    RevealNewRows();
     TRenamePass Pass = Rows_.RenameChecked();
     TellChanged();
     return Pass;
@@ -311,6 +313,7 @@ TRenamePass TSongListModel::RenameChecked()
 
 std::vector<TUndoOutcome> TSongListModel::Undo(TUndoPass &Pass)
 {
+    RevealNewRows();
     const size_t Before = static_cast<size_t>(Shown_);
     std::vector<TUndoOutcome> Outcomes = Rows_.Undo(Pass);
     RevealNewRows();

@@ -3,6 +3,10 @@
 // The song list as the view sees it: a table over the core's rows. Texts are made from the
 // rows' bytes only for the cells the view, the delegate or a screen reader asks about; every
 // change to the rows goes through here, so the view hears of each once.
+//
+// Songs a drop reads join the rows as they come, and the view a few times a second
+// (RevealNewRows): each insertion has the view lay out every row again. Every change below
+// shows them first, so that it acts on the rows the user sees.
 #pragma once
 
 #include "songcolumns.h"
@@ -48,12 +52,12 @@ public:
     // equal keep their order, either way round. Ids stay.
     void sort(int Column, Qt::SortOrder Order) override;
 
-    // Read songs join the list at its end, named by the pattern in force; ReadWith is the
-    // pattern their drop named them by. From Read[Next] on, for about ForMs (all of them when
-    // negative), Next moving past those taken; the view hears of them once. The new rows' ids,
-    // in order.
-    std::vector<TSongRowId> Add(std::vector<TDropResult> &Read, size_t &Next, const TNamePattern &ReadWith,
-                                qint64 ForMs = -1);
+    // Read songs join the rows at their end, named by the pattern in force; ReadWith is the
+    // pattern their drop named them by. The view sees them from the next RevealNewRows on. The
+    // new rows' ids, in order.
+    std::vector<TSongRowId> Add(std::vector<TDropResult> &Read, const TNamePattern &ReadWith);
+    // Rows the view has not seen yet join it, at the end.
+    void RevealNewRows();
     void SetValue(TSongRowId Id, TSongField Field, const QString &Value);
     void FlipAuthors(TSongRowId Id);
     void Toggle(TSongRowId Id);
@@ -71,8 +75,6 @@ public:
 private:
     QString CellText(TSongRowId Id, int Column) const;
     QString WarningsText(TSongRowId Id, const TSongWarnings &Warnings) const;
-    // Rows the core holds beyond those the view knows join it.
-    void RevealNewRows();
     // Tells the view of the rows whose names, values or warnings changed, a run at a time; rows
     // from Below on are new to the view, which asks of them anyway.
     void TellChanged(size_t Below = SIZE_MAX);

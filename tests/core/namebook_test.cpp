@@ -24,7 +24,7 @@ namespace {
 
 TNamedFile File(const std::string &Path, size_t NameMax = MaxFileNameBytes)
 {
-    return {Path, std::nullopt, NameMax};
+    return NamedFileAt(Path, std::nullopt, NameMax);
 }
 
 std::set<TRowId> Changed(TNameBook &Book)

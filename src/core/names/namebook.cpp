@@ -39,6 +39,23 @@ void TNameBook::MarkChanged(TEntry &Entry)
     }
 }
 
+TNamedFile NamedFileAt(std::string_view Path, std::optional<TFileIdentity> Identity, size_t NameMax,
+                       const std::shared_ptr<const std::string> &Folder)
+{
+    const size_t NameStart = FileNameStart(Path);
+    const std::string_view FolderBytes = Path.substr(0, NameStart);
+    return {Folder && *Folder == FolderBytes ? Folder : std::make_shared<const std::string>(FolderBytes),
+            std::string(Path.substr(NameStart)), Identity, NameMax};
+}
+
+std::string TNameBook::TEntry::FullKey() const
+{
+    std::string Full(Folder);
+    Full.push_back('\0');
+    Full.append(Key);
+    return Full;
+}
+
 void TNameBook::GrowSlots()
 {
     std::vector<uint32_t> Slots(std::max<size_t>(64, Slots_.size() * 2), 0);
@@ -64,7 +81,7 @@ uint32_t TNameBook::GroupOf(const TEntry &Entry)
     for (size_t Slot = Entry.KeyHash & Mask;; Slot = (Slot + 1) & Mask) {
         if (const uint32_t Held = Slots_[Slot]) {
             const TGroup &Group = Groups_[Held - 1];
-            if (Group.Hash == Entry.KeyHash && Group.First->Key == Entry.Key)
+            if (Group.Hash == Entry.KeyHash && Group.First->Key == Entry.Key && Group.First->Folder == Entry.Folder)
                 return Held - 1;
             continue;
         }
@@ -113,7 +130,8 @@ void TNameBook::Add(TRowId Row, TNamedFile File, std::string Name, bool NoValues
         Entry.Listed = Round_;
     Entry.Row = Row;
     Entry.File = std::move(File);
-    Entry.Folder = FolderOf(Entry.File.Path);
+    Entry.Folder = FolderOf(*Entry.File.Folder); // the folder's bytes end in its last "/"
+    Entry.FolderHash = std::hash<std::string_view>{}(Entry.Folder);
     FileUnderName(Entry, Name, NoValues, Taken);
 }
 
@@ -157,15 +175,15 @@ void TNameBook::FileUnderName(TEntry &Entry, std::string_view Name, bool NoValue
 {
     const std::string_view Folder = Entry.Folder;
     Entry.NoValues = NoValues;
-    Entry.Taken = Taken ? *Taken : NameTakenOnDisk(Folder, Name, FileNameOf(Entry.File.Path), Entry.File.Identity);
+    Entry.Taken = Taken ? *Taken : NameTakenOnDisk(Folder, Name, Entry.File.Name, Entry.File.Identity);
     MarkChanged(Entry);
     if (Entry.Group != NoGroup && Entry.Name() == Name)
         return;
     LeaveName(Entry);
-    Entry.Key.assign(Folder).push_back('\0'); // no path holds a NUL, so keys cannot collide
-    Entry.Key.append(Name);
-    Entry.FolderBytes = Folder.size();
-    Entry.KeyHash = std::hash<std::string_view>{}(Entry.Key);
+    Entry.Key.assign(Name);
+    const size_t NameHash = std::hash<std::string_view>{}(Name);
+    Entry.KeyHash =
+        Entry.FolderHash ^ (NameHash + 0x9e3779b97f4a7c15 + (Entry.FolderHash << 6) + (Entry.FolderHash >> 2));
     const uint32_t Group = GroupOf(Entry);
     {
         TGroup &Joined = Groups_[Group];
@@ -198,12 +216,12 @@ void TNameBook::FileUnderMap(TEntry &Entry)
         // Read from the archive as it was dropped, once per row: only rows that clash pay.
         Entry.Map = std::make_unique<TMap>();
         try {
-            Entry.Map->Hash = ReadMapHash_(Entry.File.Path);
+            Entry.Map->Hash = ReadMapHash_(Entry.File.Path());
         } catch (const std::exception &) {
             // Out of memory and the like: the map cannot be told, which the plain warning says.
         }
     }
-    std::string Key = Entry.Key;
+    std::string Key = Entry.FullKey();
     Key.push_back('\0');
     if (Entry.Map->Hash)
         Key.append(reinterpret_cast<const char *>(Entry.Map->Hash->data()), Entry.Map->Hash->size());
@@ -221,7 +239,7 @@ void TNameBook::JoinedMap(const TEntry &Entry)
         return;
     const TGroup &Group = Groups_[Entry.Group];
     const std::vector<TRowId> &Twins = RowsIn(Maps_, Entry.Map->Key);
-    const size_t Unknown = RowsIn(Maps_, Entry.Key + '\0').size();
+    const size_t Unknown = RowsIn(Maps_, Entry.FullKey() + '\0').size();
     bool All = false;
     if (!Entry.Map->Hash) {
         All = Unknown == 1; // the first row whose map cannot be told
@@ -277,7 +295,7 @@ void TNameBook::RecheckDisk(TRowId Row)
     if (Found == Rows_.end() || Found->second.Group == NoGroup)
         return;
     TEntry &Entry = Found->second;
-    const bool Taken = NameTakenOnDisk(Entry.Folder, Entry.Name(), FileNameOf(Entry.File.Path), Entry.File.Identity);
+    const bool Taken = NameTakenOnDisk(Entry.Folder, Entry.Name(), Entry.File.Name, Entry.File.Identity);
     if (Taken != Entry.Taken) {
         Entry.Taken = Taken;
         MarkChanged(Entry);
@@ -290,7 +308,7 @@ unsigned TNameBook::ClashWarnings(const TEntry &Entry, std::optional<TRowId> *Sa
         return nwSameAsOtherRow;
     const size_t Group = Sharing(Entry);
     const std::vector<TRowId> &Twins = RowsIn(Maps_, Entry.Map->Key);
-    const size_t Unknown = RowsIn(Maps_, Entry.Key + '\0').size();
+    const size_t Unknown = RowsIn(Maps_, Entry.FullKey() + '\0').size();
     unsigned Warnings = nwNone;
     if (Twins.size() > 1) {
         Warnings |= nwSameMap;

@@ -34,12 +34,18 @@ enum TNameWarning : unsigned {
 // A row as the book knows it; the caller's own handle, never looked through.
 using TRowId = std::uintptr_t;
 
-// The archive behind a row.
+// The archive behind a row, as dropped: its folder's bytes with the last "/", shared by the rows
+// of a folder (a drop brings thousands of one), and its name.
 struct TNamedFile {
-    std::string Path;                      // as dropped: the folder's bytes, "/", the name
+    std::shared_ptr<const std::string> Folder; // never null
+    std::string Name;
     std::optional<TFileIdentity> Identity; // the file the drop read, when known
     size_t NameMax = MaxFileNameBytes;     // the longest name its folder takes
+    std::string Path() const { return *Folder + Name; }
 };
+// The file at Path; its folder's bytes are Folder's when they are the same.
+TNamedFile NamedFileAt(std::string_view Path, std::optional<TFileIdentity> Identity = {},
+                       size_t NameMax = MaxFileNameBytes, const std::shared_ptr<const std::string> &Folder = nullptr);
 
 class TNameBook {
 public:
@@ -90,21 +96,24 @@ private:
     struct TEntry {
         TRowId Row = 0;
         TNamedFile File;
-        std::string_view Folder; // of File.Path, which never moves with the entry
-        // The folder, a NUL, the proposed name: its buffer stays from name to name, so that a new
-        // pattern for every row allocates nothing per row.
+        std::string_view Folder; // of File.Folder, which the entry keeps
+        size_t FolderHash = 0;
+        // The proposed name: its buffer stays from name to name, so that a new pattern for every
+        // row allocates nothing per row. The row is filed under its folder and this.
         std::string Key;
-        size_t FolderBytes = 0; // of the key
-        size_t KeyHash = 0;
-        uint32_t Group = NoGroup;                // in Groups_, while filed under a name
+        size_t KeyHash = 0;                      // of the folder and the name
         TEntry *Prev = nullptr, *Next = nullptr; // the rows under the same name, in filing order
+        uint64_t Listed = 0;                     // the Round_ it was put in Changed_ in
+        uint64_t ArrangedIn = 0;                 // the Arrange call that last found it
+        std::unique_ptr<TMap> Map;               // only rows that have shared their name pay for it
+        // Together at the end, so that ten thousand entries pay for no padding between them.
+        uint32_t Group = NoGroup; // in Groups_, while filed under a name
         bool NoValues = false;
         bool Taken = false;
-        uint64_t Listed = 0;       // the Round_ it was put in Changed_ in
-        uint64_t ArrangedIn = 0;   // the Arrange call that last found it
-        bool MayWarn = true;       // may show a warning: as told, or to be told with Changed_
-        std::unique_ptr<TMap> Map; // only rows that have shared their name pay for it
-        std::string_view Name() const { return std::string_view(Key).substr(FolderBytes + 1); }
+        bool MayWarn = true; // may show a warning: as told, or to be told with Changed_
+        std::string_view Name() const { return Key; }
+        // The folder, a NUL, the name: no path holds a NUL, so such keys cannot collide.
+        std::string FullKey() const;
     };
     // The rows filed under one name. Kept in a vector that reuses what the rows leave, and found
     // through an open-addressed table of indexes: filing ten thousand rows under new names costs

@@ -106,7 +106,7 @@ void TNameBook::FileEveryProposal(const std::vector<TProposal> &Proposals, const
                     __builtin_prefetch(reinterpret_cast<const char *>(Entries[i + 8]) + Line);
             if (i + 4 < Entries.size() && Entries[i + 4]) {
                 __builtin_prefetch(Entries[i + 4]->Key.data());
-                __builtin_prefetch(Entries[i + 4]->File.Path.data());
+                __builtin_prefetch(Entries[i + 4]->File.Name.data());
             }
             TEntry *Entry = Entries[i];
             if (!Entry)
@@ -120,8 +120,8 @@ void TNameBook::FileEveryProposal(const std::vector<TProposal> &Proposals, const
             }
             if (Anew)
                 Unfile(*Entry);
-            const bool Taken = NameTakenOnDisk(Folder, Proposals[i].Name, FileNameOf(Entry->File.Path),
-                                               Entry->File.Identity, LastListing);
+            const bool Taken =
+                NameTakenOnDisk(Folder, Proposals[i].Name, Entry->File.Name, Entry->File.Identity, LastListing);
             FileUnderName(*Entry, Proposals[i].Name, Proposals[i].NoValues, Taken);
         }
     } catch (...) {

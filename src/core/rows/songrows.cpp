@@ -12,6 +12,37 @@ TSongRows::TSongRows(TNameBook::TMapHashReader ReadMapHash) : Book_(std::move(Re
 {
 }
 
+std::string_view TSongRows::TRow::Value(TSongField Field) const
+{
+    const size_t Index = static_cast<size_t>(Field);
+    const size_t Start = Index == 0 ? 0 : ValueEnds[Index - 1];
+    return std::string_view(ValueBytes).substr(Start, ValueEnds[Index] - Start);
+}
+
+TSongValues TSongRows::TRow::AllValues() const
+{
+    TSongValues Values;
+    for (const TSongFieldInfo &Field : SongFields)
+        Values[static_cast<size_t>(Field.Field)] = Value(Field.Field);
+    return Values;
+}
+
+void TSongRows::TRow::SetValues(const TSongValues &Values)
+{
+    size_t Bytes = 0;
+    for (const std::string &Each : Values)
+        Bytes += Each.size();
+    if (Bytes > UINT32_MAX)
+        throw std::length_error("song values too long");
+    std::string Joined;
+    Joined.reserve(Bytes);
+    for (size_t Index = 0; Index < Values.size(); ++Index) {
+        Joined += Values[Index];
+        ValueEnds[Index] = static_cast<uint32_t>(Joined.size());
+    }
+    ValueBytes = std::move(Joined);
+}
+
 uint32_t *TSongRows::Slot(TSongRowId Id) const
 {
     if (Id < IdBase_ || Id - IdBase_ >= Index_.size())
@@ -53,22 +84,11 @@ TSongRows::TRow &TSongRows::Row(TSongRowId Id)
     return const_cast<TRow &>(std::as_const(*this).Row(Id));
 }
 
-std::shared_ptr<const std::string> TSongRows::SharedFolder(std::string_view Folder) const
-{
-    // A drop brings many archives of one folder, one after another: their rows keep its bytes once.
-    if (!Rows_.empty() && *Rows_.back().Folder == Folder)
-        return Rows_.back().Folder;
-    return std::make_shared<const std::string>(Folder);
-}
-
-TSongRowId TSongRows::Append(std::shared_ptr<const std::string> Folder, std::string Name, TSongValues Values,
-                             size_t NameMax, bool SongFolder, bool Checked)
+TSongRows::TRow &TSongRows::Append(const TSongValues &Values, size_t NameMax, bool SongFolder, bool Checked)
 {
     TRow &New = Rows_.emplace_back();
     New.Id = ++LastId_;
-    New.Folder = std::move(Folder);
-    New.Name = std::move(Name);
-    New.Values = std::move(Values);
+    New.SetValues(Values);
     New.NameMax = static_cast<uint16_t>(std::min<size_t>(NameMax, UINT16_MAX));
     New.SongFolder = SongFolder;
     New.Checked = Checked;
@@ -76,7 +96,13 @@ TSongRowId TSongRows::Append(std::shared_ptr<const std::string> Folder, std::str
     Index_.resize(static_cast<size_t>(New.Id - IdBase_) + 1, NoPosition);
     Index_.back() = static_cast<uint32_t>(Rows_.size() - 1);
     MarkChanged(New);
-    return New.Id;
+    return New;
+}
+
+void TSongRows::File(TRow &Row, TNamedFile File, std::string Name, bool NoValues, std::optional<bool> Taken)
+{
+    Book_.Add(Row.Id, std::move(File), std::move(Name), NoValues, Taken);
+    Row.File = Book_.FileOf(Row.Id);
 }
 
 std::optional<TSongRowId> TSongRows::Add(TDropResult Read)
@@ -91,40 +117,39 @@ std::optional<TSongRowId> TSongRows::Add(TDropResult Read, const TNamePattern &R
     TSongValues Values;
     for (const TSongFieldInfo &Field : SongFields)
         Values[static_cast<size_t>(Field.Field)] = std::move((*Read.Info).*Field.Member);
-    const size_t NameStart = FileNameStart(Read.Path);
-    const TSongRowId Id = Append(SharedFolder(std::string_view(Read.Path).substr(0, NameStart)),
-                                 Read.Path.substr(NameStart), std::move(Values), Read.NameMax, Read.SongFolder, false);
-    TRow &New = Rows_.back();
-    TNamedFile File{std::move(Read.Path), Read.Identity, New.NameMax};
+    TRow &New = Append(Values, Read.NameMax, Read.SongFolder, false);
+    // A drop brings many archives of one folder, one after another: their rows keep its bytes once.
+    const TRow *Before = Rows_.size() > 1 ? &Rows_[Rows_.size() - 2] : nullptr;
+    TNamedFile Archive = NamedFileAt(Read.Path, Read.Identity, New.NameMax, Before ? Before->File->Folder : nullptr);
     if (ReadWith.Text() == Pattern_.Text()) {
+        File(New, std::move(Archive), std::move(Read.NewName), Read.NoValues, Read.NameTaken);
         // Made now, as the row arrives, so that every pattern after this one names it quickly.
-        MakeParts(New);
-        Book_.Add(Id, std::move(File), std::move(Read.NewName), Read.NoValues, Read.NameTaken);
-        return Id;
+        MakeParts(New, New.FileName());
+        return New.Id;
     }
     // Read with another pattern, so named again, and its name looked for on the disk again.
     std::string &Name = Buffers_.Name;
-    const bool HasValues = NameOf(New, Name);
-    Book_.Add(Id, std::move(File), Name, !HasValues);
-    return Id;
+    const bool HasValues = NameOf(New, Archive.Name, Name);
+    File(New, std::move(Archive), Name, !HasValues);
+    return New.Id;
 }
 
-void TSongRows::MakeParts(const TRow &Row) const
+void TSongRows::MakeParts(const TRow &Row, std::string_view Caption) const
 {
     TNameValues Values{};
     for (const TSongFieldInfo &Field : SongFields)
-        Values[static_cast<size_t>(Field.NameField)] = Row.Values[static_cast<size_t>(Field.Field)];
+        Values[static_cast<size_t>(Field.NameField)] = Row.Value(Field.Field);
     // The key and the extension come from the archive's own name, as the file system has it.
-    const std::string Key = MapKeyOf(Row.Name, Row.SongFolder);
+    const std::string Key = MapKeyOf(Caption, Row.SongFolder);
     Values[static_cast<size_t>(TNameField::Key)] = Key;
-    Row.Parts.Make(Values, Row.Name, !Row.SongFolder);
+    Row.Parts.Make(Values, Caption, !Row.SongFolder);
 }
 
-bool TSongRows::NameOf(const TRow &Row, std::string &Name) const
+bool TSongRows::NameOf(const TRow &Row, std::string_view Caption, std::string &Name) const
 {
     if (!Row.Parts.Made())
-        MakeParts(Row);
-    ComposeNewFilename(Name, Pattern_, Row.Parts, Row.Name, Row.NameMax);
+        MakeParts(Row, Caption);
+    ComposeNewFilename(Name, Pattern_, Row.Parts, Caption, Row.NameMax);
     return Row.Parts.HasValues();
 }
 
@@ -147,10 +172,11 @@ void TSongRows::Rename(TRow &Row)
 void TSongRows::SetValue(TSongRowId Id, TSongField Field, std::string Utf8)
 {
     TRow &Changed = Row(Id);
-    std::string &Value = Changed.Values[static_cast<size_t>(Field)];
-    if (Value == Utf8)
+    if (Changed.Value(Field) == Utf8)
         return;
-    Value = std::move(Utf8);
+    TSongValues Values = Changed.AllValues();
+    Values[static_cast<size_t>(Field)] = std::move(Utf8);
+    Changed.SetValues(Values);
     Changed.Parts.Forget();
     Rename(Changed);
 }
@@ -158,8 +184,10 @@ void TSongRows::SetValue(TSongRowId Id, TSongField Field, std::string Utf8)
 void TSongRows::FlipAuthors(TSongRowId Id)
 {
     TRow &Flipped = Row(Id);
-    std::swap(Flipped.Values[static_cast<size_t>(TSongField::SongAuthor)],
-              Flipped.Values[static_cast<size_t>(TSongField::LevelAuthor)]);
+    TSongValues Values = Flipped.AllValues();
+    std::swap(Values[static_cast<size_t>(TSongField::SongAuthor)],
+              Values[static_cast<size_t>(TSongField::LevelAuthor)]);
+    Flipped.SetValues(Values);
     Flipped.Parts.Forget();
     Rename(Flipped);
 }
@@ -239,8 +267,7 @@ void TSongRows::Reorder(const std::vector<size_t> &Order)
             throw std::invalid_argument("an order of other rows");
         Seen[Position] = true;
     }
-    std::vector<TRow> Sorted;
-    Sorted.reserve(Rows_.size());
+    std::deque<TRow> Sorted;
     for (const size_t Position : Order)
         Sorted.push_back(std::move(Rows_[Position]));
     Rows_ = std::move(Sorted);
@@ -253,7 +280,7 @@ void TSongRows::SetProposedName(TSongRowId Id, std::string Utf8)
     if (Book_.NameOf(Id) == Utf8)
         return;
     if (!Named.Parts.Made())
-        MakeParts(Named);
+        MakeParts(Named, Named.FileName());
     MarkChanged(Named);
     Book_.Propose(Id, std::move(Utf8), !Named.Parts.HasValues());
 }
@@ -281,21 +308,9 @@ void TSongRows::SetPattern(const TNamePattern &Pattern)
     Book_.ProposeAll(Proposals);
 }
 
-const std::string &TSongRows::Value(TSongRowId Id, TSongField Field) const
-{
-    return Row(Id).Values[static_cast<size_t>(Field)];
-}
-
-std::string TSongRows::Path(TSongRowId Id) const
-{
-    const TRow &Of = Row(Id);
-    return *Of.Folder + Of.Name;
-}
-
 std::optional<TFileIdentity> TSongRows::Identity(TSongRowId Id) const
 {
-    const TNamedFile *File = Book_.FileOf(Id);
-    return File ? File->Identity : std::nullopt;
+    return Row(Id).File->Identity;
 }
 
 TSongWarnings TSongRows::Warnings(TSongRowId Id) const

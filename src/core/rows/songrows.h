@@ -12,16 +12,18 @@
 #include "namebook.h"
 #include "namepattern.h"
 #include "newname.h"
+#include "paths.h"
 #include "renamer.h"
 #include "songfields.h"
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // A row for as long as it lives: counted up, never given to another row. The name book knows
@@ -41,8 +43,7 @@ struct TSongWarnings {
 struct TUndoEntry {
     TRenameStep Step;
     TSongRowId Row = 0; // the row renamed; should it come back, it comes with a new id (TUndoOutcome::Back)
-    std::shared_ptr<const std::string> Folder;
-    std::string Name;
+    std::string Path;   // the archive's, as it was dropped
     TSongValues Values;
     std::optional<TFileIdentity> Identity;
     uint16_t NameMax = MaxFileNameBytes;
@@ -118,11 +119,11 @@ public:
     void SetPattern(const TNamePattern &Pattern);
     const TNamePattern &Pattern() const { return Pattern_; }
 
-    const std::string &Value(TSongRowId Id, TSongField Field) const;
-    const TSongValues &Values(TSongRowId Id) const { return Row(Id).Values; }
+    std::string_view Value(TSongRowId Id, TSongField Field) const { return Row(Id).Value(Field); }
+    TSongValues Values(TSongRowId Id) const { return Row(Id).AllValues(); }
     std::string_view ProposedName(TSongRowId Id) const { return Book_.NameOf(Id); }
-    std::string Path(TSongRowId Id) const;
-    const std::string &FileName(TSongRowId Id) const { return Row(Id).Name; }
+    std::string Path(TSongRowId Id) const { return Row(Id).File->Path(); }
+    std::string_view FileName(TSongRowId Id) const { return Row(Id).FileName(); }
     bool IsSongFolder(TSongRowId Id) const { return Row(Id).SongFolder; }
     bool IsChecked(TSongRowId Id) const { return Row(Id).Checked; }
     bool AnyChecked() const;
@@ -154,34 +155,45 @@ public:
     std::vector<TSongRowId> TakeChanged();
 
 private:
-    // About 200 bytes a row (sizeof 200 with libstdc++ on x86-64): its strings, shared folder,
-    // name parts and flags; the proposed name and the file identity live in the name book alone.
+    // 80 bytes a row (sizeof with libstdc++ on x86-64), its values' block and its name parts;
+    // the archive's path, the proposed name and the file identity live in the name book alone.
     struct TRow {
         TSongRowId Id = 0;
-        std::shared_ptr<const std::string> Folder; // with its last "/", shared by a folder's rows
-        std::string Name;
-        TSongValues Values;
+        const TNamedFile *File = nullptr; // the name book's, which keeps it in place while the row is filed
+        // The values one after another, each ending where ValueEnds says: one allocation for
+        // all four, where a string each cost most rows three.
+        std::string ValueBytes;
+        std::array<uint32_t, SongFieldCount> ValueEnds{};
         mutable TNameParts Parts; // made when first needed, forgotten when a value changes
         uint16_t NameMax = MaxFileNameBytes;
         bool SongFolder = false;
         bool Checked = false;
         bool Listed = false; // in Changed_
+
+        std::string_view FileName() const { return File->Name; }
+        std::string_view Value(TSongField Field) const;
+        TSongValues AllValues() const;
+        void SetValues(const TSongValues &Values);
     };
 
     TRow &Row(TSongRowId Id);
     const TRow &Row(TSongRowId Id) const;
     void Reindex() const;
-    TSongRowId Append(std::shared_ptr<const std::string> Folder, std::string Name, TSongValues Values, size_t NameMax,
-                      bool SongFolder, bool Checked);
-    std::shared_ptr<const std::string> SharedFolder(std::string_view Folder) const;
-    void MakeParts(const TRow &Row) const;
-    bool NameOf(const TRow &Row, std::string &Name) const; // false: no values to name it by
+    // A row at the end, not yet in the name book; File() then files it there.
+    TRow &Append(const TSongValues &Values, size_t NameMax, bool SongFolder, bool Checked);
+    void File(TRow &Row, TNamedFile File, std::string Name, bool NoValues, std::optional<bool> Taken = {});
+    // The row's archive is named Caption, while it is not yet in the name book.
+    void MakeParts(const TRow &Row, std::string_view Caption) const;
+    bool NameOf(const TRow &Row, std::string_view Caption, std::string &Name) const; // false: no values to name it by
+    bool NameOf(const TRow &Row, std::string &Name) const { return NameOf(Row, Row.FileName(), Name); }
     void Rename(TRow &Row);
     void MarkChanged(TRow &Row);
 
     TNamePattern Pattern_;
     TNameBook Book_;
-    std::vector<TRow> Rows_;
+    // A deque: ten thousand rows grow it by blocks, where a vector would keep up to twice the
+    // rows' room and copy them all at every doubling.
+    std::deque<TRow> Rows_;
     // Every row's position, by its id less IdBase_, NoPosition for a row gone: ids are counted
     // up and never given again, so four bytes for each row added since the last Clear. Positions
     // from StaleFrom_ on are set again when next asked, so that removing many rows costs one

@@ -15,7 +15,7 @@ TRenamePass TSongRows::RenameChecked()
         if (!Each.Checked)
             continue;
         // The archive by the bytes it was dropped as; the new name is the one proposed.
-        Requests.push_back({*Each.Folder + Each.Name, std::string(Book_.NameOf(Each.Id))});
+        Requests.push_back({Each.File->Path(), std::string(Book_.NameOf(Each.Id))});
         Positions.push_back(Position);
     }
     std::vector<std::optional<TRenameStep>> Steps;
@@ -26,7 +26,7 @@ TRenamePass TSongRows::RenameChecked()
         if (!Outcomes[Index].Renamed || !Steps[Index])
             continue;
         // What the row was, to bring it back should it leave the list before the undo.
-        Pass.Undo.Entries.push_back({std::move(*Steps[Index]), Each.Id, Each.Folder, Each.Name, Each.Values,
+        Pass.Undo.Entries.push_back({std::move(*Steps[Index]), Each.Id, Each.File->Path(), Each.AllValues(),
                                      Identity(Each.Id), Each.NameMax, Each.SongFolder, Each.Checked});
     }
     RecheckDisk(); // the folders have changed under the other rows' proposed names
@@ -53,12 +53,11 @@ std::vector<TUndoOutcome> TSongRows::Undo(TUndoPass &Pass)
         // A row still in the list holds its archive's old name and path all along.
         if (!Entry.TakenOut || Has(Entry.Row))
             continue;
-        const TSongRowId Id =
-            Append(Entry.Folder, Entry.Name, Entry.Values, Entry.NameMax, Entry.SongFolder, Entry.Checked);
+        TRow &Back = Append(Entry.Values, Entry.NameMax, Entry.SongFolder, Entry.Checked);
         std::string &Name = Buffers_.Name;
-        const bool HasValues = NameOf(Rows_.back(), Name);
-        Book_.Add(Id, {*Entry.Folder + Entry.Name, Entry.Identity, Entry.NameMax}, Name, !HasValues);
-        Outcome.Back = Id;
+        const bool HasValues = NameOf(Back, FileNameOf(Entry.Path), Name);
+        File(Back, NamedFileAt(Entry.Path, Entry.Identity, Entry.NameMax), Name, !HasValues);
+        Outcome.Back = Back.Id;
     }
     Pass.Entries = std::move(Left);
     RecheckDisk(); // the names on the disk have changed under every row's proposed name
