@@ -81,6 +81,7 @@ double KeystrokeUs(TBenchWindow &Window)
 struct TRowCosts {
     double Toggle = 0, Remove = 0, Clear = 0, Rename = 0; // µs per click
     double Pattern = 0;                                   // µs per pattern picked in its box
+    double PatternRepaint = 0;                            // µs to repaint the rows in view after it
     double CorePattern = 0;                               // µs per pattern, the same rows without a window
 };
 
@@ -121,7 +122,7 @@ TRowCosts RowCosts(const TOptions &Options, const std::vector<std::string> &Rows
 {
     TRowCosts Costs;
     const QStringList Paths = ToQt(Rows, static_cast<size_t>(Count));
-    std::vector<double> Toggle, Remove, Clear, Rename, Pattern, CorePattern;
+    std::vector<double> Toggle, Remove, Clear, Rename, Pattern, PatternRepaint, CorePattern;
     for (int Round = 0; Round < Options.Rounds; ++Round) {
         TBenchWindow Window;
         Window.Drop(Paths);
@@ -132,11 +133,12 @@ TRowCosts RowCosts(const TOptions &Options, const std::vector<std::string> &Rows
             }));
         // Every row is named again, its warnings looked at, the file system asked whether the
         // name is taken; back to the default last, so the bench leaves no pattern kept.
-        for (int i = 1; i <= 4; ++i)
-            Pattern.push_back(TimeUs([&] {
-                Window.Form.cbNamePattern->setCurrentIndex(i % 2);
-                Settle();
-            }));
+        // Painting the rows in view costs the same whatever the row count, and the core draws
+        // nothing: it is shown apart, as after a header click.
+        for (int i = 1; i <= 4; ++i) {
+            Pattern.push_back(TimeUs([&] { Window.Form.cbNamePattern->setCurrentIndex(i % 2); }));
+            PatternRepaint.push_back(TimeUs([&] { Settle(); }));
+        }
         const std::vector<double> Core = CorePatternUs(Rows, static_cast<size_t>(Count));
         CorePattern.insert(CorePattern.end(), Core.begin(), Core.end());
         for (int i = 0; i < 8; ++i) {
@@ -170,7 +172,8 @@ TRowCosts RowCosts(const TOptions &Options, const std::vector<std::string> &Rows
                         Window.RowCount(), Window.Dialogs);
         RemoveTree(Folder);
     }
-    return {Median(Toggle), Median(Remove), Median(Clear), Median(Rename), Median(Pattern), Median(CorePattern)};
+    return {Median(Toggle),  Median(Remove),         Median(Clear),      Median(Rename),
+            Median(Pattern), Median(PatternRepaint), Median(CorePattern)};
 }
 
 void ListFigures(const TOptions &Options, const std::function<bool(const char *)> &Wanted)
@@ -209,6 +212,7 @@ void ListFigures(const TOptions &Options, const std::function<bool(const char *)
     Figure("Rename Checked Files" + At, ManyCosts.Rename / 1000, SomeCosts.Rename / 1000, "ms", Versus, 11);
     Figure("name pattern picked" + At, ManyCosts.Pattern / 1000, ManyCosts.CorePattern / 1000, "ms",
            "the core naming the same rows, no window", 1.3);
+    Info("  then repaint", ManyCosts.PatternRepaint / 1000, "ms");
 }
 
 } // namespace

@@ -52,18 +52,21 @@ int MemoryChild(int argc, char **argv)
     // Everything that starts lazily on the first drop starts here.
     Window.Drop(ToQt(Rows, 100));
     Window.Clear();
+    // The paths are made before measuring: what the program keeps of a row is asked, not what
+    // this child keeps of its list of files.
+    const size_t PartCount = std::min(Count / 10, Rows.size());
+    const QStringList Part = ToQt(Rows, PartCount);
+    const std::vector<std::string> RestPaths(Rows.begin() + static_cast<std::ptrdiff_t>(PartCount), Rows.end());
+    const QStringList Rest = ToQt(RestPaths, Count - PartCount);
     const long Before = ResidentBytes();
     // A tenth first, then the rest: the growth between says what a row costs once the program
     // is up and has rows, as a user's list grows.
-    Window.Drop(ToQt(Rows, Count / 10));
-    const int Part = Window.RowCount();
+    Window.Drop(Part);
+    const int Partly = Window.RowCount();
     const long AtPart = ResidentBytes();
-    std::vector<std::string> Rest(Rows.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(Count / 10),
-                                                                          static_cast<std::ptrdiff_t>(Rows.size())),
-                                  Rows.end());
-    Window.Drop(ToQt(Rest, Count - Count / 10));
+    Window.Drop(Rest);
     const long After = ResidentBytes();
-    std::printf("rows %d\nbefore %ld\nafter %ld\npartrows %d\npart %ld\n", Window.RowCount(), Before, After, Part,
+    std::printf("rows %d\nbefore %ld\nafter %ld\npartrows %d\npart %ld\n", Window.RowCount(), Before, After, Partly,
                 AtPart);
     return 0;
 }

@@ -224,6 +224,8 @@ private:
     // Says how the drop ended and what it passed over, then starts the next drop waiting.
     void ReportDropAndGoOn();
     void StopDrops();
+    // Once no drop is left to read: what reading them took and freed goes back to the system.
+    void GiveBackReadingMemory();
     // The drop's threads, which read covers between drops: as many as a drop has workers.
     TWorkerPool *WorkerPool();
 

@@ -24,6 +24,9 @@
 
 #include <algorithm>
 #include <atomic>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <string>
 #include <string_view>
@@ -373,8 +376,19 @@ void TTendrixForm::ReportDropAndGoOn()
         StartNextDrop();
         return;
     }
+    GiveBackReadingMemory();
     Covers->Resume();
     emit DropsDone();
+}
+
+void TTendrixForm::GiveBackReadingMemory()
+{
+#ifdef __GLIBC__
+    // The workers made each result in a heap of their own, which the rows have emptied by now;
+    // glibc keeps such pages as the program's until asked. On two cores, where the results wait
+    // longest for the window, that is a few dozen bytes a row.
+    malloc_trim(0);
+#endif
 }
 
 void TTendrixForm::StopDrops()
