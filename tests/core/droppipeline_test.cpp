@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include <sched.h>
+
 namespace {
 
 TDropPipeline::TOptions Options(unsigned Workers, bool ReportMissing)
@@ -416,6 +418,27 @@ TEST(WorkerPool, RunsATaskOnAsManyThreadsAsAskedAndWaitsForThem)
     Pool.Start([&](unsigned) { ++Ran; }, 10); // never more than the pool has
     Pool.Wait();
     EXPECT_EQ(Ran.load(), 7);
+}
+
+// A process held to some cores, as taskset or a container's cpuset holds it, reads with workers
+// for those cores, not for every core of the machine.
+TEST(DropWorkers, FollowTheCoresTheProcessMayUse)
+{
+    cpu_set_t Before;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof Before, &Before), 0);
+    cpu_set_t One;
+    CPU_ZERO(&One);
+    for (int Cpu = 0; Cpu < CPU_SETSIZE; ++Cpu) {
+        if (CPU_ISSET(Cpu, &Before)) {
+            CPU_SET(Cpu, &One);
+            break;
+        }
+    }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof One, &One), 0);
+    const unsigned Held = DefaultDropWorkers();
+    ASSERT_EQ(::sched_setaffinity(0, sizeof Before, &Before), 0);
+    EXPECT_EQ(Held, 2u);
+    EXPECT_EQ(DefaultDropWorkers(), std::min(static_cast<unsigned>(CPU_COUNT(&Before)) + 1, 64u));
 }
 
 } // namespace

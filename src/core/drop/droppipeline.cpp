@@ -10,13 +10,23 @@
 #include <exception>
 #include <thread>
 
+#include <sched.h>
+
 unsigned DefaultDropWorkers()
 {
     // Measured on two cores (tools/bench --only workers): with the scratch folders on a tmpfs the
     // drop is as fast as it gets from three workers on, and on an ext4 disk three are fastest
     // while more queue up in the file system's journal and make it slower. One more than the
     // cores keeps them busy while a worker waits for the disk.
-    const unsigned Cores = std::max(1u, std::thread::hardware_concurrency());
+    // The cores this process may run on: a container's or taskset's share, not every core the
+    // machine has, which is all that hardware_concurrency() counts.
+    unsigned Cores = 0;
+    cpu_set_t Allowed;
+    CPU_ZERO(&Allowed);
+    if (::sched_getaffinity(0, sizeof Allowed, &Allowed) == 0)
+        Cores = static_cast<unsigned>(CPU_COUNT(&Allowed));
+    if (Cores == 0)
+        Cores = std::max(1u, std::thread::hardware_concurrency());
     return std::min(Cores + 1, 64u);
 }
 
