@@ -55,7 +55,10 @@ void TSongList::dataChanged(const QModelIndex &TopLeft, const QModelIndex &Botto
     // Qt 6.4's tree view works out where every cell of a changed range is drawn, on screen or
     // not: for a column of ten thousand rows, as a new name pattern changes, that costs more than
     // the naming. The rows all have one height, so only those on screen need to hear of it.
-    if (!TopLeft.isValid() || !BottomRight.isValid() || TopLeft.row() == BottomRight.row() ||
+    // Asking which those are lays out every row at once, which rows arriving from a drop wait to
+    // have done: a short range goes to the view as it is.
+    constexpr int LongRange = 256;
+    if (!TopLeft.isValid() || !BottomRight.isValid() || BottomRight.row() - TopLeft.row() < LongRange ||
         TopLeft.parent().isValid()) {
         QTreeView::dataChanged(TopLeft, BottomRight, Roles);
         return;
