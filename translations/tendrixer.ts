@@ -32,11 +32,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Writes, without opening a window, a Beat Saber playlist FILE (.bplist) of the song archives and song folders among the paths, in their order: each map once, found by its map hash, with its difficulties, and the first cover that is a PNG of at most 512 pixels a side. The author is the user&apos;s name, the description the day and the number of songs. Prints a line for each song left out and why. Exits with 0 when every song is in it, 1 when some were left out or the file could not be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --playlist: the playlist&apos;s title; without it, FILE&apos;s name without &quot;.bplist&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --playlist: replaces FILE when it exists. The new file is written beside it first, so FILE is whole, old or new, whatever happens.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Gives Beat Saber song archives readable names taken from their info.dat.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Song archives, song folders, or folders holding them: what the window opens with, or what --print or --rename reads.</source>
+        <source>Song archives, song folders, or folders holding them: what the window opens with, or what --print, --rename or --playlist reads.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -45,6 +57,14 @@
     </message>
     <message>
         <source>--print and --rename cannot be given together.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--playlist goes with neither --print nor --rename.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 goes with --playlist.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -60,11 +80,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>--playlist needs a FILE to write.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1 needs at least one PATH.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --rename] [PATH...]</source>
+        <source>Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --rename | --playlist FILE [--title TEXT] [--force]] [PATH...]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -456,6 +480,46 @@ Would you like to clear the selected files from the list?
         <source>The pattern needs a field, or every archive would get the same name.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>its map hash cannot be computed, and the game finds a playlist&apos;s songs by it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the same map as %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no permission to write in that folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the folder is not there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the name is too long</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no new file could be made: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file could not be written: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file could not take its name: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, 1 song</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2 songs</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TWindowCheck</name>
@@ -469,6 +533,33 @@ Would you like to clear the selected files from the list?
     </message>
     <message>
         <source>The window cannot open: Qt has no platform plugin &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TWritePlaylist</name>
+    <message>
+        <source>: exists; --force replaces it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: left out: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: not written: no song could go into it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: not written: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: a playlist of 1 song</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: a playlist of %1 songs</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

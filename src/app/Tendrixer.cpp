@@ -9,6 +9,7 @@
 #include "terminal.h"
 #include "texts.h"
 #include "windowcheck.h"
+#include "writeplaylist.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -89,6 +90,9 @@ int Answer(const TCommandLine &Command)
                           stderr);
     case TCommandLine::RenameFiles:
         return RenameFiles(Command.Paths, Command.Pattern.value_or(TNamePattern()), stdout, stderr);
+    case TCommandLine::WritePlaylist:
+        return WritePlaylist(Command.Paths, {Command.PlaylistFile, Command.Title, Command.Force},
+                             Command.Pattern.value_or(TNamePattern()), stdout, stderr);
     case TCommandLine::BadUse:
         Print(stderr, Command.Error);
         if (Command.ShowUsage)
@@ -109,7 +113,7 @@ int main(int argc, char *argv[])
     // /etc/localtime on each call. Naming the same zone keeps the meaning and saves the reads.
     setenv("TZ", ":/etc/localtime", 0);
 
-    // Help, version, --print, --rename and bad use need no display: they are answered before the toolkit
+    // Help, version, --print, --rename, --playlist and bad use need no display: they are answered before the toolkit
     // asks for one.
     if (const int Status = Answer(ParseCommandLine(argc, argv, WorkingFolder(), true)); Status >= 0)
         return Status;

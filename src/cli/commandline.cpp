@@ -52,6 +52,25 @@ struct TParser {
                                                     "each: the old path, \"→\" and the new name, or why it "
                                                     "keeps its name. Exits with 0 when every archive has its "
                                                     "name, 1 when some were left.")};
+    QCommandLineOption Playlist{QStringLiteral("playlist"),
+                                TCommandLineTexts::tr("Writes, without opening a window, a Beat Saber playlist FILE "
+                                                      "(.bplist) of the song archives and song folders among the "
+                                                      "paths, in their order: each map once, found by its map hash, "
+                                                      "with its difficulties, and the first cover that is a PNG of "
+                                                      "at most 512 pixels a side. The author is the user's name, "
+                                                      "the description the day and the number of songs. Prints a "
+                                                      "line for each song left out and why. Exits with 0 when every "
+                                                      "song is in it, 1 when some were left out or the file could "
+                                                      "not be written."),
+                                QStringLiteral("FILE")};
+    QCommandLineOption Title{QStringLiteral("title"),
+                             TCommandLineTexts::tr("With --playlist: the playlist's title; without it, FILE's name "
+                                                   "without \".bplist\"."),
+                             QStringLiteral("TEXT")};
+    QCommandLineOption Force{QStringLiteral("force"),
+                             TCommandLineTexts::tr("With --playlist: replaces FILE when it exists. The new file is "
+                                                   "written beside it first, so FILE is whole, old or new, "
+                                                   "whatever happens.")};
     // The toolkit's options that take a value, whose values are no paths.
     QStringList ToolkitValued;
 
@@ -66,10 +85,13 @@ struct TParser {
         Parser.addOption(Json);
         Parser.addOption(Hash);
         Parser.addOption(Rename);
+        Parser.addOption(Playlist);
+        Parser.addOption(Title);
+        Parser.addOption(Force);
         Parser.addPositionalArgument(QStringLiteral("PATH"),
                                      TCommandLineTexts::tr("Song archives, song folders, or folders holding them: "
-                                                           "what the window opens with, or what --print or "
-                                                           "--rename reads."),
+                                                           "what the window opens with, or what --print, "
+                                                           "--rename or --playlist reads."),
                                      QStringLiteral("[PATH...]"));
         if (!ToolkitOptionsLeft)
             return;
@@ -78,7 +100,9 @@ struct TParser {
         for (const char *Name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
                                  "qwindowicon", "qwindowtitle", "session", "display", "geometry", "style", "stylesheet",
                                  "name", "title", "visual", "ncols", "cmap", "qmljsdebugger"}) {
-            AddHidden(Name, true);
+            // -title names the window; --title, the same option to the parser, is read above.
+            if (std::string_view(Name) != "title")
+                AddHidden(Name, true);
             ToolkitValued << QLatin1Char('-') + QLatin1String(Name) << QStringLiteral("--") + QLatin1String(Name);
         }
         for (const char *Name : {"reverse", "widgetcount", "nograb", "dograb", "sync"})
@@ -167,15 +191,28 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
     const bool Rename = Parser.Parser.isSet(Parser.Rename);
     Result.Json = Parser.Parser.isSet(Parser.Json);
     Result.Hash = Parser.Parser.isSet(Parser.Hash);
+    const bool Playlist = Parser.Parser.isSet(Parser.Playlist);
+    Result.Force = Parser.Parser.isSet(Parser.Force);
+    if (Parser.Parser.isSet(Parser.Title))
+        Result.Title = Parser.Parser.value(Parser.Title).toStdString();
     if (Print && Rename)
         return Bad(TCommandLineTexts::tr("--print and --rename cannot be given together."));
+    if (Playlist && (Print || Rename))
+        return Bad(TCommandLineTexts::tr("--playlist goes with neither --print nor --rename."));
+    // Without --playlist, a title is the toolkit's for the window, which is no terminal's business.
+    const bool TitleAlone = Result.Title && !Playlist && (Print || Rename);
+    if (TitleAlone || (Result.Force && !Playlist))
+        return Bad(TCommandLineTexts::tr("%1 goes with --playlist.")
+                       .arg(TitleAlone ? QStringLiteral("--title") : QStringLiteral("--force")));
     if (Result.Json && !Print)
         return Bad(TCommandLineTexts::tr("--json goes with --print."));
     if (Result.Hash && !Result.Json)
         return Bad(TCommandLineTexts::tr("--hash goes with --print --json."));
-    const bool Terminal = Print || Rename;
+    const bool Terminal = Print || Rename || Playlist;
     if (Terminal)
-        Result.Action = Print ? TCommandLine::PrintNames : TCommandLine::RenameFiles;
+        Result.Action = Print    ? TCommandLine::PrintNames
+                        : Rename ? TCommandLine::RenameFiles
+                                 : TCommandLine::WritePlaylist;
     else if (ToolkitOptionsLeft)
         return Result;
     // The parser has read the arguments as text; the paths are taken from argv itself, by the
@@ -188,8 +225,14 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
             continue;
         }
         if (!OptionsOver && IsOptionWord(Argument)) {
+            // The playlist's file is a path, so it too is taken as argv's bytes.
+            if (Argument.starts_with("--playlist="))
+                Result.PlaylistFile = Argument.substr(std::string_view("--playlist=").size());
+            else if (Argument == "--playlist" && i + 1 < argc)
+                Result.PlaylistFile = argv[i + 1];
             const QString Word = QString::fromLocal8Bit(argv[i]);
-            if (Parser.ToolkitValued.contains(Word) || Word == QLatin1String("--pattern"))
+            if (Parser.ToolkitValued.contains(Word) || Word == QLatin1String("--pattern") ||
+                Word == QLatin1String("--playlist") || Word == QLatin1String("--title"))
                 ++i; // the option's value
             continue;
         }
@@ -201,10 +244,14 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
     if (Result.Paths.size() != static_cast<size_t>(Parser.Parser.positionalArguments().size()))
         return Bad(TCommandLineTexts::tr("The paths could not be told from the options."));
     // Run from a script with an empty list, doing nothing and saying nothing would pass for success.
+    if (Playlist && Result.PlaylistFile.empty())
+        return Bad(TCommandLineTexts::tr("--playlist needs a FILE to write."));
     if (Terminal && Result.Paths.empty()) {
         Result.ShowUsage = true;
         return Bad(TCommandLineTexts::tr("%1 needs at least one PATH.")
-                       .arg(Print ? QStringLiteral("--print") : QStringLiteral("--rename")));
+                       .arg(Print    ? QStringLiteral("--print")
+                            : Rename ? QStringLiteral("--rename")
+                                     : QStringLiteral("--playlist")));
     }
     return Result;
 }
@@ -221,7 +268,8 @@ QString UsageText()
 QString UsageLine()
 {
     return TCommandLineTexts::tr("Usage: Tendrixer [--help] [--version] [--pattern PATTERN] "
-                                 "[--print [--json [--hash]] | --rename] [PATH...]");
+                                 "[--print [--json [--hash]] | --rename | --playlist FILE [--title TEXT] "
+                                 "[--force]] [PATH...]");
 }
 
 QString VersionText()

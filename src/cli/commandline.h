@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: Tendrixer [--help] [--version] [--pattern P]
-// [--print [--json [--hash]] | --rename] [PATH...]. Qt Core only.
+// [--print [--json [--hash]] | --rename | --playlist FILE [--title TEXT] [--force]] [PATH...].
+// Qt Core only.
 #pragma once
 
 #include "namepattern.h"
@@ -15,17 +16,20 @@
 #include <vector>
 
 struct TCommandLine {
-    enum TAction { OpenWindow, ShowHelp, ShowVersion, PrintNames, RenameFiles, BadUse };
+    enum TAction { OpenWindow, ShowHelp, ShowVersion, PrintNames, RenameFiles, WritePlaylist, BadUse };
     TAction Action = OpenWindow;
     // The paths as argv's bytes, which need not be UTF-8. For the window relative ones are taken
     // from WorkingFolder; --print and --rename keep them as given, as they print them.
     std::vector<std::string> Paths;
     // --pattern: the names follow it in this run only; it is kept nowhere.
     std::optional<TNamePattern> Pattern;
-    bool Json = false;      // --print --json: a JSON object per line
-    bool Hash = false;      // --print --json --hash: with each map's hash
-    QString Error;          // BadUse: what was wrong
-    bool ShowUsage = false; // BadUse: the usage line follows the error
+    bool Json = false;                // --print --json: a JSON object per line
+    bool Hash = false;                // --print --json --hash: with each map's hash
+    std::string PlaylistFile;         // --playlist: the file, as argv's bytes
+    std::optional<std::string> Title; // --title, UTF-8
+    bool Force = false;               // --force: an existing playlist file is replaced
+    QString Error;                    // BadUse: what was wrong
+    bool ShowUsage = false;           // BadUse: the usage line follows the error
 };
 
 // Reads argv. The window's toolkit takes its own options (-platform, -style, ...) out of argv

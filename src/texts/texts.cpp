@@ -255,3 +255,52 @@ QString PatternErrorText(const TPatternError &Error)
     }
     return TTexts::tr("The pattern needs a field, or every archive would get the same name.");
 }
+
+QString PlaylistLeftOutText(TLeftOutWhy Why, const QString &SameAsPath)
+{
+    switch (Why) {
+    case TLeftOutWhy::NoMapHash:
+        return TTexts::tr("its map hash cannot be computed, and the game finds a playlist's songs by it");
+    case TLeftOutWhy::SameMap:
+        return TTexts::tr("the same map as %1").arg(SameAsPath);
+    }
+    return {};
+}
+
+QString PlaylistWriteProblemText(const TPlaylistWriteOutcome &Outcome)
+{
+    QString Why;
+    switch (FileProblemOf(Outcome.Errno)) {
+    case TFileProblem::NoPermission:
+        Why = TTexts::tr("no permission to write in that folder");
+        break;
+    case TFileProblem::NotThere:
+        Why = TTexts::tr("the folder is not there");
+        break;
+    case TFileProblem::TooLong:
+        Why = TTexts::tr("the name is too long");
+        break;
+    default:
+        Why = SystemWords(Outcome.Errno);
+        break;
+    }
+    switch (Outcome.Problem) {
+    case TPlaylistWriteProblem::None:
+        return {};
+    case TPlaylistWriteProblem::Exists:
+        return TTexts::tr("a file with that name already exists");
+    case TPlaylistWriteProblem::CannotCreate:
+        return TTexts::tr("no new file could be made: %1").arg(Why);
+    case TPlaylistWriteProblem::CannotWrite:
+        return TTexts::tr("the file could not be written: %1").arg(Why);
+    case TPlaylistWriteProblem::CannotPlace:
+        return TTexts::tr("the file could not take its name: %1").arg(Why);
+    }
+    return Why;
+}
+
+QString PlaylistDescriptionText(const QString &IsoDate, size_t SongCount)
+{
+    return SongCount == 1 ? TTexts::tr("%1, 1 song").arg(IsoDate)
+                          : TTexts::tr("%1, %2 songs").arg(IsoDate, QString::number(SongCount));
+}

@@ -8,6 +8,8 @@
 #include "folderscan.h"
 #include "namebook.h"
 #include "namepattern.h"
+#include "playlistfile.h"
+#include "playlistsongs.h"
 #include "renamer.h"
 
 #include <QString>
@@ -72,3 +74,10 @@ QString PatternErrorText(const TPatternError &Error);
 
 // Why a drop stopped at the file Path.
 QString DropStoppedText(const std::string &Path, const TDropError &Error, TPathsCame Came = TPathsCame::Dropped);
+
+// Why a song of the list is not in the playlist; SameAsPath names the song kept for its map.
+QString PlaylistLeftOutText(TLeftOutWhy Why, const QString &SameAsPath);
+// Why the playlist file was not written.
+QString PlaylistWriteProblemText(const TPlaylistWriteOutcome &Outcome);
+// A new playlist's description: the day it was made (yyyy-mm-dd) and how many songs it holds.
+QString PlaylistDescriptionText(const QString &IsoDate, size_t SongCount);

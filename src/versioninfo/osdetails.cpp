@@ -6,8 +6,12 @@
 
 #include "asciicase.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 
 using ZelVersionInfoDetail::ReadSysinfo;
 using ZelVersionInfoDetail::SystemPath;
@@ -164,6 +168,23 @@ std::string GetOSName()
     if (!Contains(UpperAsciiText(Name), "LINUX"))
         Name = "Linux " + Name;
     return Name;
+}
+
+std::string AccountName()
+{
+    long Size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> Buffer(Size > 0 ? static_cast<size_t>(Size) : 4096);
+    passwd Entry{};
+    passwd *Found = nullptr;
+    int Err = 0;
+    while ((Err = ::getpwuid_r(::getuid(), &Entry, Buffer.data(), Buffer.size(), &Found)) == ERANGE)
+        Buffer.resize(Buffer.size() * 2);
+    if (Err != 0 || !Found)
+        return {};
+    // GECOS holds the full name, then the office and the telephones after commas.
+    std::string FullName = Found->pw_gecos ? Found->pw_gecos : "";
+    FullName = Trimmed(FullName.substr(0, FullName.find(',')));
+    return FullName.empty() ? std::string(Found->pw_name ? Found->pw_name : "") : FullName;
 }
 
 void GetUserName(std::string &LoginName, std::string &FullName)

@@ -94,6 +94,9 @@ std::string GetOSHostName();
 std::string GetOSName();
 
 void GetUserName(std::string &LoginName, std::string &FullName);
+// The user as the password database has them: the full name (the GECOS field up to its first
+// comma), else the login name; empty when the user has no entry.
+std::string AccountName();
 
 // Building blocks of the operating-system queries, usable on their own.
 

@@ -5,20 +5,24 @@
 status, what it prints, and no window. The display is taken away, so a program that tried to
 open its window would fail to start instead of answering. --print runs on archives made here,
 and must change none of them; --rename renames archives in a folder of their own, and must never
-overwrite a file.
+overwrite a file; --playlist writes a playlist read back as the game's playlist mods read it.
 
-  commandline_check.py PROGRAM
+  commandline_check.py PROGRAM [REAL_MAPS]
 """
+import base64
 import hashlib
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 import zipfile
 
 program = os.path.abspath(sys.argv[1])
-usage = "Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --rename] [PATH...]"
+real_maps = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else ""
+usage = ("Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --rename | "
+         "--playlist FILE [--title TEXT] [--force]] [PATH...]")
 
 # arguments, exit status, text expected on stdout, text expected on stderr
 cases = [
@@ -92,6 +96,12 @@ cases += [
     (["--print", "--rename", "a.zip"], 2, "", "--print and --rename cannot be given together."),
     (["--json", "a.zip"], 2, "", "--json goes with --print."),
     (["--print", "--hash", "a.zip"], 2, "", "--hash goes with --print --json."),
+    (["--playlist", "p.bplist"], 2, "", f"--playlist needs at least one PATH.\n{usage}\n"),
+    (["--playlist"], 2, "", "Missing value after '--playlist'."),
+    (["--playlist", "p.bplist", "--print", "a.zip"], 2, "", "--playlist goes with neither --print nor --rename."),
+    (["--force", "a.zip"], 2, "", "--force goes with --playlist."),
+    (["--print", "--title", "T", "a.zip"], 2, "", "--title goes with --playlist."),
+    (["--playlist", "notes.txt", "a.zip"], 2, "", "notes.txt: exists; --force replaces it."),
 ]
 
 home = tempfile.TemporaryDirectory()
@@ -180,6 +190,109 @@ check("--print --json: a song folder is one song of its own kind",
       [("levels/5d02.zip", "archive", "5d02 (Zip - Kival).zip", "5d02"),
        ("levels/3f9a1c", "folder", "3f9a1c (Sail - Kival)", "3f9a1c")], repr(lines))
 before["levels"] = os.stat("levels").st_mtime_ns
+
+
+# --playlist: the fields BeatSaberPlaylistsLib reads, each map once, in the paths' order.
+os.mkdir("lists")
+
+
+def v4song(path, title, cover=None):
+    """A version-4 song archive with one difficulty, and a cover when given."""
+    info = {"version": "4.0.0", "song": {"title": title, "author": "Band"}, "audio": {"audioDataFilename": "A.dat"},
+            "coverImageFilename": "cover.png",
+            "difficultyBeatmaps": [{"characteristic": "Lawless", "difficulty": "Expert", "beatmapDataFilename": "E.dat",
+                                    "beatmapAuthors": {"mappers": ["Kival"]}}]}
+    text = json.dumps(info).encode()
+    with open(path, "wb") as file, zipfile.ZipFile(file, "w") as archive:
+        archive.writestr("info.dat", text)
+        archive.writestr("A.dat", b"{}")
+        archive.writestr("E.dat", b'{"colorNotes":[]}')
+        if cover is not None:
+            archive.writestr("cover.png", cover)
+    return hashlib.sha1(text + b"{}" + b'{"colorNotes":[]}').hexdigest().upper()
+
+
+def png(width, height):
+    """The start of a PNG whose header claims the size: the terminal reads no further."""
+    ihdr = b"IHDR" + width.to_bytes(4, "big") + height.to_bytes(4, "big") + b"\x08\x02\x00\x00\x00"
+    return b"\x89PNG\r\n\x1a\n" + (13).to_bytes(4, "big") + ihdr + b"\0\0\0\0"
+
+
+small = png(256, 256)
+newer = v4song("lists/2cd (New - Kival).zip", "New", small)
+sources = ["a.zip", "lists/2cd (New - Kival).zip", "box/b.zip", "three/x.zip", "three/y.zip"]
+title = 'Mix "one" caf\u00e9 \u266a'
+result = subprocess.run([program, "--playlist", "lists/mix.bplist", "--title", title] + sources, env=env,
+                        capture_output=True, timeout=60)
+out = result.stdout.decode("utf-8", "replace").splitlines()
+check("--playlist: exit status 1 with songs left out", result.returncode == 1, str(result.returncode))
+check("--playlist: a line for each song left out, and one for the file", out == [
+    "box/b.zip: left out: its map hash cannot be computed, and the game finds a playlist's songs by it",
+    "three/y.zip: left out: the same map as three/x.zip",
+    "lists/mix.bplist: a playlist of 3 songs"], repr(out))
+raw = open("lists/mix.bplist", "rb").read()
+check("--playlist: UTF-8 without a byte-order mark", not raw.startswith(b"\xef\xbb\xbf"), repr(raw[:8]))
+playlist = json.loads(raw.decode("utf-8"))
+songs = playlist["songs"]
+check("--playlist: title, author, description", playlist["playlistTitle"] == title and playlist["playlistAuthor"]
+      and playlist["playlistDescription"].endswith(", 3 songs")
+      and playlist["playlistDescription"][:10].count("-") == 2, repr(playlist | {"songs": None}))
+check("--playlist: the cover as the library decodes it: base64 of the PNG",
+      base64.b64decode(playlist["image"][playlist["image"].find(",") + 1:]) == small, repr(playlist.get("image")))
+gamma = hashlib.sha1(json.dumps({"_version": "2.0.0", "_songName": "Gamma", "_songAuthorName": "Band",
+                                 "_levelAuthorName": "Kival", "_difficultyBeatmapSets": [{"_difficultyBeatmaps": [
+                                     {"_difficulty": "Hard", "_beatmapFilename": "Hard.dat"}]}]}).encode()
+                     + b'{"_notes":[1]}').hexdigest().upper()
+check("--playlist: one song per map, with hash, level id, names and key where there is one",
+      [{k: v for k, v in song.items() if k != "difficulties"} for song in songs] == [
+          {"hash": hashed.upper(), "levelid": "custom_level_" + hashed.upper(), "songName": "Alpha",
+           "levelAuthorName": "Kival", "key": "a"},
+          {"hash": newer, "levelid": "custom_level_" + newer, "songName": "New", "levelAuthorName": "Kival",
+           "key": "2cd"},
+          {"hash": gamma, "levelid": "custom_level_" + gamma, "songName": "Gamma", "levelAuthorName": "Kival"}],
+      repr(songs))
+check("--playlist: difficulties of both formats", [song["difficulties"] for song in songs] == [
+    [], [{"characteristic": "Lawless", "name": "Expert"}], []], repr(songs))
+
+# An existing playlist is kept without --force, replaced with it, and kept when writing fails.
+result = subprocess.run([program, "--playlist", "lists/mix.bplist", "a.zip"], env=env, capture_output=True,
+                        timeout=60)
+check("--playlist: an existing file is bad use without --force", result.returncode == 2
+      and open("lists/mix.bplist", "rb").read() == raw, str(result.returncode))
+big = v4song("lists/big.zip", "Big", png(1024, 1024))
+result = subprocess.run([program, "--playlist", "lists/mix.bplist", "--force", "lists/big.zip"], env=env,
+                        capture_output=True, timeout=60)
+replaced = json.loads(open("lists/mix.bplist", "rb").read())
+check("--playlist --force: replaced, its title from the file name, no cover too large",
+      result.returncode == 0 and replaced["playlistTitle"] == "mix" and "image" not in replaced
+      and [song["hash"] for song in replaced["songs"]] == [big] and sorted(os.listdir("lists")) ==
+      ["2cd (New - Kival).zip", "big.zip", "mix.bplist"], f"{result.returncode} {replaced} {os.listdir('lists')}")
+kept = open("lists/mix.bplist", "rb").read()
+os.chmod("lists", 0o555)
+# Root writes in a read-only folder; without its power to override permissions it cannot.
+as_user = ["setpriv", "--inh-caps=-all", "--bounding-set=-dac_override,-dac_read_search"] if os.geteuid() == 0 else []
+result = subprocess.run(as_user + [program, "--playlist", "lists/mix.bplist", "--force", "a.zip"], env=env,
+                        capture_output=True, timeout=60)
+os.chmod("lists", 0o755)
+check("--playlist: a failed write leaves the old file and nothing beside it", result.returncode == 1
+      and open("lists/mix.bplist", "rb").read() == kept and "not written" in result.stderr.decode()
+      and sorted(os.listdir("lists")) == ["2cd (New - Kival).zip", "big.zip", "mix.bplist"],
+      f"{result.returncode} {result.stderr!r} {os.listdir('lists')}")
+shutil.rmtree("lists")
+
+# Real maps: the hashes and difficulties the map sites give.
+if real_maps:
+    result = subprocess.run([program, "--playlist", "real.bplist", os.path.join(real_maps, "venom.zip"),
+                             os.path.join(real_maps, "six60-never-enough")], env=env, capture_output=True, timeout=60)
+    songs = json.loads(open("real.bplist", "rb").read())["songs"]
+    check("--playlist: real maps' hashes and difficulties", result.returncode == 0 and [
+        (song["hash"], song["difficulties"]) for song in songs] == [
+        ("61A4FEF0070EF3240A97C15DEAE52AB9ADDCEAA5", [{"characteristic": "Standard", "name": "Hard"}]),
+        ("40D49DB6965FA2599ABCB313E4426FE0699D1D94", [{"characteristic": "Standard", "name": "ExpertPlus"}])],
+          repr(songs))
+    os.remove("real.bplist")
+else:
+    print("skip --playlist on real maps: no folder of them given")
 
 after = {name: os.stat(name).st_mtime_ns for name in os.listdir(".")}
 if after != before:

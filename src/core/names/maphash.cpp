@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "maphash.h"
 
-#include "infojson.h"
+#include "jsonwalk.h"
 #include "songarchive.h"
 #include "songfolder.h"
 #include "songinfo.h"
@@ -16,116 +16,13 @@
 
 namespace {
 
-// The description's lists of files, walked over the JSON tokens: strict about the shape of what
-// it reads, and it reads no further than the end of the top-level object.
-class TReader {
-public:
-    explicit TReader(std::string_view Text) : Tokens(Text) { Advance(); }
-
-    // At an object: calls OnMember(Key) at each member, which must read the value.
-    template <typename F>
-    bool Object(F &&OnMember)
-    {
-        if (Kind != TJsonTokens::ObjectStart)
-            return false;
-        Advance();
-        while (Kind == TJsonTokens::Key) {
-            const std::string Key = Tokens.Text();
-            Advance();
-            if (!OnMember(Key))
-                return false;
-        }
-        if (Kind != TJsonTokens::ObjectEnd)
-            return false;
-        Advance();
-        return true;
-    }
-
-    // At an array: calls OnElement() at each element, which must read it.
-    template <typename F>
-    bool Array(F &&OnElement)
-    {
-        if (Kind != TJsonTokens::ArrayStart)
-            return false;
-        Advance();
-        while (Kind != TJsonTokens::ArrayEnd) {
-            if (Kind == TJsonTokens::Error || Kind == TJsonTokens::End || !OnElement())
-                return false;
-        }
-        Advance();
-        return true;
-    }
-
-    bool AtString() const { return Kind == TJsonTokens::StringValue; }
-
-    bool String(std::string &Out)
-    {
-        if (Kind != TJsonTokens::StringValue)
-            return false;
-        Out = Tokens.Text();
-        Advance();
-        return true;
-    }
-
-    // Any value, read and forgotten.
-    bool Skip()
-    {
-        int Depth = 0;
-        do {
-            switch (Kind) {
-            case TJsonTokens::ObjectStart:
-            case TJsonTokens::ArrayStart:
-                ++Depth;
-                break;
-            case TJsonTokens::ObjectEnd:
-            case TJsonTokens::ArrayEnd:
-                --Depth;
-                break;
-            case TJsonTokens::Error:
-            case TJsonTokens::End:
-                return false;
-            default:
-                break;
-            }
-            Advance();
-        } while (Depth > 0);
-        return Depth == 0;
-    }
-
-private:
-    void Advance() { Kind = Tokens.Next(); }
-
-    TJsonTokens Tokens;
-    TJsonTokens::TKind Kind = TJsonTokens::Error;
-};
-
-// An object's members by key: OnMember(Key, Read) reads the value, or clears Read to have it
-// skipped.
-template <typename F>
-bool ReadMembers(TReader &Json, F &&OnMember)
-{
-    return Json.Object([&](const std::string &Key) {
-        bool Read = true;
-        if (!OnMember(Key, Read))
-            return false;
-        return Read || Json.Skip();
-    });
-}
-
-// The member is not wanted: skip its value.
-bool Pass(bool &Read)
-{
-    Read = false;
-    return true;
-}
-
 struct TNamedFiles {
     std::vector<std::string> Old;   // "_beatmapFilename" in set order
     std::vector<std::string> New;   // per difficulty: beatmap, then lightshow when named
     std::vector<std::string> Audio; // "audioDataFilename", when named
 };
 
-bool ReadOldSets(TReader &Json, TNamedFiles &Files)
+bool ReadOldSets(TJsonWalker &Json, TNamedFiles &Files)
 {
     Files.Old.clear();
     return Json.Array([&] {
@@ -152,7 +49,7 @@ bool ReadOldSets(TReader &Json, TNamedFiles &Files)
     });
 }
 
-bool ReadNewDifficulties(TReader &Json, TNamedFiles &Files)
+bool ReadNewDifficulties(TJsonWalker &Json, TNamedFiles &Files)
 {
     Files.New.clear();
     return Json.Array([&] {
@@ -178,7 +75,7 @@ bool ReadNewDifficulties(TReader &Json, TNamedFiles &Files)
     });
 }
 
-bool ReadAudio(TReader &Json, TNamedFiles &Files)
+bool ReadAudio(TJsonWalker &Json, TNamedFiles &Files)
 {
     Files.Audio.clear();
     return ReadMembers(Json, [&](const std::string &Key, bool &Read) {
@@ -225,7 +122,7 @@ private:
 std::optional<std::vector<std::string>> MapHashMembers(std::string_view InfoBytes)
 {
     std::string Decoded;
-    TReader Json(TextWithoutBom(InfoBytes, Decoded));
+    TJsonWalker Json(TextWithoutBom(InfoBytes, Decoded));
     TNamedFiles Files;
     std::string TopLevelVersion;
     const bool Ok = ReadMembers(Json, [&](const std::string &Key, bool &Read) {
