@@ -78,12 +78,12 @@ void TTendrixForm::MenuItemExportPlaylistClick(QObject *)
     PlaylistRun->ProgressTimer.start(PlaylistProgressEveryMs);
     TTendrixForm *Form = this;
     TPlaylistRun *Run = PlaylistRun.get();
-    PlaylistRun->Export = std::make_unique<TPlaylistExport>(
-        std::move(Job), TPlaylistReaders{}, this, [Form, Run](const TPlaylistExportResult &Result) {
-            // A result for a run cancelled meanwhile is not this run's.
-            if (Form->PlaylistRun.get() == Run)
-                Form->ReportPlaylistExport(Result);
-        });
+    PlaylistRun->Export = std::make_unique<TPlaylistExport>(std::move(Job), TPlaylistReaders{}, this,
+                                                            [Form, Run](const TPlaylistExportResult &Result) {
+                                                                // A result for a run cancelled meanwhile is not this run's.
+                                                                if (Form->PlaylistRun.get() == Run)
+                                                                    Form->ReportPlaylistExport(Result);
+                                                            });
 }
 
 void TTendrixForm::ShowPlaylistProgress()
@@ -107,7 +107,8 @@ void TTendrixForm::ShowPlaylistProgress()
     }
     const int Done = static_cast<int>(PlaylistRun->Export->SongsRead());
     PlaylistRun->Progress->setValue(Done);
-    PlaylistRun->Progress->setLabelText(tr("Reading %1 of %2 songs for the playlist").arg(std::min(Done + 1, Count)).arg(Count));
+    PlaylistRun->Progress->setLabelText(
+        tr("Reading %1 of %2 songs for the playlist").arg(std::min(Done + 1, Count)).arg(Count));
 }
 
 void TTendrixForm::CancelPlaylistExport()
@@ -131,13 +132,15 @@ void TTendrixForm::ReportPlaylistExport(const TPlaylistExportResult &Result)
         LeftOut << DisplayName(Run->FileNames[Left.Source]) + QStringLiteral(": ") +
                        PlaylistLeftOutText(Left.Why, SameAs);
     }
-    const QString LeftOutPart =
-        LeftOut.isEmpty() ? QString() : QStringLiteral("\n\n") + tr("Left out:") + QLatin1Char('\n') + LeftOut.join('\n');
+    const QString LeftOutPart = LeftOut.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("\n\n") + tr("Left out:") + QLatin1Char('\n') + LeftOut.join('\n');
 
     if (Result.Unexpected) {
         MessageDlg(QMessageBox::Warning,
                    tr("%1: not written: %2")
-                       .arg(File, Result.Unexpected->empty() ? tr("an unexpected error") : QString::fromLocal8Bit(*Result.Unexpected)),
+                       .arg(File, Result.Unexpected->empty() ? tr("an unexpected error")
+                                                             : QString::fromLocal8Bit(*Result.Unexpected)),
                    QMessageBox::Ok);
     } else if (Result.NoSongs) {
         MessageDlg(QMessageBox::Warning, tr("%1: not written: no song could go into it").arg(File) + LeftOutPart,

@@ -19,17 +19,17 @@
 #include <vector>
 
 struct TPlaylistExportJob {
-    std::string File;        // the file system's bytes
-    std::string Title;       // UTF-8, as are the author and the day
+    std::string File;  // the file system's bytes
+    std::string Title; // UTF-8, as are the author and the day
     std::string Author;
-    std::string Date;        // yyyy-mm-dd, for the description
+    std::string Date;                     // yyyy-mm-dd, for the description
     std::vector<TPlaylistSource> Sources; // in the list's order
 };
 
 struct TPlaylistExportResult {
-    bool Canceled = false;      // nothing was written
-    bool NoSongs = false;       // every song was left out, so nothing was written
-    size_t SongCount = 0;       // in the file written
+    bool Canceled = false; // nothing was written
+    bool NoSongs = false;  // every song was left out, so nothing was written
+    size_t SongCount = 0;  // in the file written
     std::vector<TLeftOut> LeftOut;
     TPlaylistWriteOutcome Written;
     std::optional<std::string> Unexpected; // an exception's text (empty: it had none); nothing was written
