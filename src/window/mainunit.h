@@ -4,6 +4,7 @@
 #pragma once
 
 #include "namepattern.h"
+#include "playlistsongs.h"
 #include "songcolumns.h"
 #include "songlist.h"
 #include "songreader.h"
@@ -92,6 +93,8 @@ public:
     TMessageDialog MessageDlg;
     TSongReader SongReader;
     TFileDialog FileDlg;
+    // What a playlist's songs are read with, on the export's thread; tests slow it down.
+    TPlaylistReaders PlaylistReaders;
 
     // A drop that takes longer than this shows a progress dialog.
     int ProgressDelayMs = 1000;

@@ -78,7 +78,7 @@ void TTendrixForm::MenuItemExportPlaylistClick(QObject *)
     PlaylistRun->ProgressTimer.start(PlaylistProgressEveryMs);
     TTendrixForm *Form = this;
     TPlaylistRun *Run = PlaylistRun.get();
-    PlaylistRun->Export = std::make_unique<TPlaylistExport>(std::move(Job), TPlaylistReaders{}, this,
+    PlaylistRun->Export = std::make_unique<TPlaylistExport>(std::move(Job), PlaylistReaders, this,
                                                             [Form, Run](const TPlaylistExportResult &Result) {
                                                                 // A result for a run cancelled meanwhile is not this run's.
                                                                 if (Form->PlaylistRun.get() == Run)

@@ -19,11 +19,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <thread>
+
 #include <sys/stat.h>
 
 namespace {
@@ -147,8 +153,11 @@ private slots:
         Form->lsFilesColumnClick(colSongName);
         QCOMPARE(ColumnTexts(Form->lsFiles, colFilename),
                  (QStringList{"b.zip", "d copy.zip", "c.zip", "lost.zip", "a.zip"}));
-        const std::map<QString, bool> Checked{
-            {"b.zip", true}, {"d copy.zip", true}, {"c.zip", true}, {"lost.zip", true}, {"a.zip", false}};
+        const std::map<QString, bool> Checked{{"b.zip", true},
+                                              {"d copy.zip", true},
+                                              {"c.zip", true},
+                                              {"lost.zip", true},
+                                              {"a.zip", false}};
         for (int Row = 0; Row < RowCount(Form->lsFiles); ++Row)
             SetChecked(Form->lsFiles, Row, Checked.at(CellText(Form->lsFiles, Row, colFilename)));
 
@@ -277,6 +286,54 @@ private slots:
                                             ": not written: no new file could be made: no permission to write in "
                                             "that folder");
         QVERIFY(std::filesystem::is_empty(Locked)); // nor a half-written file beside it
+    }
+
+    // Closing the window, or Cancel in the progress dialog, stops the reading between songs
+    // and joins its thread: nothing is written and nothing is reported after.
+    void closingOrCancelStopsTheExport_data()
+    {
+        QTest::addColumn<bool>("ByClose");
+        QTest::newRow("the window closed") << true;
+        QTest::newRow("Cancel") << false;
+    }
+
+    void closingOrCancelStopsTheExport()
+    {
+        QFETCH(bool, ByClose);
+        std::vector<std::string> Songs;
+        for (int i = 0; i < 20; ++i)
+            Songs.push_back(Archive("s" + std::to_string(i) + ".zip", {"Song", "Mapper", ""}, std::to_string(i)));
+        TScriptedForm Form;
+        QVERIFY(DropAndWait(*Form, Songs));
+        for (int Row = 0; Row < RowCount(Form->lsFiles); ++Row)
+            SetChecked(Form->lsFiles, Row, true);
+        auto Hashed = std::make_shared<std::atomic<int>>(0);
+        Form->PlaylistReaders.MapHash = [Hashed](const std::string &Path) {
+            ++*Hashed;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return ComputeMapHash(Path);
+        };
+        Form->ProgressDelayMs = 0;
+        Form->show();
+        Answer(Form, Out->File("late.bplist"));
+        Form->MenuItemExportPlaylistClick(Form->MenuItemExportPlaylist);
+        QTRY_VERIFY(*Hashed >= 2);
+        if (ByClose) {
+            Form->close();
+        } else {
+            // Shown at once, as ProgressDelayMs says.
+            QTRY_VERIFY(Form->findChild<QProgressDialog *>());
+            auto *Button = Form->findChild<QProgressDialog *>()->findChild<QPushButton *>();
+            QVERIFY(Button);
+            QTest::mouseClick(Button, Qt::LeftButton);
+        }
+        QVERIFY(!Form->PlaylistExportInProgress());
+        const int HashedWhenStopped = *Hashed;
+        QTest::qWait(200);
+        QCOMPARE(*Hashed, HashedWhenStopped);
+        QVERIFY(HashedWhenStopped < 20);
+        QCOMPARE(Out->Entries(), std::vector<std::string>{});
+        QCOMPARE(Form.Messages.size(), size_t(0));
     }
 
     // The Menu key opens the list's menu; Up from nothing chosen reaches its last item, and
