@@ -229,7 +229,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Export Checked as Playlist…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Drop song archives or folders here, or press Ctrl+O to choose them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Checked as Playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Playlists (*.bplist)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -258,6 +270,34 @@
     </message>
     <message>
         <source>Reading %1 of %2 archives</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading %1 of %2 songs for the playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left out:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: not written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an unexpected error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: not written: no song could go into it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: a playlist of 1 song</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: a playlist of %2 songs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

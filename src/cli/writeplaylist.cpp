@@ -2,13 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "writeplaylist.h"
 
-#include "asciicase.h"
 #include "commandline.h"
-#include "paths.h"
 #include "playlistcover.h"
 #include "playlistfile.h"
 #include "playlistjson.h"
 #include "playlistsongs.h"
+#include "playlisttitle.h"
 #include "readnames.h"
 #include "terminal.h"
 #include "texts.h"
@@ -32,15 +31,6 @@ void WriteLine(std::FILE *To, std::string_view Path, const QString &Rest)
 }
 
 } // namespace
-
-std::string TitleFromFileName(std::string_view File)
-{
-    std::string_view Name = FileNameOf(File);
-    constexpr std::string_view Ending = ".bplist";
-    if (Name.size() > Ending.size() && EqualsIgnoringAsciiCase(Name.substr(Name.size() - Ending.size()), Ending))
-        Name.remove_suffix(Ending.size());
-    return std::string(Name);
-}
 
 int WritePlaylist(std::vector<std::string> Paths, const TPlaylistRequest &Request, const TNamePattern &Pattern,
                   std::FILE *Out, std::FILE *Err)

@@ -26,6 +26,3 @@ inline constexpr int PlaylistBadUse = 2;
 // tells) or the file could not be written, PlaylistBadUse when File exists without Force.
 int WritePlaylist(std::vector<std::string> Paths, const TPlaylistRequest &Request, const TNamePattern &Pattern,
                   std::FILE *Out, std::FILE *Err);
-
-// The title a playlist file's name gives: the name without a ".bplist" ending, in any case.
-std::string TitleFromFileName(std::string_view File);

@@ -71,6 +71,7 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     MenuItemAddFiles = ui->MenuItemAddFiles;
     MenuItemAddFolder = ui->MenuItemAddFolder;
     MenuItemUndoRename = ui->MenuItemUndoRename;
+    MenuItemExportPlaylist = ui->MenuItemExportPlaylist;
     // Every box of the layout with a Tag shows the field of its column (the Tag less one), in
     // the columns' order.
     for (QLineEdit *Edit : findChildren<QLineEdit *>()) {
@@ -97,6 +98,8 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     popupFilesMenu->addAction(MenuItemAddFolder);
     popupFilesMenu->addSeparator();
     popupFilesMenu->addAction(MenuItemUndoRename);
+    popupFilesMenu->addSeparator();
+    popupFilesMenu->addAction(MenuItemExportPlaylist);
     // Their shortcuts work anywhere in the window, not only while the menu is open; an edit box
     // takes Ctrl+Z for its own typing first.
     addAction(MenuItemAddFiles);
@@ -143,6 +146,7 @@ TTendrixForm::~TTendrixForm()
 {
     RememberNamePattern(); // typed, and the window closed before the box was left
     StopDrops();           // its workers call back into the window
+    PlaylistRun.reset();   // so does the playlist's thread
     // Its covers go with the window's members, before the list that draws them.
     lsFiles->setItemDelegateForColumn(colFilename, nullptr);
     // Qt's own teardown below this body moves the focus and ends edits; those signals must not
@@ -218,6 +222,8 @@ void TTendrixForm::ConnectSignals()
     connect(MenuItemAddFiles, &QAction::triggered, this, [this] { MenuItemAddFilesClick(MenuItemAddFiles); });
     connect(MenuItemAddFolder, &QAction::triggered, this, [this] { MenuItemAddFolderClick(MenuItemAddFolder); });
     connect(MenuItemUndoRename, &QAction::triggered, this, [this] { MenuItemUndoRenameClick(MenuItemUndoRename); });
+    connect(MenuItemExportPlaylist, &QAction::triggered, this,
+            [this] { MenuItemExportPlaylistClick(MenuItemExportPlaylist); });
 
     lsFiles->installEventFilter(this);
 }
@@ -252,6 +258,7 @@ void TTendrixForm::closeEvent(QCloseEvent *Event)
 {
     // Nothing is saved, so nothing is asked: a drop still being read simply ends.
     StopDrops();
+    CancelPlaylistExport();
     QWidget::closeEvent(Event);
 }
 
@@ -290,6 +297,7 @@ void TTendrixForm::lsFilesSelectItem(QObject *)
 void TTendrixForm::popupFilesMenuPopup(QObject *)
 {
     menuitemFlipAuthors->setEnabled(SelectedRow().has_value());
+    MenuItemExportPlaylist->setEnabled(Rows().AnyChecked() && !PlaylistRun);
 }
 
 void TTendrixForm::edChangeEditbox(QObject *Sender)

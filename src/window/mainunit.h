@@ -4,6 +4,7 @@
 #pragma once
 
 #include "namepattern.h"
+#include "playlistsongs.h"
 #include "songcolumns.h"
 #include "songlist.h"
 #include "songreader.h"
@@ -37,6 +38,7 @@ class QMenu;
 class QPushButton;
 
 struct TDropResult;
+struct TPlaylistExportResult;
 
 namespace Ui {
 class TTendrixForm;
@@ -48,8 +50,9 @@ using TMessageDialog = std::function<QMessageBox::StandardButton(QMessageBox::Ic
                                                                  QMessageBox::StandardButtons)>;
 
 // Which of Qt's file dialogs to open, and where; returns what was chosen, nothing when the user
-// cancelled. Tests swap it for one that answers without a modal loop.
-enum class TFileDialogKind { Files, Folder };
+// cancelled. Tests swap it for one that answers without a modal loop. SavePlaylist asks for one
+// file to write, and asks before replacing one.
+enum class TFileDialogKind { Files, Folder, SavePlaylist };
 using TFileDialog = std::function<QList<QUrl>(TFileDialogKind Kind, const QUrl &StartIn)>;
 
 class TTendrixForm : public QWidget {
@@ -84,11 +87,14 @@ public:
     QAction *MenuItemAddFiles;
     QAction *MenuItemAddFolder;
     QAction *MenuItemUndoRename;
+    QAction *MenuItemExportPlaylist;
     QMenu *popupFilesMenu;
 
     TMessageDialog MessageDlg;
     TSongReader SongReader;
     TFileDialog FileDlg;
+    // What a playlist's songs are read with, on the export's thread; tests slow it down.
+    TPlaylistReaders PlaylistReaders;
 
     // A drop that takes longer than this shows a progress dialog.
     int ProgressDelayMs = 1000;
@@ -118,12 +124,18 @@ public:
     bool DropInProgress() const;
     // Where Add Files and Add Folder open next.
     QUrl DialogFolder() const;
+    // Where Export Checked as Playlist opens next: where the last export went in this run.
+    QUrl PlaylistFolder() const;
+    // A playlist is being read or written.
+    bool PlaylistExportInProgress() const { return PlaylistRun != nullptr; }
     // Qt's file dialog as FileDlg opens it by default.
     static QList<QUrl> OpenFileDialog(QWidget *Parent, TFileDialogKind Kind, const QUrl &StartIn);
 
 signals:
     // Every drop given so far has been read, or the window closed before.
     void DropsDone();
+    // An export has been reported, or cancelled.
+    void PlaylistExportDone();
 
 public slots:
     void FormCreate(QObject *Sender);
@@ -146,6 +158,8 @@ public slots:
     void MenuItemAddFolderClick(QObject *Sender);
     // Gives the archives of the last rename pass their old names back (mainunit_undo.cpp).
     void MenuItemUndoRenameClick(QObject *Sender);
+    // The checked rows, in the list's order, as a playlist file (mainunit_playlist.cpp).
+    void MenuItemExportPlaylistClick(QObject *Sender);
     // The name pattern typed or picked (mainunit_pattern.cpp).
     void cbNamePatternChange(QObject *Sender);
 
@@ -237,6 +251,18 @@ private:
     void KeepForUndo(TUndoPass Pass);
     void UpdateUndoAction();
     TUndoPass UndoPass;
+
+    // Playlists (mainunit_playlist.cpp): the songs are read on a thread of their own.
+    struct TPlaylistRun;
+    struct TPlaylistRunDeleter {
+        void operator()(TPlaylistRun *Run) const;
+    };
+    void ShowPlaylistProgress();
+    void CancelPlaylistExport();
+    void ReportPlaylistExport(const TPlaylistExportResult &Result);
+    std::unique_ptr<TPlaylistRun, TPlaylistRunDeleter> PlaylistRun;
+    QUrl LastPlaylistFolder; // in memory only: the program writes no settings
+    static QUrl DefaultDialogFolder();
 
     std::unique_ptr<Ui::TTendrixForm> ui;
     std::unique_ptr<TWorkerPool> DropPool; // made for the first drop, kept for the next ones

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Add Files and Add Folder: songs chosen in a file dialog, read as if they had been dropped.
+// The file dialogs: Add Files and Add Folder, whose songs are read as if they had been dropped,
+// and where a playlist is written.
 #include "mainunit.h"
 
 #include "dropaddresses.h"
@@ -11,6 +12,19 @@
 
 QList<QUrl> TTendrixForm::OpenFileDialog(QWidget *Parent, TFileDialogKind Kind, const QUrl &StartIn)
 {
+    if (Kind == TFileDialogKind::SavePlaylist) {
+        // getSaveFileUrl as Qt writes it, with a default suffix, which Qt adds before it asks
+        // about replacing: the name asked about is the name written.
+        QFileDialog Dialog(Parent, tr("Export Checked as Playlist"));
+        Dialog.setAcceptMode(QFileDialog::AcceptSave);
+        Dialog.setFileMode(QFileDialog::AnyFile);
+        Dialog.setNameFilter(tr("Playlists (*.bplist)"));
+        Dialog.setDefaultSuffix(QStringLiteral("bplist"));
+        Dialog.setDirectoryUrl(StartIn);
+        if (Dialog.exec() != QDialog::Accepted)
+            return {};
+        return Dialog.selectedUrls().mid(0, 1);
+    }
     if (Kind == TFileDialogKind::Folder) {
         const QUrl Folder = QFileDialog::getExistingDirectoryUrl(Parent, tr("Add Folder"), StartIn);
         return Folder.isEmpty() ? QList<QUrl>() : QList<QUrl>{Folder};
@@ -22,8 +36,16 @@ QList<QUrl> TTendrixForm::OpenFileDialog(QWidget *Parent, TFileDialogKind Kind, 
 
 QUrl TTendrixForm::DialogFolder() const
 {
-    if (!LastDialogFolder.isEmpty())
-        return LastDialogFolder;
+    return LastDialogFolder.isEmpty() ? DefaultDialogFolder() : LastDialogFolder;
+}
+
+QUrl TTendrixForm::PlaylistFolder() const
+{
+    return LastPlaylistFolder.isEmpty() ? DefaultDialogFolder() : LastPlaylistFolder;
+}
+
+QUrl TTendrixForm::DefaultDialogFolder()
+{
     const QString Downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (!Downloads.isEmpty() && QDir(Downloads).exists())
         return QUrl::fromLocalFile(Downloads);

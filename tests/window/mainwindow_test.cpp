@@ -134,6 +134,8 @@ private slots:
         QTest::newRow("MenuItemAddFolder") << "MenuItemAddFolder" << QString::fromUtf8("Add Folder…") << 0;
         QTest::newRow("MenuItemUndoRename") << "MenuItemUndoRename"
                                             << "Undo Rename" << 0;
+        QTest::newRow("MenuItemExportPlaylist") << "MenuItemExportPlaylist"
+                                                << "Export Checked as Playlist…" << 0;
     }
 
     void controlsCarryTheirCaptionsAndTags()
@@ -149,19 +151,21 @@ private slots:
             QCOMPARE(Control->property("Tag").toInt(), Tag);
     }
 
-    // The three row commands come first, as they always did; the ways to add songs and the undo
-    // follow.
+    // The three row commands come first, as they always did; the ways to add songs, the undo and
+    // the playlist export follow.
     void contextMenuHoldsItsItemsInOrder()
     {
         TScriptedForm Form;
         const QList<QAction *> Items = Form->popupFilesMenu->actions();
-        QCOMPARE(Items.size(), 8);
+        QCOMPARE(Items.size(), 10);
         QCOMPARE(Items.mid(0, 3),
                  (QList<QAction *>{Form->menuitemFlipAuthors, Form->MenuItemRemoveRow, Form->MenuItemToggleCheckbox}));
         QVERIFY(Items[3]->isSeparator());
         QCOMPARE(Items.mid(4, 2), (QList<QAction *>{Form->MenuItemAddFiles, Form->MenuItemAddFolder}));
         QVERIFY(Items[6]->isSeparator());
         QCOMPARE(Items[7], Form->MenuItemUndoRename);
+        QVERIFY(Items[8]->isSeparator());
+        QCOMPARE(Items[9], Form->MenuItemExportPlaylist);
     }
 
     void listHasItsSixColumns()
