@@ -36,6 +36,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Prints, without opening a window, where an installed Beat Saber keeps its custom songs: each song folder once, one a line, from Steam&apos;s libraries (the Flatpak Steam&apos;s too) and the version managers&apos; instances under ~/BSManager. A Steam game&apos;s CustomLevels folder is made when it has none yet. Exits with 0, or 1 when none is found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>With --playlist: the playlist&apos;s title; without it, FILE&apos;s name without &quot;.bplist&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -64,6 +68,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>--games goes with none of --print, --rename and --playlist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1 goes with --playlist.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -80,6 +88,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>--games takes no PATH: it looks where the game keeps its songs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>--playlist needs a FILE to write.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -88,11 +100,18 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --rename | --playlist FILE [--title TEXT] [--force]] [PATH...]</source>
+        <source>Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --rename | --playlist FILE [--title TEXT] [--force] | --games] [PATH...]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Try &apos;Tendrixer --help&apos; for more information.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TPrintGames</name>
+    <message>
+        <source>No song folder of an installed Beat Saber was found: neither in Steam&apos;s libraries nor among a version manager&apos;s instances.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

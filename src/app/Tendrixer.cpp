@@ -4,6 +4,7 @@
 // is closed.
 #include "commandline.h"
 #include "mainunit.h"
+#include "printgames.h"
 #include "printnames.h"
 #include "renamefiles.h"
 #include "terminal.h"
@@ -93,6 +94,8 @@ int Answer(const TCommandLine &Command)
     case TCommandLine::WritePlaylist:
         return WritePlaylist(Command.Paths, {Command.PlaylistFile, Command.Title, Command.Force},
                              Command.Pattern.value_or(TNamePattern()), stdout, stderr);
+    case TCommandLine::FindGames:
+        return PrintGames(HomeFolder(), stdout, stderr);
     case TCommandLine::BadUse:
         Print(stderr, Command.Error);
         if (Command.ShowUsage)
@@ -113,7 +116,7 @@ int main(int argc, char *argv[])
     // /etc/localtime on each call. Naming the same zone keeps the meaning and saves the reads.
     setenv("TZ", ":/etc/localtime", 0);
 
-    // Help, version, --print, --rename, --playlist and bad use need no display: they are answered before the toolkit
+    // Help, version, --print, --rename, --playlist, --games and bad use need no display: they are answered before the toolkit
     // asks for one.
     if (const int Status = Answer(ParseCommandLine(argc, argv, WorkingFolder(), true)); Status >= 0)
         return Status;

@@ -63,6 +63,13 @@ struct TParser {
                                                       "song is in it, 1 when some were left out or the file could "
                                                       "not be written."),
                                 QStringLiteral("FILE")};
+    QCommandLineOption Games{QStringLiteral("games"),
+                             TCommandLineTexts::tr("Prints, without opening a window, where an installed Beat Saber "
+                                                   "keeps its custom songs: each song folder once, one a line, from "
+                                                   "Steam's libraries (the Flatpak Steam's too) and the version "
+                                                   "managers' instances under ~/BSManager. A Steam game's "
+                                                   "CustomLevels folder is made when it has none yet. Exits with 0, "
+                                                   "or 1 when none is found.")};
     QCommandLineOption Title{QStringLiteral("title"),
                              TCommandLineTexts::tr("With --playlist: the playlist's title; without it, FILE's name "
                                                    "without \".bplist\"."),
@@ -86,6 +93,7 @@ struct TParser {
         Parser.addOption(Hash);
         Parser.addOption(Rename);
         Parser.addOption(Playlist);
+        Parser.addOption(Games);
         Parser.addOption(Title);
         Parser.addOption(Force);
         Parser.addPositionalArgument(QStringLiteral("PATH"),
@@ -192,6 +200,7 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
     Result.Json = Parser.Parser.isSet(Parser.Json);
     Result.Hash = Parser.Parser.isSet(Parser.Hash);
     const bool Playlist = Parser.Parser.isSet(Parser.Playlist);
+    const bool Games = Parser.Parser.isSet(Parser.Games);
     Result.Force = Parser.Parser.isSet(Parser.Force);
     if (Parser.Parser.isSet(Parser.Title))
         Result.Title = Parser.Parser.value(Parser.Title).toStdString();
@@ -199,8 +208,10 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
         return Bad(TCommandLineTexts::tr("--print and --rename cannot be given together."));
     if (Playlist && (Print || Rename))
         return Bad(TCommandLineTexts::tr("--playlist goes with neither --print nor --rename."));
+    if (Games && (Print || Rename || Playlist))
+        return Bad(TCommandLineTexts::tr("--games goes with none of --print, --rename and --playlist."));
     // Without --playlist, a title is the toolkit's for the window, which is no terminal's business.
-    const bool TitleAlone = Result.Title && !Playlist && (Print || Rename);
+    const bool TitleAlone = Result.Title && !Playlist && (Print || Rename || Games);
     if (TitleAlone || (Result.Force && !Playlist))
         return Bad(TCommandLineTexts::tr("%1 goes with --playlist.")
                        .arg(TitleAlone ? QStringLiteral("--title") : QStringLiteral("--force")));
@@ -208,10 +219,11 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
         return Bad(TCommandLineTexts::tr("--json goes with --print."));
     if (Result.Hash && !Result.Json)
         return Bad(TCommandLineTexts::tr("--hash goes with --print --json."));
-    const bool Terminal = Print || Rename || Playlist;
+    const bool Terminal = Print || Rename || Playlist || Games;
     if (Terminal)
         Result.Action = Print    ? TCommandLine::PrintNames
                         : Rename ? TCommandLine::RenameFiles
+                        : Games  ? TCommandLine::FindGames
                                  : TCommandLine::WritePlaylist;
     else if (ToolkitOptionsLeft)
         return Result;
@@ -243,10 +255,13 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
     }
     if (Result.Paths.size() != static_cast<size_t>(Parser.Parser.positionalArguments().size()))
         return Bad(TCommandLineTexts::tr("The paths could not be told from the options."));
+    // Paths would suggest a search among them, which it is not.
+    if (Games && !Result.Paths.empty())
+        return Bad(TCommandLineTexts::tr("--games takes no PATH: it looks where the game keeps its songs."));
     // Run from a script with an empty list, doing nothing and saying nothing would pass for success.
     if (Playlist && Result.PlaylistFile.empty())
         return Bad(TCommandLineTexts::tr("--playlist needs a FILE to write."));
-    if (Terminal && Result.Paths.empty()) {
+    if (Terminal && !Games && Result.Paths.empty()) {
         Result.ShowUsage = true;
         return Bad(TCommandLineTexts::tr("%1 needs at least one PATH.")
                        .arg(Print    ? QStringLiteral("--print")
@@ -269,7 +284,7 @@ QString UsageLine()
 {
     return TCommandLineTexts::tr("Usage: Tendrixer [--help] [--version] [--pattern PATTERN] "
                                  "[--print [--json [--hash]] | --rename | --playlist FILE [--title TEXT] "
-                                 "[--force]] [PATH...]");
+                                 "[--force] | --games] [PATH...]");
 }
 
 QString VersionText()

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: Tendrixer [--help] [--version] [--pattern P]
-// [--print [--json [--hash]] | --rename | --playlist FILE [--title TEXT] [--force]] [PATH...].
+// [--print [--json [--hash]] | --rename | --playlist FILE [--title TEXT] [--force] | --games] [PATH...].
 // Qt Core only.
 #pragma once
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 struct TCommandLine {
-    enum TAction { OpenWindow, ShowHelp, ShowVersion, PrintNames, RenameFiles, WritePlaylist, BadUse };
+    enum TAction { OpenWindow, ShowHelp, ShowVersion, PrintNames, RenameFiles, WritePlaylist, FindGames, BadUse };
     TAction Action = OpenWindow;
     // The paths as argv's bytes, which need not be UTF-8. For the window relative ones are taken
     // from WorkingFolder; --print and --rename keep them as given, as they print them.
@@ -34,7 +34,7 @@ struct TCommandLine {
 
 // Reads argv. The window's toolkit takes its own options (-platform, -style, ...) out of argv
 // when it starts, and it needs a display to start; read before that, with ToolkitOptionsLeft,
-// those options are let pass, so that help, version, --print and bad use are answered without a
+// those options are let pass, so that help, version, --print, --games and bad use are answered without a
 // display. Only --print's paths are taken then.
 TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_view WorkingFolder,
                               bool ToolkitOptionsLeft = false);

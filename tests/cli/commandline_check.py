@@ -22,7 +22,7 @@ import zipfile
 program = os.path.abspath(sys.argv[1])
 real_maps = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else ""
 usage = ("Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --rename | "
-         "--playlist FILE [--title TEXT] [--force]] [PATH...]")
+         "--playlist FILE [--title TEXT] [--force] | --games] [PATH...]")
 
 # arguments, exit status, text expected on stdout, text expected on stderr
 cases = [
@@ -102,6 +102,13 @@ cases += [
     (["--force", "a.zip"], 2, "", "--force goes with --playlist."),
     (["--print", "--title", "T", "a.zip"], 2, "", "--title goes with --playlist."),
     (["--playlist", "notes.txt", "a.zip"], 2, "", "notes.txt: exists; --force replaces it."),
+    (["--games", "a.zip"], 2, "", "--games takes no PATH"),
+    (["--games", "--", "a.zip"], 2, "", "--games takes no PATH"),
+    (["--games", "--print", "a.zip"], 2, "", "--games goes with none of --print, --rename and --playlist."),
+    (["--rename", "--games"], 2, "", "--games goes with none of"),
+    (["--games", "--playlist", "p.bplist"], 2, "", "--games goes with none of"),
+    # The test's own empty home folder holds no game.
+    (["--games"], 1, "", "No song folder of an installed Beat Saber was found"),
 ]
 
 home = tempfile.TemporaryDirectory()
@@ -336,6 +343,33 @@ result = subprocess.run([program, "--rename", "Band - Done (Hard).zip", "Band - 
                         capture_output=True, timeout=60)
 check("--rename: exit status 0 when every archive has its name", result.returncode == 0,
       str(result.returncode) + " " + result.stdout.decode("utf-8", "replace"))
+
+# --games: a fake home folder with Steam, a library elsewhere whose name is no UTF-8 (listed in
+# libraryfolders.vdf as the file system's bytes), a link as Steam makes it, and a version manager.
+games_home = tempfile.mkdtemp(dir=work.name)
+steam = os.path.join(games_home, ".local/share/Steam")
+library = os.path.join(games_home.encode(), b"Caf\xe9 Library")
+os.makedirs(os.path.join(steam, "steamapps"))
+os.makedirs(os.path.join(games_home, ".steam"))
+os.symlink(steam, os.path.join(games_home, ".steam/steam"))
+with open(os.path.join(steam, "steamapps/libraryfolders.vdf"), "wb") as vdf:
+    vdf.write(b'"libraryfolders"\n{\n\t"0"\n\t{\n\t\t"path"\t\t"' + steam.encode() + b'"\n\t}\n\t"1"\n\t{\n'
+              b'\t\t"path"\t\t"' + library + b'"\n\t}\n}\n')
+os.makedirs(os.path.join(library, b"steamapps/common/Beat Saber/Beat Saber_Data"))
+with open(os.path.join(library, b"steamapps/appmanifest_620980.acf"), "wb") as manifest:
+    manifest.write(b'"AppState"\n{\n\t"appid"\t\t"620980"\n\t"installdir"\t\t"Beat Saber"\n}\n')
+instance = os.path.join(games_home, "BSManager/BSInstances/1.29.1/Beat Saber_Data/CustomLevels")
+os.makedirs(instance)
+games_env = dict(env, HOME=games_home)
+result = subprocess.run([program, "--games"], env=games_env, capture_output=True, timeout=60)
+made = os.path.join(library, b"steamapps/common/Beat Saber/Beat Saber_Data/CustomLevels")
+check("--games: each song folder once, one a line, as the file system's bytes", result.returncode == 0
+      and result.stdout.split(b"\n") == [made, instance.encode(), b""] and not result.stderr,
+      f"{result.returncode} {result.stdout!r} {result.stderr!r}")
+check("--games: a Steam game's CustomLevels is made", os.path.isdir(made), repr(made))
+result = subprocess.run([program, "--games", "-platform", "offscreen"], env=games_env, capture_output=True, timeout=60)
+check("--games: the toolkit's options pass", result.returncode == 0, f"{result.returncode} {result.stderr!r}")
+
 os.chdir("/")
 work.cleanup()
 home.cleanup()
