@@ -313,3 +313,18 @@ std::optional<std::string> ReadWholeMember(zip_t *Za, zip_int64_t Index, uint64_
         return std::nullopt;
     return Target.Take();
 }
+
+std::string ReadMemberStart(zip_t *Za, zip_int64_t Index, size_t Count)
+{
+    std::string Bytes(Count, '\0');
+    size_t Done = 0;
+    if (TZipFile Member(zip_fopen_index(Za, static_cast<zip_uint64_t>(Index), 0)); Member)
+        while (Done < Count) {
+            const zip_int64_t n = zip_fread(Member.get(), Bytes.data() + Done, Count - Done);
+            if (n <= 0)
+                break; // a member that cannot be read is as unplayable as one of the wrong kind
+            Done += static_cast<size_t>(n);
+        }
+    Bytes.resize(Done);
+    return Bytes;
+}
