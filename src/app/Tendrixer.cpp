@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry: the command line, one window, the event loop, exit status 0 once the window
 // is closed.
+#include "checksongs.h"
 #include "commandline.h"
 #include "mainunit.h"
 #include "printnames.h"
@@ -88,6 +89,8 @@ int Answer(const TCommandLine &Command)
     case TCommandLine::PrintNames:
         return PrintNames(Command.Paths, {Command.Pattern.value_or(TNamePattern()), Command.Json, Command.Hash}, stdout,
                           stderr);
+    case TCommandLine::CheckSongs:
+        return CheckSongs(Command.Paths, stdout, stderr);
     case TCommandLine::RenameFiles:
         return RenameFiles(Command.Paths, Command.Pattern.value_or(TNamePattern()), stdout, stderr);
     case TCommandLine::WritePlaylist:

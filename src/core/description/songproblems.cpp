@@ -147,8 +147,8 @@ bool HasFolderPart(const std::string &Name)
 
 const char *SongProblemCode(TSongProblem Problem)
 {
-    static constexpr std::array<const char *, SongProblemCount> Codes{
-        "info-not-json", "missing-audio", "audio-not-ogg", "missing-difficulty", "needs-mods"};
+    static constexpr std::array<const char *, SongProblemCount> Codes{"info-not-json", "missing-audio", "audio-not-ogg",
+                                                                      "missing-difficulty", "needs-mods"};
     return Codes.at(static_cast<size_t>(Problem));
 }
 
