@@ -17,11 +17,11 @@ const std::string Ogg = std::string("OggS\0\2", 6) + std::string(30, '\0');
 
 struct TProblemCase {
     const char *Name;
-    std::string Audio, Difficulty;  // as info.dat names them
-    std::vector<std::string> Mods;  // one difficulty's requirements
-    std::vector<TZipMember> Files;  // beside info.dat
+    std::string Audio, Difficulty; // as info.dat names them
+    std::vector<std::string> Mods; // one difficulty's requirements
+    std::vector<TZipMember> Files; // beside info.dat
     TSongProblems Expected;
-    std::string RawInfo = {};       // instead of a made description
+    std::string RawInfo = {}; // instead of a made description
 };
 
 std::string Quoted(const std::vector<std::string> &Names)
@@ -39,8 +39,7 @@ std::string Description(const TProblemCase &Case, bool Version4)
     if (Version4)
         return R"({"version":"4.0.0","song":{"title":"S"},"audio":{"songFilename":")" + Case.Audio +
                R"("},"difficultyBeatmaps":[{"difficulty":"Easy","beatmapDataFilename":")" + Case.Difficulty +
-               R"(","lightshowDataFilename":"Lights.dat","customData":{"requirements":[)" + Quoted(Case.Mods) +
-               "]}}]}";
+               R"(","lightshowDataFilename":"Lights.dat","customData":{"requirements":[)" + Quoted(Case.Mods) + "]}}]}";
     return R"({"_version":"2.0.0","_songName":"S","_songFilename":")" + Case.Audio +
            R"(","_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_difficulty":"Easy","_beatmapFilename":")" +
            Case.Difficulty + R"(","_customData":{"_requirements":[)" + Quoted(Case.Mods) + "]}}]}]}";
@@ -48,24 +47,59 @@ std::string Description(const TProblemCase &Case, bool Version4)
 
 const TProblemCase ProblemCases[] = {
     {"Healthy", "song.ogg", "Easy.dat", {}, {{"song.ogg", Ogg}, {"Easy.dat", "{}"}}, {}},
-    {"WavAudio", "song.wav", "Easy.dat", {}, {{"song.wav", std::string("RIFF\x10\0\0\0WAVEfmt ", 16)}, {"Easy.dat", "{}"}}, {}},
+    {"WavAudio",
+     "song.wav",
+     "Easy.dat",
+     {},
+     {{"song.wav", std::string("RIFF\x10\0\0\0WAVEfmt ", 16)}, {"Easy.dat", "{}"}},
+     {}},
     {"FoundIgnoringCase", "Song.OGG", "EASY.dat", {}, {{"song.ogg", Ogg}, {"Easy.dat", "{}"}}, {}},
-    {"InfoNotJson", "song.ogg", "Easy.dat", {}, {{"song.ogg", Ogg}, {"Easy.dat", "{}"}},
-     {{TSongProblem::InfoNotJson, ""}}, R"({"_songName":"S","_songFilename":"song.ogg",})"},
+    {"InfoNotJson",
+     "song.ogg",
+     "Easy.dat",
+     {},
+     {{"song.ogg", Ogg}, {"Easy.dat", "{}"}},
+     {{TSongProblem::InfoNotJson, ""}},
+     R"({"_songName":"S","_songFilename":"song.ogg",})"},
     {"MissingAudio", "song.ogg", "Easy.dat", {}, {{"Easy.dat", "{}"}}, {{TSongProblem::MissingAudio, "song.ogg"}}},
-    {"AudioNotOgg", "song.ogg", "Easy.dat", {}, {{"song.ogg", "ID3\3 plain bytes"}, {"Easy.dat", "{}"}},
+    {"AudioNotOgg",
+     "song.ogg",
+     "Easy.dat",
+     {},
+     {{"song.ogg", "ID3\3 plain bytes"}, {"Easy.dat", "{}"}},
      {{TSongProblem::AudioNotOgg, "song.ogg"}}},
-    {"ShortAudio", "song.ogg", "Easy.dat", {}, {{"song.ogg", "Og"}, {"Easy.dat", "{}"}},
+    {"ShortAudio",
+     "song.ogg",
+     "Easy.dat",
+     {},
+     {{"song.ogg", "Og"}, {"Easy.dat", "{}"}},
      {{TSongProblem::AudioNotOgg, "song.ogg"}}},
-    {"MissingDifficulty", "song.ogg", "Easy.dat", {}, {{"song.ogg", Ogg}},
+    {"MissingDifficulty",
+     "song.ogg",
+     "Easy.dat",
+     {},
+     {{"song.ogg", Ogg}},
      {{TSongProblem::MissingDifficulty, "Easy.dat"}}},
-    {"FolderPartIsMissing", "song.ogg", "maps/Easy.dat", {}, {{"song.ogg", Ogg}, {"maps/", ""}, {"maps/Easy.dat", "{}"}},
+    {"FolderPartIsMissing",
+     "song.ogg",
+     "maps/Easy.dat",
+     {},
+     {{"song.ogg", Ogg}, {"maps/", ""}, {"maps/Easy.dat", "{}"}},
      {{TSongProblem::MissingDifficulty, "maps/Easy.dat"}}},
-    {"NeedsMods", "song.ogg", "Easy.dat", {"Noodle Extensions", "Chroma", "Noodle Extensions"},
-     {{"song.ogg", Ogg}, {"Easy.dat", "{}"}}, {{TSongProblem::NeedsMods, "Noodle Extensions, Chroma"}}},
-    {"Several", "a.ogg", "Easy.dat", {"Chroma"}, {}, {{TSongProblem::MissingAudio, "a.ogg"},
-                                                     {TSongProblem::MissingDifficulty, "Easy.dat"},
-                                                     {TSongProblem::NeedsMods, "Chroma"}}},
+    {"NeedsMods",
+     "song.ogg",
+     "Easy.dat",
+     {"Noodle Extensions", "Chroma", "Noodle Extensions"},
+     {{"song.ogg", Ogg}, {"Easy.dat", "{}"}},
+     {{TSongProblem::NeedsMods, "Noodle Extensions, Chroma"}}},
+    {"Several",
+     "a.ogg",
+     "Easy.dat",
+     {"Chroma"},
+     {},
+     {{TSongProblem::MissingAudio, "a.ogg"},
+      {TSongProblem::MissingDifficulty, "Easy.dat"},
+      {TSongProblem::NeedsMods, "Chroma"}}},
 };
 
 // The case, version 4 or not, a song folder or an archive.
