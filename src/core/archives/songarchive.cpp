@@ -23,14 +23,14 @@ std::optional<std::string> ReadInfo(zip_t *Za)
 }
 
 // The song's files as the open archive holds them.
-TSongProblems ArchiveProblems(zip_t *Za, std::string_view Info)
+TSongFileLook ArchiveLook(zip_t *Za)
 {
-    return FindSongProblems(Info, [Za](const std::string &Name, size_t Count) -> std::optional<std::string> {
+    return [Za](const std::string &Name, size_t Count) -> std::optional<std::string> {
         const zip_int64_t Index = LocateNamedMember(Za, Name);
         if (Index < 0)
             return std::nullopt;
         return Count ? ReadMemberStart(Za, Index, Count) : std::string();
-    });
+    };
 }
 
 } // namespace
@@ -109,19 +109,16 @@ std::optional<TSongInfo> ReadSongArchive(const std::string &FileName, std::optio
     const TScratchFolder Scratch;
     if (!Scratch.Made())
         return std::nullopt;
-    TSongProblems Problems;
-    std::optional<std::string> Member;
-    {
-        // One opening of the archive for the description and the look at what it names.
-        const TZipArchive Archive = OpenZipArchive(FileName, Identity);
-        if (!Archive || !(Member = ReadInfo(Archive.get())))
-            return std::nullopt;
-        Problems = ArchiveProblems(Archive.get(), *Member);
-    }
+    // One opening of the archive for the description and the look at what it names, which comes
+    // in the same pass over the text as the values.
+    const TZipArchive Archive = OpenZipArchive(FileName, Identity);
+    if (!Archive)
+        return std::nullopt;
+    std::optional<std::string> Member = ReadInfo(Archive.get());
+    if (!Member)
+        return std::nullopt;
     const std::optional<std::string> Bytes = PassThroughCopy(Scratch, InfoFileName, std::move(*Member));
     if (!Bytes)
         return std::nullopt;
-    TSongInfo Info = ParseInfoText(*Bytes);
-    Info.Problems = std::move(Problems);
-    return Info;
+    return ReadSongInfo(*Bytes, ArchiveLook(Archive.get()));
 }

@@ -100,8 +100,7 @@ std::optional<TSongInfo> ReadFolderSong(const std::string &FolderPath, std::opti
     const std::optional<std::string> Bytes = ReadInfo(Dir.get().Fd);
     if (!Bytes)
         return std::nullopt;
-    TSongInfo Info = ParseInfoText(*Bytes);
-    Info.Problems = FindSongProblems(*Bytes, [&](const std::string &Name, size_t Count) -> std::optional<std::string> {
+    return ReadSongInfo(*Bytes, [&](const std::string &Name, size_t Count) -> std::optional<std::string> {
         const TFd File(OpenFolderEntry(Dir.get().Fd, Name));
         if (!File)
             // A file that is there but cannot be opened is no missing one: the game would find it.
@@ -111,7 +110,6 @@ std::optional<TSongInfo> ReadFolderSong(const std::string &FolderPath, std::opti
         Start.resize(n > 0 ? static_cast<size_t>(n) : 0);
         return Start;
     });
-    return Info;
 }
 
 bool ReadFolderInfoAndNamedFiles(

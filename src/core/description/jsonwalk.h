@@ -50,11 +50,6 @@ public:
     }
 
     bool AtString() const { return Kind == TJsonTokens::StringValue; }
-    bool AtObject() const { return Kind == TJsonTokens::ObjectStart; }
-    bool AtArray() const { return Kind == TJsonTokens::ArrayStart; }
-    // Past the top-level value: whether nothing but white space follows it, so that the text is
-    // JSON as a whole.
-    bool AtEnd() const { return Kind == TJsonTokens::End; }
 
     bool String(std::string &Out)
     {

@@ -56,3 +56,6 @@ TSongInfo ParseInfoDat(const std::vector<std::string> &Lines);
 // The same values straight from the file's bytes: ParseInfoDat(ReadTextLines(Bytes)) without a
 // string per line.
 TSongInfo ParseInfoText(std::string_view Bytes);
+
+// ParseInfoText's values and the song's problems (FindSongProblems), from one pass over the text.
+TSongInfo ReadSongInfo(std::string_view Bytes, const TSongFileLook &Look);

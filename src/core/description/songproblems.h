@@ -4,6 +4,8 @@
 // No Qt; the look at the files is the caller's.
 #pragma once
 
+#include "infojson.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,3 +42,7 @@ using TSongFileLook = std::function<std::optional<std::string>(const std::string
 // InfoNotJson alone: what else it names cannot be told. A name with a folder part counts as
 // missing without a look, as the game reads files from the song's top only.
 TSongProblems FindSongProblems(std::string_view InfoBytes, const TSongFileLook &Look);
+
+// The problems from the names a description gives, as ReadJsonMembers found them; nullptr for
+// text that is no JSON. Its lists are used up.
+TSongProblems SongProblemsOf(TInfoNames *Names, const TSongFileLook &Look);
