@@ -11,13 +11,12 @@ int CheckSongs(std::vector<std::string> Paths, std::FILE *Out, std::FILE *Err)
     int Status = ReadSongRows(std::move(Paths), TNamePattern(), Err, Rows) ? 1 : 0;
     for (size_t Position = 0; Position < Rows.RowCount(); ++Position) {
         const TSongRowId Id = Rows.IdAt(Position);
-        const TSongProblems &Problems = Rows.Problems(Id);
-        if (Problems.empty())
+        if (!Rows.HasProblems(Id))
             continue;
         Status = 1;
         WriteBytes(Out, Rows.Path(Id));
         std::fputc('\t', Out);
-        WriteText(Out, SongProblemTexts(Problems).join(QStringLiteral("; ")));
+        WriteText(Out, SongProblemTexts(Rows.Problems(Id)).join(QStringLiteral("; ")));
         std::fputc('\n', Out);
     }
     std::fflush(Out);

@@ -98,7 +98,7 @@ QVariant TSongListModel::data(const QModelIndex &Index, int Role) const
         case Qt::DecorationRole:
             return Rows_.IsSongFolder(Id) ? QVariant(Look_.Folder) : QVariant();
         case HasProblemsRole:
-            return !Rows_.Problems(Id).empty();
+            return Rows_.HasProblems(Id);
         case Qt::ToolTipRole:
         case Qt::AccessibleDescriptionRole: {
             // A screen reader hears what the folder icon and the badge show; it reads no tooltip.

@@ -130,4 +130,86 @@ INSTANTIATE_TEST_SUITE_P(Table, SongProblems,
                                     (std::get<2>(Info.param) ? "_folder" : "_archive");
                          });
 
+struct TNamedCase {
+    const char *Name;
+    std::string Info;
+    TSongProblems Expected; // with every file it names missing
+};
+
+const TNamedCase NamedCases[] = {
+    {"RequirementsOutsideCustomDataPassedOver",
+     R"({"_songFilename":"a.ogg","_difficultyBeatmapSets":[{"_difficultyBeatmaps":[{"_beatmapFilename":"E.dat",)"
+     R"("_requirements":["X"],"_customData":{"_requirements":["Chroma"]}}]}]})",
+     {{TSongProblem::MissingAudio, "a.ogg"},
+      {TSongProblem::MissingDifficulty, "E.dat"},
+      {TSongProblem::NeedsMods, "Chroma"}}},
+    {"RepeatedKeyLastCounts",
+     R"({"_songFilename":"a.ogg","_songFilename":"b.ogg"})",
+     {{TSongProblem::MissingAudio, "b.ogg"}}},
+    {"ValueOfOtherKindPassedOver",
+     R"({"_songFilename":"a.ogg","_songFilename":3})",
+     {{TSongProblem::MissingAudio, "a.ogg"}}},
+    {"Version4KeysOnly",
+     R"({"version":"4.0.0","_songFilename":"old.ogg","audio":{"songFilename":"new.ogg"},"difficultyBeatmaps":[)"
+     R"({"beatmapDataFilename":"E.dat","lightshowDataFilename":"L.dat"},)"
+     R"({"beatmapDataFilename":"N.dat","lightshowDataFilename":"L.dat"}]})",
+     {{TSongProblem::MissingAudio, "new.ogg"},
+      {TSongProblem::MissingDifficulty, "E.dat"},
+      {TSongProblem::MissingDifficulty, "L.dat"},
+      {TSongProblem::MissingDifficulty, "N.dat"}}},
+    {"VersionNoStringIsOlderFormat",
+     R"({"version":{"v":"4"},"_songFilename":"a.ogg","audio":{"songFilename":"n.ogg"}})",
+     {{TSongProblem::MissingAudio, "a.ogg"}}},
+    {"TopLevelArrayIsNoDescription", R"([{"_songFilename":"a.ogg"}])", {{TSongProblem::InfoNotJson, ""}}},
+    {"NamesDeeperDown",
+     R"({"_customData":{"_songFilename":"x.ogg","_beatmapFilename":"y.dat"},"_songFilename":"a.ogg"})",
+     {{TSongProblem::MissingAudio, "a.ogg"}}},
+    {"EscapedKey", R"({"_song\u0046ilename":"a\u002eogg"})", {{TSongProblem::MissingAudio, "a.ogg"}}},
+    {"SetsOfOtherKind", R"({"_difficultyBeatmapSets":{"_difficultyBeatmaps":[{"_beatmapFilename":"E.dat"}]}})", {}},
+    {"AfterDeepNesting",
+     R"({"a":[[[[[[[[[[{"_songFilename":"x"}]]]]]]]]]],"_songFilename":"a.ogg"})",
+     {{TSongProblem::MissingAudio, "a.ogg"}}},
+    {"ModsOnceOverDifficulties",
+     R"({"version":"4.0.0","difficultyBeatmaps":[{"customData":{"requirements":["Chroma",1,"Chroma"]}},)"
+     R"({"customData":{"requirements":["Noodle"]}}]})",
+     {{TSongProblem::NeedsMods, "Chroma, Noodle"}}},
+};
+
+class NamedFiles : public ::testing::TestWithParam<TNamedCase> {};
+
+TEST_P(NamedFiles, AreWhereTheGameLooks)
+{
+    const TSongFileLook Nothing = [](const std::string &, size_t) { return std::optional<std::string>(); };
+    EXPECT_EQ(FindSongProblems(GetParam().Info, Nothing), GetParam().Expected);
+    // The values' reading finds the same in its one pass.
+    EXPECT_EQ(ReadSongInfo(GetParam().Info, Nothing).Problems, GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NamedFiles, ::testing::ValuesIn(NamedCases),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+class PackedProblems : public ::testing::TestWithParam<TSongProblems> {};
+
+TEST_P(PackedProblems, ComeBackAsTheyWere)
+{
+    const TPackedSongProblems Packed(GetParam());
+    EXPECT_EQ(Packed.Unpack(), GetParam());
+    EXPECT_EQ(Packed.Empty(), GetParam().empty());
+    unsigned Codes = 0;
+    for (const TSongProblemNote &Note : GetParam())
+        Codes |= 1u << static_cast<unsigned>(Note.Code);
+    EXPECT_EQ(Packed.Codes(), Codes);
+    TPackedSongProblems Copy;
+    Copy = Packed;
+    EXPECT_EQ(TPackedSongProblems(Copy).Unpack(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PackedProblems,
+    ::testing::Values(TSongProblems{}, TSongProblems{{TSongProblem::InfoNotJson, ""}},
+                      TSongProblems{{TSongProblem::AudioNotOgg, "song.egg"},
+                                    {TSongProblem::MissingDifficulty, std::string(200, 'x') + ".dat"},
+                                    {TSongProblem::MissingDifficulty, std::string("nul\0in", 6)},
+                                    {TSongProblem::NeedsMods, "Chroma, Noodle Extensions"}}));
+
 } // namespace

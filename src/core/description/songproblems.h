@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,30 @@ struct TSongProblemNote {
 };
 // In the order found: the audio, then each missing file once, then the mods.
 using TSongProblems = std::vector<TSongProblemNote>;
+
+// Problems as a row keeps them: one block, made only for a song that has any, holding the
+// codes present as a bitmask and the notes packed one after another. Most rows have none and pay
+// for a null pointer alone.
+class TPackedSongProblems {
+public:
+    TPackedSongProblems() = default;
+    explicit TPackedSongProblems(const TSongProblems &Problems);
+    TPackedSongProblems(const TPackedSongProblems &Other);
+    TPackedSongProblems &operator=(const TPackedSongProblems &Other);
+    TPackedSongProblems(TPackedSongProblems &&) noexcept = default;
+    TPackedSongProblems &operator=(TPackedSongProblems &&) noexcept = default;
+
+    bool Empty() const { return !Block_; }
+    // Bit 1 << code for each code present.
+    unsigned Codes() const;
+    TSongProblems Unpack() const;
+
+private:
+    size_t BlockSize() const;
+    // The codes' byte, the notes' size (4 bytes), then each note: its code, its subject's size
+    // (7 bits a byte) and its subject.
+    std::unique_ptr<char[]> Block_;
+};
 
 // Bytes a file must start with to be Ogg ("OggS") or WAV ("RIFF", a size, "WAVE").
 inline constexpr size_t AudioSignatureSize = 12;

@@ -84,11 +84,14 @@ TSongRows::TRow &TSongRows::Row(TSongRowId Id)
     return const_cast<TRow &>(std::as_const(*this).Row(Id));
 }
 
-const TSongProblems &TSongRows::Problems(TSongRowId Id) const
+TSongProblems TSongRows::Problems(TSongRowId Id) const
 {
-    static const TSongProblems None;
-    const TRow &Asked = Row(Id);
-    return Asked.Problems ? *Asked.Problems : None;
+    return Row(Id).Problems.Unpack();
+}
+
+bool TSongRows::HasProblems(TSongRowId Id) const
+{
+    return !Row(Id).Problems.Empty();
 }
 
 TSongRows::TRow &TSongRows::Append(const TSongValues &Values, size_t NameMax, bool SongFolder, bool Checked)
@@ -125,8 +128,7 @@ std::optional<TSongRowId> TSongRows::Add(TDropResult Read, const TNamePattern &R
     for (const TSongFieldInfo &Field : SongFields)
         Values[static_cast<size_t>(Field.Field)] = std::move((*Read.Info).*Field.Member);
     TRow &New = Append(Values, Read.NameMax, Read.SongFolder, false);
-    if (!Read.Info->Problems.empty())
-        New.Problems = std::make_unique<const TSongProblems>(std::move(Read.Info->Problems));
+    New.Problems = TPackedSongProblems(Read.Info->Problems);
     // A drop brings many archives of one folder, one after another: their rows keep its bytes once.
     const TRow *Before = Rows_.size() > 1 ? &Rows_[Rows_.size() - 2] : nullptr;
     TNamedFile Archive = NamedFileAt(Read.Path, Read.Identity, New.NameMax, Before ? Before->File->Folder : nullptr);

@@ -52,7 +52,7 @@ struct TUndoEntry {
     // The caller took the row out of the list once renamed: an undo brings it back. A row that
     // left in another way (Clear List, Delete) stays away.
     bool TakenOut = false;
-    TSongProblems Problems;
+    TPackedSongProblems Problems;
 };
 struct TUndoPass {
     std::vector<TUndoEntry> Entries; // in the pass's order
@@ -134,7 +134,8 @@ public:
     std::optional<TFileIdentity> Identity(TSongRowId Id) const;
 
     // What keeps the row's song out of the game, as its read found it; none for most rows.
-    const TSongProblems &Problems(TSongRowId Id) const;
+    TSongProblems Problems(TSongRowId Id) const;
+    bool HasProblems(TSongRowId Id) const;
 
     TSongWarnings Warnings(TSongRowId Id) const;
     // The rows whose proposed names have no warning, in list order.
@@ -170,7 +171,7 @@ private:
         std::array<uint32_t, SongFieldCount> ValueEnds{};
         mutable TNameParts Parts; // made when first needed, forgotten when a value changes
         // Only a row with problems pays for them: one pointer for the healthy rest.
-        std::unique_ptr<const TSongProblems> Problems;
+        TPackedSongProblems Problems;
         uint16_t NameMax = MaxFileNameBytes;
         bool SongFolder = false;
         bool Checked = false;
