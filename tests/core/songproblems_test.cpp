@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,6 +15,18 @@
 namespace {
 
 const std::string Ogg = std::string("OggS\0\2", 6) + std::string(30, '\0');
+
+// Bytes that do not compress, as real audio's: deflate keeps them in stored blocks.
+std::string Noise(size_t Size)
+{
+    std::string Bytes(Size, '\0');
+    uint32_t State = 12345;
+    for (char &Byte : Bytes) {
+        State = State * 1103515245u + 12345u;
+        Byte = static_cast<char>(State >> 24);
+    }
+    return Bytes;
+}
 
 struct TProblemCase {
     const char *Name;
@@ -68,6 +81,26 @@ const TProblemCase ProblemCases[] = {
      {},
      {{"song.ogg", "ID3\3 plain bytes"}, {"Easy.dat", "{}"}},
      {{TSongProblem::AudioNotOgg, "song.ogg"}}},
+    {"StoredAudio", "song.ogg", "Easy.dat", {}, {{"song.ogg", Ogg, true}, {"Easy.dat", "{}"}}, {}},
+    {"StoredAudioNotOgg",
+     "song.ogg",
+     "Easy.dat",
+     {},
+     {{"song.ogg", Noise(100), true}, {"Easy.dat", "{}"}},
+     {{TSongProblem::AudioNotOgg, "song.ogg"}}},
+    {"IncompressibleOgg", "song.ogg", "Easy.dat", {}, {{"song.ogg", "OggS" + Noise(70000)}, {"Easy.dat", "{}"}}, {}},
+    {"IncompressibleWav",
+     "song.wav",
+     "Easy.dat",
+     {},
+     {{"song.wav", "RIFF" + Noise(4) + "WAVE" + Noise(70000)}, {"Easy.dat", "{}"}},
+     {}},
+    {"IncompressibleNotOgg",
+     "song.egg",
+     "Easy.dat",
+     {},
+     {{"song.egg", Noise(70000)}, {"Easy.dat", "{}"}},
+     {{TSongProblem::AudioNotOgg, "song.egg"}}},
     {"ShortAudio",
      "song.ogg",
      "Easy.dat",
