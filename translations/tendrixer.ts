@@ -20,11 +20,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>With --print: one JSON object per line instead, with the members path, name, songName, songAuthor, levelAuthor, levels, key and warnings (each with a code and its text). Bytes of a path that are no UTF-8 are written as \udc80 to \udcff, which Python&apos;s os.fsencode turns back into the path.</source>
+        <source>With --print: one JSON object per line instead, with the members path, name, songName, songAuthor, levelAuthor, levels, key, warnings and problems (each with a code and its text). Bytes of a path that are no UTF-8 are written as \udc80 to \udcff, which Python&apos;s os.fsencode turns back into the path.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>With --print --json: each line also has the member hash, the map&apos;s hash as 40 hex digits, or null where it cannot be computed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checks, without opening a window and without changing anything, what keeps each song among the paths out of the game: an info.dat that is not JSON, a missing or unplayable audio file, missing difficulty files, mods it needs. Prints a line for each song with a problem: the path, a tab and its problems; nothing for a healthy one. Exits with 0 when no song has a problem, 1 when some has.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -52,7 +56,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Song archives, song folders, or folders holding them: what the window opens with, or what --print, --rename or --playlist reads.</source>
+        <source>Song archives, song folders, or folders holding them: what the window opens with, or what --print, --check, --rename or --playlist reads.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -61,6 +65,10 @@
     </message>
     <message>
         <source>--print and --rename cannot be given together.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--check goes with none of --print, --rename, --playlist and --games.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -100,7 +108,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --rename | --playlist FILE [--title TEXT] [--force] | --games] [PATH...]</source>
+        <source>Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --check | --rename | --playlist FILE [--title TEXT] [--force] | --games] [PATH...]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -453,6 +461,26 @@ Would you like to clear the selected files from the list?
     </message>
     <message>
         <source>song folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The game cannot read this info.dat: it is not valid JSON.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The song&apos;s audio file %1 is missing: the game will not load this map.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The song&apos;s audio file %1 is not Ogg or WAV audio: the game will not play it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The difficulty file %1 is missing: the game leaves that difficulty out, and the map&apos;s hash differs from the map site&apos;s.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Needs the mods: %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry: the command line, one window, the event loop, exit status 0 once the window
 // is closed.
+#include "checksongs.h"
 #include "commandline.h"
 #include "mainunit.h"
 #include "printgames.h"
@@ -89,6 +90,8 @@ int Answer(const TCommandLine &Command)
     case TCommandLine::PrintNames:
         return PrintNames(Command.Paths, {Command.Pattern.value_or(TNamePattern()), Command.Json, Command.Hash}, stdout,
                           stderr);
+    case TCommandLine::CheckSongs:
+        return CheckSongs(Command.Paths, stdout, stderr);
     case TCommandLine::RenameFiles:
         return RenameFiles(Command.Paths, Command.Pattern.value_or(TNamePattern()), stdout, stderr);
     case TCommandLine::WritePlaylist:
@@ -116,7 +119,7 @@ int main(int argc, char *argv[])
     // /etc/localtime on each call. Naming the same zone keeps the meaning and saves the reads.
     setenv("TZ", ":/etc/localtime", 0);
 
-    // Help, version, --print, --rename, --playlist, --games and bad use need no display: they are answered before the toolkit
+    // Help, version, --print, --check, --rename, --playlist, --games and bad use need no display: they are answered before the toolkit
     // asks for one.
     if (const int Status = Answer(ParseCommandLine(argc, argv, WorkingFolder(), true)); Status >= 0)
         return Status;

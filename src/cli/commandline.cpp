@@ -35,15 +35,24 @@ struct TParser {
                                                    "its proposed name, a tab, and what is wrong with that name. "
                                                    "Exits with 0 when nothing is wrong, 1 when something is.")};
     QCommandLineOption Json{QStringLiteral("json"),
-                            TCommandLineTexts::tr("With --print: one JSON object per line instead, with the members "
-                                                  "path, name, songName, songAuthor, levelAuthor, levels, key and "
-                                                  "warnings (each with a code and its text). Bytes of a path that "
-                                                  "are no UTF-8 are written as \\udc80 to \\udcff, which "
-                                                  "Python's os.fsencode turns back into the path.")};
+                            TCommandLineTexts::tr(
+                                "With --print: one JSON object per line instead, with the members "
+                                "path, name, songName, songAuthor, levelAuthor, levels, key, "
+                                "warnings and problems (each with a code and its text). Bytes of a path that "
+                                "are no UTF-8 are written as \\udc80 to \\udcff, which "
+                                "Python's os.fsencode turns back into the path.")};
     QCommandLineOption Hash{QStringLiteral("hash"),
                             TCommandLineTexts::tr("With --print --json: each line also has the member hash, the "
                                                   "map's hash as 40 hex digits, or null where it cannot be "
                                                   "computed.")};
+    QCommandLineOption Check{QStringLiteral("check"),
+                             TCommandLineTexts::tr("Checks, without opening a window and without changing anything, "
+                                                   "what keeps each song among the paths out of the game: an "
+                                                   "info.dat that is not JSON, a missing or unplayable audio file, "
+                                                   "missing difficulty files, mods it needs. Prints a line for each "
+                                                   "song with a problem: the path, a tab and its problems; nothing "
+                                                   "for a healthy one. Exits with 0 when no song has a problem, 1 "
+                                                   "when some has.")};
     QCommandLineOption Rename{QStringLiteral("rename"),
                               TCommandLineTexts::tr("Renames, without opening a window, every song archive among "
                                                     "the paths whose proposed name has no warning, exactly as "
@@ -91,6 +100,7 @@ struct TParser {
         Parser.addOption(Print);
         Parser.addOption(Json);
         Parser.addOption(Hash);
+        Parser.addOption(Check);
         Parser.addOption(Rename);
         Parser.addOption(Playlist);
         Parser.addOption(Games);
@@ -99,7 +109,7 @@ struct TParser {
         Parser.addPositionalArgument(QStringLiteral("PATH"),
                                      TCommandLineTexts::tr("Song archives, song folders, or folders holding them: "
                                                            "what the window opens with, or what --print, "
-                                                           "--rename or --playlist reads."),
+                                                           "--check, --rename or --playlist reads."),
                                      QStringLiteral("[PATH...]"));
         if (!ToolkitOptionsLeft)
             return;
@@ -197,6 +207,7 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
     }
     const bool Print = Parser.Parser.isSet(Parser.Print);
     const bool Rename = Parser.Parser.isSet(Parser.Rename);
+    const bool Check = Parser.Parser.isSet(Parser.Check);
     Result.Json = Parser.Parser.isSet(Parser.Json);
     Result.Hash = Parser.Parser.isSet(Parser.Hash);
     const bool Playlist = Parser.Parser.isSet(Parser.Playlist);
@@ -206,12 +217,14 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
         Result.Title = Parser.Parser.value(Parser.Title).toStdString();
     if (Print && Rename)
         return Bad(TCommandLineTexts::tr("--print and --rename cannot be given together."));
+    if (Check && (Print || Rename || Playlist || Games))
+        return Bad(TCommandLineTexts::tr("--check goes with none of --print, --rename, --playlist and --games."));
     if (Playlist && (Print || Rename))
         return Bad(TCommandLineTexts::tr("--playlist goes with neither --print nor --rename."));
     if (Games && (Print || Rename || Playlist))
         return Bad(TCommandLineTexts::tr("--games goes with none of --print, --rename and --playlist."));
     // Without --playlist, a title is the toolkit's for the window, which is no terminal's business.
-    const bool TitleAlone = Result.Title && !Playlist && (Print || Rename || Games);
+    const bool TitleAlone = Result.Title && !Playlist && (Print || Rename || Check || Games);
     if (TitleAlone || (Result.Force && !Playlist))
         return Bad(TCommandLineTexts::tr("%1 goes with --playlist.")
                        .arg(TitleAlone ? QStringLiteral("--title") : QStringLiteral("--force")));
@@ -219,9 +232,10 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
         return Bad(TCommandLineTexts::tr("--json goes with --print."));
     if (Result.Hash && !Result.Json)
         return Bad(TCommandLineTexts::tr("--hash goes with --print --json."));
-    const bool Terminal = Print || Rename || Playlist || Games;
+    const bool Terminal = Print || Check || Rename || Playlist || Games;
     if (Terminal)
         Result.Action = Print    ? TCommandLine::PrintNames
+                        : Check  ? TCommandLine::CheckSongs
                         : Rename ? TCommandLine::RenameFiles
                         : Games  ? TCommandLine::FindGames
                                  : TCommandLine::WritePlaylist;
@@ -265,6 +279,7 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
         Result.ShowUsage = true;
         return Bad(TCommandLineTexts::tr("%1 needs at least one PATH.")
                        .arg(Print    ? QStringLiteral("--print")
+                            : Check  ? QStringLiteral("--check")
                             : Rename ? QStringLiteral("--rename")
                                      : QStringLiteral("--playlist")));
     }
@@ -283,7 +298,7 @@ QString UsageText()
 QString UsageLine()
 {
     return TCommandLineTexts::tr("Usage: Tendrixer [--help] [--version] [--pattern PATTERN] "
-                                 "[--print [--json [--hash]] | --rename | --playlist FILE [--title TEXT] "
+                                 "[--print [--json [--hash]] | --check | --rename | --playlist FILE [--title TEXT] "
                                  "[--force] | --games] [PATH...]");
 }
 

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: Tendrixer [--help] [--version] [--pattern P]
-// [--print [--json [--hash]] | --rename | --playlist FILE [--title TEXT] [--force] | --games] [PATH...].
+// [--print [--json [--hash]] | --check | --rename | --playlist FILE [--title TEXT] [--force] | --games]
+// [PATH...].
 // Qt Core only.
 #pragma once
 
@@ -16,7 +17,17 @@
 #include <vector>
 
 struct TCommandLine {
-    enum TAction { OpenWindow, ShowHelp, ShowVersion, PrintNames, RenameFiles, WritePlaylist, FindGames, BadUse };
+    enum TAction {
+        OpenWindow,
+        ShowHelp,
+        ShowVersion,
+        PrintNames,
+        CheckSongs,
+        RenameFiles,
+        WritePlaylist,
+        FindGames,
+        BadUse
+    };
     TAction Action = OpenWindow;
     // The paths as argv's bytes, which need not be UTF-8. For the window relative ones are taken
     // from WorkingFolder; --print and --rename keep them as given, as they print them.

@@ -57,6 +57,16 @@ std::string JsonLine(const TSongRows &Rows, TSongRowId Id, const TPrintOptions &
         AppendJsonString(Line, Sentence->Text.toStdString());
         Line += '}';
     }
+    Line += "],\"problems\":[";
+    for (const TSongProblemNote &Problem : Rows.Problems(Id)) {
+        Line += Line.back() == '[' ? "{" : ",{";
+        AddMember(Line, "code", SongProblemCode(Problem.Code));
+        Line += ',';
+        AppendJsonString(Line, "text");
+        Line += ':';
+        AppendJsonString(Line, SongProblemText(Problem).toStdString());
+        Line += '}';
+    }
     Line += ']';
     if (Options.Hash) {
         Line += ",\"hash\":";

@@ -159,6 +159,34 @@ QString SongFolderDescription()
     return TTexts::tr("song folder");
 }
 
+QString SongProblemText(const TSongProblemNote &Problem)
+{
+    const QString Subject = QString::fromStdString(Problem.Subject);
+    switch (Problem.Code) {
+    case TSongProblem::InfoNotJson:
+        return TTexts::tr("The game cannot read this info.dat: it is not valid JSON.");
+    case TSongProblem::MissingAudio:
+        return TTexts::tr("The song's audio file %1 is missing: the game will not load this map.").arg(Subject);
+    case TSongProblem::AudioNotOgg:
+        return TTexts::tr("The song's audio file %1 is not Ogg or WAV audio: the game will not play it.").arg(Subject);
+    case TSongProblem::MissingDifficulty:
+        return TTexts::tr("The difficulty file %1 is missing: the game leaves that difficulty out, and the map's "
+                          "hash differs from the map site's.")
+            .arg(Subject);
+    case TSongProblem::NeedsMods:
+        return TTexts::tr("Needs the mods: %1.").arg(Subject);
+    }
+    return {};
+}
+
+QStringList SongProblemTexts(const TSongProblems &Problems)
+{
+    QStringList Texts;
+    for (const TSongProblemNote &Problem : Problems)
+        Texts << SongProblemText(Problem);
+    return Texts;
+}
+
 QString PassedOverText(const std::vector<TPassedOver> &PassedOver, TPathsCame Came)
 {
     QStringList Lines;

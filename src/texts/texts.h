@@ -11,6 +11,7 @@
 #include "playlistfile.h"
 #include "playlistsongs.h"
 #include "renamer.h"
+#include "songproblems.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,9 @@ QString DisplayName(std::string_view Bytes);
 QString NothingCheckedText();
 // What a screen reader hears of a song folder's row beside its name.
 QString SongFolderDescription();
+// What keeps a song out of the game, one sentence each, in the problems' order.
+QString SongProblemText(const TSongProblemNote &Problem);
+QStringList SongProblemTexts(const TSongProblems &Problems);
 QString RenameProblemText(const TRenameOutcome &Outcome);
 
 struct TRenameFailure {

@@ -7,10 +7,14 @@
 #include "songlistmodel.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
 #include <QCursor>
 #include <QHelpEvent>
 #include <QToolTip>
 
+#include <algorithm>
 #include <utility>
 
 
@@ -58,6 +62,35 @@ void TCoverDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Option
             Covers->Refresh(); // rows being drawn are read first
     }
     QStyledItemDelegate::paint(Painter, Option, Index);
+    if (Index.data(HasProblemsRole).toBool())
+        PaintProblemBadge(Painter, Option, Index);
+}
+
+void TCoverDelegate::PaintProblemBadge(QPainter *Painter, const QStyleOptionViewItem &Option,
+                                       const QModelIndex &Index) const
+{
+    // Over the cover's lower right corner: the eye finds it down the list without a column of
+    // its own, and it sits on a cover, a folder icon or the empty square alike.
+    QStyleOptionViewItem Drawn = Option;
+    initStyleOption(&Drawn, Index);
+    const QWidget *Widget = Option.widget;
+    const QStyle *Style = Widget ? Widget->style() : QApplication::style();
+    const QRect Square = Style->subElementRect(QStyle::SE_ItemViewItemDecoration, &Drawn, Widget);
+    if (Square.isEmpty())
+        return;
+    const int Side = std::max(7, Square.height() / 2);
+    const QRect Badge(Square.right() - Side + 1, Square.bottom() - Side + 1, Side, Side);
+    Painter->save();
+    Painter->setRenderHint(QPainter::Antialiasing);
+    Painter->setPen(QPen(Qt::white, 1));
+    Painter->setBrush(QColor(0xd0, 0x20, 0x20));
+    Painter->drawEllipse(Badge.adjusted(0, 0, -1, -1));
+    QFont Font = Painter->font();
+    Font.setBold(true);
+    Font.setPixelSize(std::max(6, Side - 3));
+    Painter->setFont(Font);
+    Painter->drawText(Badge, Qt::AlignCenter, QStringLiteral("!"));
+    Painter->restore();
 }
 
 QRect TCoverDelegate::CoverRect(const QRect &Cell, const QModelIndex &Index) const

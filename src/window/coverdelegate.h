@@ -42,6 +42,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem *Option, const QModelIndex &Index) const override;
 
 private:
+    void PaintProblemBadge(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const;
     void ShowLarge(const QModelIndex &Index, QPoint At, bool ByKey);
     void ShowLargeCover(quint64 Serial);
 

@@ -47,3 +47,6 @@ inline constexpr int SongColumnCount = static_cast<int>(SongColumns.size());
 inline constexpr int FullFilenameRole = Qt::UserRole;
 // The row's id (TSongRowId as qulonglong), on every cell: what covers and undo know it by.
 inline constexpr int RowIdRole = Qt::UserRole + 1;
+// Whether something keeps the row's song out of the game (bool), on the Filename cell: the
+// cover's badge.
+inline constexpr int HasProblemsRole = Qt::UserRole + 2;

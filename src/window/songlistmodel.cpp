@@ -97,9 +97,16 @@ QVariant TSongListModel::data(const QModelIndex &Index, int Role) const
             return QFile::decodeName(QByteArray::fromStdString(Rows_.Path(Id)));
         case Qt::DecorationRole:
             return Rows_.IsSongFolder(Id) ? QVariant(Look_.Folder) : QVariant();
-        case Qt::AccessibleDescriptionRole:
-            // A screen reader hears what the folder icon shows.
-            return Rows_.IsSongFolder(Id) ? QVariant(SongFolderDescription()) : QVariant();
+        case HasProblemsRole:
+            return Rows_.HasProblems(Id);
+        case Qt::ToolTipRole:
+        case Qt::AccessibleDescriptionRole: {
+            // A screen reader hears what the folder icon and the badge show; it reads no tooltip.
+            QStringList Said = SongProblemTexts(Rows_.Problems(Id));
+            if (Role == Qt::AccessibleDescriptionRole && Rows_.IsSongFolder(Id))
+                Said.prepend(SongFolderDescription());
+            return Said.isEmpty() ? QVariant() : QVariant(Said.join(QLatin1Char('\n')));
+        }
         default:
             return {};
         }

@@ -21,7 +21,7 @@ import zipfile
 
 program = os.path.abspath(sys.argv[1])
 real_maps = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else ""
-usage = ("Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --rename | "
+usage = ("Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --check | --rename | "
          "--playlist FILE [--title TEXT] [--force] | --games] [PATH...]")
 
 # arguments, exit status, text expected on stdout, text expected on stderr
@@ -101,6 +101,9 @@ cases += [
     (["--playlist", "p.bplist", "--print", "a.zip"], 2, "", "--playlist goes with neither --print nor --rename."),
     (["--force", "a.zip"], 2, "", "--force goes with --playlist."),
     (["--print", "--title", "T", "a.zip"], 2, "", "--title goes with --playlist."),
+    (["--check"], 2, "", "--check needs at least one PATH."),
+    (["--check", "--print", "a.zip"], 2, "", "--check goes with none of --print, --rename, --playlist and --games."),
+    (["--check", "--json", "a.zip"], 2, "", "--json goes with --print."),
     (["--playlist", "notes.txt", "a.zip"], 2, "", "notes.txt: exists; --force replaces it."),
     (["--games", "a.zip"], 2, "", "--games takes no PATH"),
     (["--games", "--", "a.zip"], 2, "", "--games takes no PATH"),
@@ -155,12 +158,51 @@ check("--print --json: one object per archive", [os.fsencode(line["path"]) for l
       [b"a.zip", b"caf\xe9.zip", b"box/b.zip", b"box/c.zip"], repr(lines))
 check("--print --json: the values and the name", lines[0] | {"hash": None} == {
     "path": "a.zip", "kind": "archive", "name": "Band - Alpha (Hard).zip", "songName": "Alpha", "songAuthor": "Band",
-    "levelAuthor": "Kival", "levels": "Hard", "key": "a", "warnings": [], "hash": None}, repr(lines[0]))
+    "levelAuthor": "Kival", "levels": "Hard", "key": "a", "warnings": [], "problems": [], "hash": None},
+      repr(lines[0]))
 check("--print --json --hash: the hash as the map sites compute it", lines[0]["hash"] == hashed, repr(lines[0]))
 check("--print --json --hash: null where it cannot be computed", lines[1]["hash"] is None, repr(lines[1]))
 check("--print --json: warnings with a code and their text", lines[2]["warnings"] ==
       [{"code": "same-name-in-folder", "text": clash}], repr(lines[2]))
 check("--print --json: exit status 1 with a warning", result.returncode == 1, str(result.returncode))
+
+# --check: a line for each song the game would not take, nothing for a healthy one; --print --json
+# gives the same problems with their codes.
+os.mkdir("checks")
+folder_missing = "The difficulty file maps/Hard.dat is missing: the game leaves that difficulty out, and the map's " \
+                 "hash differs from the map site's."
+def checked(path, info, members):
+    with open(path, "wb") as file, zipfile.ZipFile(file, "w") as archive:
+        archive.writestr("info.dat", json.dumps(info))
+        for name, data in members.items():
+            archive.writestr(name, data)
+level = {"_difficulty": "Hard", "_beatmapFilename": "Hard.dat"}
+old = {"_version": "2.0.0", "_songName": "Fine", "_songAuthorName": "Band", "_songFilename": "song.egg",
+       "_difficultyBeatmapSets": [{"_difficultyBeatmaps": [level]}]}
+checked("checks/fine.zip", old, {"song.egg": b"OggS\0\2" + bytes(20), "Hard.dat": b"{}"})
+checked("checks/wav.zip", old, {"SONG.EGG": b"RIFF\0\0\0\0WAVEfmt ", "Hard.dat": b"{}"})
+mods = dict(level, _customData={"_requirements": ["Noodle Extensions", "Chroma"]})
+checked("checks/odd.zip", dict(old, _difficultyBeatmapSets=[{"_difficultyBeatmaps": [mods, dict(mods, _difficulty="Easy")]}]),
+        {"song.egg": b"ID3\3\0", "Hard.dat": b"{}"})
+song("checks/nested.zip", "Nested", hashable=False)
+expected = ("checks/odd.zip\tThe song's audio file song.egg is not Ogg or WAV audio: the game will not play it.; "
+            "Needs the mods: Noodle Extensions, Chroma.\n"
+            f"checks/nested.zip\t{folder_missing}\n")
+result = subprocess.run([program, "--check", "checks/fine.zip", "checks/wav.zip", "checks/odd.zip", "checks/nested.zip"],
+                        env=env, capture_output=True, timeout=60)
+check("--check: a line for each song with a problem, exit status 1",
+      (result.returncode, result.stdout.decode(), result.stderr) == (1, expected, b""), repr(result))
+result = subprocess.run([program, "--check", "checks/fine.zip", "checks/wav.zip"], env=env, capture_output=True,
+                        timeout=60)
+check("--check: healthy songs, no line and exit status 0", (result.returncode, result.stdout, result.stderr) ==
+      (0, b"", b""), repr(result))
+result = subprocess.run([program, "--print", "--json", "checks/odd.zip", "checks/fine.zip"], env=env,
+                        capture_output=True, timeout=60)
+lines = [json.loads(line) for line in result.stdout.decode().splitlines()]
+check("--print --json: problems with a code and their text", [line["problems"] for line in lines] == [[
+    {"code": "audio-not-ogg", "text": "The song's audio file song.egg is not Ogg or WAV audio: the game will not play it."},
+    {"code": "needs-mods", "text": "Needs the mods: Noodle Extensions, Chroma."}], []], repr(lines))
+shutil.rmtree("checks")
 
 # Three downloads of one song, two of them the same map: the terminal words each file's warnings
 # as the window does, the same with --json as without, naming the files they speak of.

@@ -61,7 +61,7 @@ TEST_P(FormatVersion, DecidesValuesAndHash)
     Members.push_back({"Info.dat", GetParam().Info});
     WriteZip(Path, Members);
 
-    EXPECT_EQ(ReadSongArchive(Path), std::optional<TSongInfo>(GetParam().Expected));
+    EXPECT_EQ(ValuesOnly(ReadSongArchive(Path)), std::optional<TSongInfo>(GetParam().Expected));
     const std::optional<TMapHash> Hash = ComputeMapHash(Path);
     EXPECT_EQ(Hash ? MapHashText(*Hash) : std::string(), GetParam().Sha1);
 }

@@ -3,6 +3,7 @@
 #include "droperror.h"
 #include "scratchcopy.h"
 #include "songarchive.h"
+#include "songinfo_print.h"
 #include "ziptestutil.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ class MemberCases : public SongArchive, public ::testing::WithParamInterface<TMe
 
 TEST_P(MemberCases, TakesOnlyTheTopLevelDescription)
 {
-    EXPECT_EQ(Read(Zip("a.zip", GetParam().Members)), GetParam().Expected);
+    EXPECT_EQ(ValuesOnly(Read(Zip("a.zip", GetParam().Members))), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,7 +134,7 @@ TEST_F(SongArchive, DescriptionAboveTheSizeLimitIsDamaged)
     const std::string Key = "\"_songName\": \"Big\" ";
     const std::string AtLimit = Key + std::string(MaxInfoFileSize - Key.size(), ' ');
     ASSERT_EQ(AtLimit.size(), MaxInfoFileSize);
-    EXPECT_EQ(Read(Zip("limit.zip", {{"info.dat", AtLimit}})), (TSongInfo{"Big", "", "", ""}));
+    EXPECT_EQ(ValuesOnly(Read(Zip("limit.zip", {{"info.dat", AtLimit}}))), (TSongInfo{"Big", "", "", ""}));
     EXPECT_EQ(Read(Zip("over.zip", {{"info.dat", AtLimit + " "}})), std::nullopt);
 }
 

@@ -385,7 +385,7 @@ TEST(Version4Archive, GivesARowValuesAndProposedName)
 
     const std::optional<TSongInfo> Info = ReadSongArchive(Path);
     ASSERT_TRUE(Info);
-    EXPECT_EQ(*Info, (TSongInfo{"Neon Tide", "Ana Lune", "Kestrel, Wren", "Hard,Expert"}));
+    EXPECT_EQ(*ValuesOnly(Info), (TSongInfo{"Neon Tide", "Ana Lune", "Kestrel, Wren", "Hard,Expert"}));
     EXPECT_EQ(ComposeNewFilename(Info->SongAuthor, Info->SongName, Info->Levels, "3f9a1c.zip"),
               "Ana Lune - Neon Tide (Hard,Expert).zip");
 }

@@ -22,6 +22,17 @@ std::optional<std::string> ReadInfo(zip_t *Za)
     return ReadWholeMember(Za, Index, MaxInfoFileSize);
 }
 
+// The song's files as the open archive holds them.
+TSongFileLook ArchiveLook(zip_t *Za)
+{
+    return [Za](const std::string &Name, size_t Count) -> std::optional<std::string> {
+        const zip_int64_t Index = LocateNamedMember(Za, Name);
+        if (Index < 0)
+            return std::nullopt;
+        return Count ? ReadMemberStart(Za, Index, Count) : std::string();
+    };
+}
+
 } // namespace
 
 std::optional<std::string> ReadInfoMember(const std::string &ArchivePath, std::optional<TFileIdentity> *Identity)
@@ -91,22 +102,23 @@ bool ReadInfoAndNamedMembers(
 std::optional<TSongInfo> ReadSongArchive(const std::string &FileName, std::optional<TFileIdentity> *Identity)
 {
     // A song folder is read where it lies: there is nothing to extract.
-    if (struct stat St{}; ::stat(FileName.c_str(), &St) == 0 && S_ISDIR(St.st_mode)) {
-        const std::optional<std::string> Info = ReadFolderInfo(FileName, Identity);
-        if (!Info)
-            return std::nullopt;
-        return ParseInfoText(*Info);
-    }
+    if (struct stat St{}; ::stat(FileName.c_str(), &St) == 0 && S_ISDIR(St.st_mode))
+        return ReadFolderSong(FileName, Identity);
     // The scratch folder comes first: a temporary folder that cannot be made stops a drop at its
     // first file, whatever that file is.
     const TScratchFolder Scratch;
     if (!Scratch.Made())
         return std::nullopt;
-    std::optional<std::string> Member = ReadInfoMember(FileName, Identity);
+    // One opening of the archive for the description and the look at what it names, which comes
+    // in the same pass over the text as the values.
+    const TZipArchive Archive = OpenZipArchive(FileName, Identity);
+    if (!Archive)
+        return std::nullopt;
+    std::optional<std::string> Member = ReadInfo(Archive.get());
     if (!Member)
         return std::nullopt;
     const std::optional<std::string> Bytes = PassThroughCopy(Scratch, InfoFileName, std::move(*Member));
     if (!Bytes)
         return std::nullopt;
-    return ParseInfoText(*Bytes);
+    return ReadSongInfo(*Bytes, ArchiveLook(Archive.get()));
 }

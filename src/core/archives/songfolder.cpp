@@ -92,6 +92,26 @@ std::optional<std::string> ReadFolderInfo(const std::string &FolderPath, std::op
     return ReadInfo(Dir.get().Fd);
 }
 
+std::optional<TSongInfo> ReadFolderSong(const std::string &FolderPath, std::optional<TFileIdentity> *Identity)
+{
+    const TFd Dir = OpenFolder(FolderPath, Identity);
+    if (!Dir)
+        return std::nullopt;
+    const std::optional<std::string> Bytes = ReadInfo(Dir.get().Fd);
+    if (!Bytes)
+        return std::nullopt;
+    return ReadSongInfo(*Bytes, [&](const std::string &Name, size_t Count) -> std::optional<std::string> {
+        const TFd File(OpenFolderEntry(Dir.get().Fd, Name));
+        if (!File)
+            // A file that is there but cannot be opened is no missing one: the game would find it.
+            return errno == ENOENT ? std::nullopt : std::optional<std::string>(std::string());
+        std::string Start(Count, '\0');
+        const ssize_t n = Count ? ReadOnceAt(File.get().Fd, Start.data(), Count, 0) : 0;
+        Start.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        return Start;
+    });
+}
+
 bool ReadFolderInfoAndNamedFiles(
     const std::string &FolderPath,
     const std::function<std::optional<std::vector<std::string>>(std::string_view Info)> &NamesFor,

@@ -26,6 +26,12 @@ int OpenFolderEntry(int DirFd, const std::string &Name);
 std::optional<std::string> ReadFolderInfo(const std::string &FolderPath,
                                           std::optional<TFileIdentity> *Identity = nullptr);
 
+// The song folder's values and problems (songproblems.h), from its info.dat and a look at the
+// files beside it; nullopt where ReadFolderInfo gives nullopt. A TSongReader (songreader.h) for
+// folders.
+std::optional<TSongInfo> ReadFolderSong(const std::string &FolderPath,
+                                        std::optional<TFileIdentity> *Identity = nullptr);
+
 // As ReadInfoAndNamedMembers (songarchive.h) does for an archive: NamesFor gets info.dat's bytes
 // and lists files; Sink gets the bytes of each listed file that is there, in that order. false
 // when info.dat cannot be read, NamesFor gives nullopt, a name has a folder part, a file cannot

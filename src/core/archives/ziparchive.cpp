@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <span>
 #include <sys/stat.h>
 
@@ -312,4 +313,72 @@ std::optional<std::string> ReadWholeMember(zip_t *Za, zip_int64_t Index, uint64_
     if (!ReadMemberInto(Za, Index, Limit, Target))
         return std::nullopt;
     return Target.Take();
+}
+
+namespace {
+
+// Up to Count of the member's bytes as the archive holds them, compressed or not.
+std::string ReadRawStart(zip_t *Za, zip_int64_t Index, size_t Count)
+{
+    std::string Bytes(Count, '\0');
+    size_t Done = 0;
+    if (TZipFile Member(zip_fopen_index(Za, static_cast<zip_uint64_t>(Index), ZIP_FL_COMPRESSED)); Member)
+        while (Done < Count) {
+            const zip_int64_t n = zip_fread(Member.get(), Bytes.data() + Done, Count - Done);
+            if (n <= 0)
+                break;
+            Done += static_cast<size_t>(n);
+        }
+    Bytes.resize(Done);
+    return Bytes;
+}
+
+// The start of a stored or a deflated member without setting up an inflater: audio hardly
+// compresses, so deflate mostly keeps it in stored blocks, and the first block's header says
+// where its bytes lie. nullopt where the member must be inflated after all.
+std::optional<std::string> StartAsStored(zip_t *Za, zip_int64_t Index, size_t Count)
+{
+    zip_stat_t Stat;
+    zip_stat_init(&Stat);
+    if (zip_stat_index(Za, static_cast<zip_uint64_t>(Index), 0, &Stat) != 0 || !(Stat.valid & ZIP_STAT_COMP_METHOD) ||
+        !(Stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || Stat.encryption_method != ZIP_EM_NONE)
+        return std::nullopt;
+    if (Stat.comp_method == ZIP_CM_STORE)
+        return ReadRawStart(Za, Index, Count);
+    if (Stat.comp_method != ZIP_CM_DEFLATE)
+        return std::nullopt;
+    // A stored block: three header bits, padding to the byte, its length and the length's
+    // complement (two bytes each, least significant first), then its bytes.
+    constexpr size_t BlockHeader = 5;
+    std::string Raw = ReadRawStart(Za, Index, BlockHeader + Count);
+    if (Raw.size() < BlockHeader || (Raw[0] & 0x06) != 0)
+        return std::nullopt;
+    const auto Byte = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(Raw[i])); };
+    const unsigned Length = Byte(1) | Byte(2) << 8;
+    const bool Last = Raw[0] & 0x01;
+    if ((Length ^ (Byte(3) | Byte(4) << 8)) != 0xFFFF || (Length < Count && !Last))
+        return std::nullopt;
+    const size_t Kept = std::min<size_t>({Length, Count, Raw.size() - BlockHeader});
+    if (Kept < std::min<size_t>(Length, Count))
+        return std::nullopt; // the archive ends early: inflating says how it is damaged
+    return Raw.substr(BlockHeader, Kept);
+}
+
+} // namespace
+
+std::string ReadMemberStart(zip_t *Za, zip_int64_t Index, size_t Count)
+{
+    if (std::optional<std::string> Stored = StartAsStored(Za, Index, Count))
+        return std::move(*Stored);
+    std::string Bytes(Count, '\0');
+    size_t Done = 0;
+    if (TZipFile Member(zip_fopen_index(Za, static_cast<zip_uint64_t>(Index), 0)); Member)
+        while (Done < Count) {
+            const zip_int64_t n = zip_fread(Member.get(), Bytes.data() + Done, Count - Done);
+            if (n <= 0)
+                break; // a member that cannot be read is as unplayable as one of the wrong kind
+            Done += static_cast<size_t>(n);
+        }
+    Bytes.resize(Done);
+    return Bytes;
 }

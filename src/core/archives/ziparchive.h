@@ -47,3 +47,7 @@ bool ReadMember(zip_t *Za, zip_int64_t Index, uint64_t Limit, const std::functio
 // Whole: inflated straight into the result, which starts with room for the declared size and
 // one byte more, up to 64 KiB, and grows only as the bytes come.
 std::optional<std::string> ReadWholeMember(zip_t *Za, zip_int64_t Index, uint64_t Limit);
+
+// Up to Count of member Index's first bytes, inflated no further; fewer when it is shorter or
+// cannot be read.
+std::string ReadMemberStart(zip_t *Za, zip_int64_t Index, size_t Count);

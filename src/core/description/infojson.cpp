@@ -4,7 +4,9 @@
 
 #include "textcodec.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -231,10 +233,262 @@ std::string TJsonTokens::Text() const
     return Escaped_ ? DecodeJsonString(Raw_) : std::string(Raw_);
 }
 
+namespace {
+
+void AddOnce(std::vector<std::string> &List, std::string Name)
+{
+    if (!Name.empty() && std::find(List.begin(), List.end(), Name) == List.end())
+        List.push_back(std::move(Name));
+}
+
+// Follows the containers the names lie in as the tokens come, so that the song's values and its
+// names take one pass over the text: a drop reads thousands of descriptions.
+class TNamesWatch {
+public:
+    explicit TNamesWatch(TInfoNames &Names) : Names_(Names) {}
+
+    void Token(const TJsonTokens &Tokens, TJsonTokens::TKind Kind)
+    {
+        switch (Kind) {
+        case TJsonTokens::Key:
+            if (const TContext Context = Inside(Tokens.Depth()); Context == TContext::None)
+                Slot_ = TSlot::None;
+            else
+                Slot_ = Tokens.Escaped() ? SlotOf(Context, Tokens.Text()) : SlotOf(Context, Tokens.Raw());
+            break;
+        case TJsonTokens::ObjectStart:
+        case TJsonTokens::ArrayStart:
+            Open(Tokens.Depth(), Kind == TJsonTokens::ObjectStart);
+            break;
+        case TJsonTokens::ObjectEnd:
+        case TJsonTokens::ArrayEnd:
+            Close(Tokens.Depth() + 1);
+            break;
+        case TJsonTokens::StringValue:
+            Text(ValueSlot(Tokens.Depth()), Tokens);
+            break;
+        case TJsonTokens::Scalar:
+            if (ValueSlot(Tokens.Depth()) == TSlot::Version)
+                Names_.TopLevelVersion.clear();
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    enum class TContext : uint8_t {
+        None,
+        Top,
+        OldSets,
+        OldSet,
+        OldBeatmaps,
+        OldBeatmap,
+        OldCustom,
+        OldRequirements,
+        NewAudio,
+        NewBeatmaps,
+        NewBeatmap,
+        NewCustom,
+        NewRequirements
+    };
+    // What the value about to come is to the game.
+    enum class TSlot : uint8_t {
+        None,
+        Version,
+        OldAudio,
+        OldSets,
+        OldSet,
+        OldBeatmaps,
+        OldBeatmap,
+        OldFile,
+        OldCustom,
+        OldRequirements,
+        Mod,
+        NewAudio,
+        NewAudioFile,
+        NewBeatmaps,
+        NewBeatmap,
+        NewFile,
+        NewLightshow,
+        NewCustom,
+        NewRequirements
+    };
+    // Deeper than the names ever lie, nothing is followed.
+    static constexpr size_t MaxDepth = 8;
+
+    static TSlot SlotOf(TContext Context, std::string_view Key)
+    {
+        switch (Context) {
+        case TContext::Top:
+            return Key == "version"                  ? TSlot::Version
+                   : Key == "_songFilename"          ? TSlot::OldAudio
+                   : Key == "_difficultyBeatmapSets" ? TSlot::OldSets
+                   : Key == "audio"                  ? TSlot::NewAudio
+                   : Key == "difficultyBeatmaps"     ? TSlot::NewBeatmaps
+                                                     : TSlot::None;
+        case TContext::OldSet:
+            return Key == "_difficultyBeatmaps" ? TSlot::OldBeatmaps : TSlot::None;
+        case TContext::OldBeatmap:
+            return Key == "_beatmapFilename" ? TSlot::OldFile : Key == "_customData" ? TSlot::OldCustom : TSlot::None;
+        case TContext::OldCustom:
+            return Key == "_requirements" ? TSlot::OldRequirements : TSlot::None;
+        case TContext::NewAudio:
+            return Key == "songFilename" ? TSlot::NewAudioFile : TSlot::None;
+        case TContext::NewBeatmap:
+            return Key == "beatmapDataFilename"     ? TSlot::NewFile
+                   : Key == "lightshowDataFilename" ? TSlot::NewLightshow
+                   : Key == "customData"            ? TSlot::NewCustom
+                                                    : TSlot::None;
+        case TContext::NewCustom:
+            return Key == "requirements" ? TSlot::NewRequirements : TSlot::None;
+        default:
+            return TSlot::None;
+        }
+    }
+
+    TContext Inside(size_t Depth) const { return Depth < MaxDepth ? Contexts_[Depth] : TContext::None; }
+
+    // A value at Depth (its container's): an array's element takes its meaning from the array,
+    // a member's from its key.
+    TSlot ValueSlot(size_t Depth) const
+    {
+        switch (Inside(Depth)) {
+        case TContext::OldSets:
+            return TSlot::OldSet;
+        case TContext::OldBeatmaps:
+            return TSlot::OldBeatmap;
+        case TContext::NewBeatmaps:
+            return TSlot::NewBeatmap;
+        case TContext::OldRequirements:
+        case TContext::NewRequirements:
+            return TSlot::Mod;
+        case TContext::None:
+            return TSlot::None;
+        default:
+            return Slot_;
+        }
+    }
+
+    // A container has opened: Depth counts it.
+    void Open(size_t Depth, bool Object)
+    {
+        if (Depth >= MaxDepth)
+            return;
+        TContext Context = TContext::None;
+        if (Depth == 1) {
+            Names_.TopLevelObject = Object;
+            Context = Object ? TContext::Top : TContext::None;
+        } else {
+            const TSlot Slot = ValueSlot(Depth - 1);
+            if (Slot == TSlot::Version)
+                Names_.TopLevelVersion.clear();
+            Context = Object ? ObjectFor(Slot) : ArrayFor(Slot);
+        }
+        if (Context == TContext::OldBeatmap || Context == TContext::NewBeatmap)
+            Beatmap_.reset(), Lightshow_.reset();
+        Contexts_[Depth] = Context;
+        Slot_ = TSlot::None;
+    }
+
+    static TContext ObjectFor(TSlot Slot)
+    {
+        switch (Slot) {
+        case TSlot::OldSet:
+            return TContext::OldSet;
+        case TSlot::OldBeatmap:
+            return TContext::OldBeatmap;
+        case TSlot::OldCustom:
+            return TContext::OldCustom;
+        case TSlot::NewAudio:
+            return TContext::NewAudio;
+        case TSlot::NewBeatmap:
+            return TContext::NewBeatmap;
+        case TSlot::NewCustom:
+            return TContext::NewCustom;
+        default:
+            return TContext::None;
+        }
+    }
+
+    static TContext ArrayFor(TSlot Slot)
+    {
+        switch (Slot) {
+        case TSlot::OldSets:
+            return TContext::OldSets;
+        case TSlot::OldBeatmaps:
+            return TContext::OldBeatmaps;
+        case TSlot::OldRequirements:
+            return TContext::OldRequirements;
+        case TSlot::NewBeatmaps:
+            return TContext::NewBeatmaps;
+        case TSlot::NewRequirements:
+            return TContext::NewRequirements;
+        default:
+            return TContext::None;
+        }
+    }
+
+    // The container at Depth has closed: a difficulty's files count once it is read whole.
+    void Close(size_t Depth)
+    {
+        const TContext Context = Inside(Depth);
+        if (Context == TContext::OldBeatmap && Beatmap_)
+            AddOnce(Names_.Old.Files, std::move(*Beatmap_));
+        if (Context == TContext::NewBeatmap) {
+            if (Beatmap_)
+                AddOnce(Names_.New.Files, std::move(*Beatmap_));
+            if (Lightshow_)
+                AddOnce(Names_.New.Files, std::move(*Lightshow_));
+        }
+        if (Depth < MaxDepth)
+            Contexts_[Depth] = TContext::None;
+        Slot_ = TSlot::None;
+    }
+
+    void Text(TSlot Slot, const TJsonTokens &Tokens)
+    {
+        switch (Slot) {
+        case TSlot::Version:
+            Names_.TopLevelVersion = Tokens.Text();
+            break;
+        case TSlot::OldAudio:
+            Names_.Old.Audio = Tokens.Text();
+            break;
+        case TSlot::NewAudioFile:
+            Names_.New.Audio = Tokens.Text();
+            break;
+        case TSlot::OldFile:
+        case TSlot::NewFile:
+            Beatmap_ = Tokens.Text();
+            break;
+        case TSlot::NewLightshow:
+            Lightshow_ = Tokens.Text();
+            break;
+        case TSlot::Mod:
+            AddOnce(Inside(Tokens.Depth()) == TContext::OldRequirements ? Names_.Old.Mods : Names_.New.Mods,
+                    Tokens.Text());
+            break;
+        default:
+            break;
+        }
+    }
+
+    TInfoNames &Names_;
+    std::array<TContext, MaxDepth> Contexts_{};
+    TSlot Slot_ = TSlot::None;
+    std::optional<std::string> Beatmap_, Lightshow_; // the difficulty's being read
+};
+
+struct TNoWatch {
+    void Token(const TJsonTokens &, TJsonTokens::TKind) {}
+};
+
 // Flattened: with the tokenizer's steps inlined, its state stays in registers, as the text of a
 // big drop is read a token at a time.
-__attribute__((flatten)) bool ReadJsonMembers(std::string_view Text, TJsonKeyTagger Tagger,
-                                              std::vector<TJsonMember> &Members)
+template <typename TWatch>
+__attribute__((flatten)) bool ReadMembersWatched(std::string_view Text, TJsonKeyTagger Tagger,
+                                                 std::vector<TJsonMember> &Members, TWatch &Watch)
 {
     Members.reserve(32);
     TJsonTokens Tokens(Text);
@@ -243,7 +497,9 @@ __attribute__((flatten)) bool ReadJsonMembers(std::string_view Text, TJsonKeyTag
     bool Pending = false;
     bool InList = false;
     for (;;) {
-        switch (Tokens.Next()) {
+        const TJsonTokens::TKind Kind = Tokens.Next();
+        Watch.Token(Tokens, Kind);
+        switch (Kind) {
         case TJsonTokens::Key: {
             const unsigned Tag = Tokens.Escaped() ? Tagger(Tokens.Text()) : Tagger(Tokens.Raw());
             Pending = Tag != 0;
@@ -277,6 +533,20 @@ __attribute__((flatten)) bool ReadJsonMembers(std::string_view Text, TJsonKeyTag
             return false;
         }
     }
+}
+
+} // namespace
+
+bool ReadJsonMembers(std::string_view Text, TJsonKeyTagger Tagger, std::vector<TJsonMember> &Members)
+{
+    TNoWatch None;
+    return ReadMembersWatched(Text, Tagger, Members, None);
+}
+
+bool ReadJsonMembers(std::string_view Text, TJsonKeyTagger Tagger, std::vector<TJsonMember> &Members, TInfoNames &Names)
+{
+    TNamesWatch Watch(Names);
+    return ReadMembersWatched(Text, Tagger, Members, Watch);
 }
 
 std::string DecodeJsonString(std::string_view Raw)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,26 @@ using TJsonKeyTagger = unsigned (*)(std::string_view Key);
 // tagger tags. False, with Members in no defined state, when Text is not one JSON value with
 // nothing but white space around it (TJsonTokens).
 bool ReadJsonMembers(std::string_view Text, TJsonKeyTagger Tagger, std::vector<TJsonMember> &Members);
+
+// What a description names for the game to load, in one format's keys: its audio, its
+// difficulty and lightshow files (each once) and the mods its difficulties need (each once).
+// Where the game looks only: the top level's audio, each difficulty's own file names and
+// requirements; a value of another kind than the game reads is passed over, and a repeated key's
+// last value counts.
+struct TGameFiles {
+    std::optional<std::string> Audio;
+    std::vector<std::string> Files;
+    std::vector<std::string> Mods;
+};
+struct TInfoNames {
+    bool TopLevelObject = false; // the text is one object, as a description must be
+    std::string TopLevelVersion; // "version"'s text, empty when it is no string
+    TGameFiles Old, New;         // by the older keys ("_songFilename", ...) and by version 4's
+};
+
+// As above, and in the same pass over the text, the names the description gives (Names).
+bool ReadJsonMembers(std::string_view Text, TJsonKeyTagger Tagger, std::vector<TJsonMember> &Members,
+                     TInfoNames &Names);
 
 // A JSON string's contents (between its quotes) decoded as ReadJsonMembers decodes values.
 std::string DecodeJsonString(std::string_view Raw);

@@ -273,10 +273,11 @@ unsigned KeyBitsOf(std::string_view Name)
 }
 
 // The values of a text that is JSON; nullopt for any other text, which the pieces then read.
-std::optional<TSongInfo> ParseJson(std::string_view Text)
+// Names, when asked for, gets what the text names as it is read.
+std::optional<TSongInfo> ParseJson(std::string_view Text, TInfoNames *Names = nullptr)
 {
     std::vector<TJsonMember> Members;
-    if (!ReadJsonMembers(Text, KeyBitsOf, Members))
+    if (!(Names ? ReadJsonMembers(Text, KeyBitsOf, Members, *Names) : ReadJsonMembers(Text, KeyBitsOf, Members)))
         return std::nullopt;
     std::vector<unsigned> Keys;
     Keys.reserve(Members.size());
@@ -339,13 +340,34 @@ TSongInfo ParseInfoDat(const std::vector<std::string> &Lines)
     return ParsePieces(CutInfoViews(Lines));
 }
 
-TSongInfo ParseInfoText(std::string_view Bytes)
+namespace {
+
+TSongInfo ParseText(std::string_view Bytes, TInfoNames *Names, bool &Json)
 {
     std::string Storage;
     const std::string_view Text = TextWithoutBom(Bytes, Storage);
-    if (std::optional<TSongInfo> Info = ParseJson(Text))
+    Json = true;
+    if (std::optional<TSongInfo> Info = ParseJson(Text, Names))
         return std::move(*Info);
+    Json = false;
     std::vector<std::string_view> Lines;
     SplitLines(Text, Lines);
     return ParsePieces(CutInfoViews(Lines));
+}
+
+} // namespace
+
+TSongInfo ParseInfoText(std::string_view Bytes)
+{
+    bool Json = false;
+    return ParseText(Bytes, nullptr, Json);
+}
+
+TSongInfo ReadSongInfo(std::string_view Bytes, const TSongFileLook &Look)
+{
+    TInfoNames Names;
+    bool Json = false;
+    TSongInfo Info = ParseText(Bytes, &Names, Json);
+    Info.Problems = SongProblemsOf(Json ? &Names : nullptr, Look);
+    return Info;
 }

@@ -4,16 +4,26 @@
 #pragma once
 
 #include "newname.h" // the name these values propose
+#include "songproblems.h"
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct TSongInfo {
+    // The four values, the problems left to be found (a reader sets them).
+    TSongInfo(std::string SongName = {}, std::string SongAuthor = {}, std::string LevelAuthor = {},
+              std::string Levels = {})
+        : SongName(std::move(SongName)), SongAuthor(std::move(SongAuthor)), LevelAuthor(std::move(LevelAuthor)),
+          Levels(std::move(Levels))
+    {
+    }
     std::string SongName;
     std::string SongAuthor;
     std::string LevelAuthor;
-    std::string Levels; // difficulty names in order of first appearance, each once, joined by ","
+    std::string Levels;     // difficulty names in order of first appearance, each once, joined by ","
+    TSongProblems Problems; // what keeps the map out of the game, as the reader found it
     bool operator==(const TSongInfo &) const = default;
 };
 
@@ -46,3 +56,6 @@ TSongInfo ParseInfoDat(const std::vector<std::string> &Lines);
 // The same values straight from the file's bytes: ParseInfoDat(ReadTextLines(Bytes)) without a
 // string per line.
 TSongInfo ParseInfoText(std::string_view Bytes);
+
+// ParseInfoText's values and the song's problems (FindSongProblems), from one pass over the text.
+TSongInfo ReadSongInfo(std::string_view Bytes, const TSongFileLook &Look);

@@ -84,6 +84,16 @@ TSongRows::TRow &TSongRows::Row(TSongRowId Id)
     return const_cast<TRow &>(std::as_const(*this).Row(Id));
 }
 
+TSongProblems TSongRows::Problems(TSongRowId Id) const
+{
+    return Row(Id).Problems.Unpack();
+}
+
+bool TSongRows::HasProblems(TSongRowId Id) const
+{
+    return !Row(Id).Problems.Empty();
+}
+
 TSongRows::TRow &TSongRows::Append(const TSongValues &Values, size_t NameMax, bool SongFolder, bool Checked)
 {
     TRow &New = Rows_.emplace_back();
@@ -118,6 +128,7 @@ std::optional<TSongRowId> TSongRows::Add(TDropResult Read, const TNamePattern &R
     for (const TSongFieldInfo &Field : SongFields)
         Values[static_cast<size_t>(Field.Field)] = std::move((*Read.Info).*Field.Member);
     TRow &New = Append(Values, Read.NameMax, Read.SongFolder, false);
+    New.Problems = TPackedSongProblems(Read.Info->Problems);
     // A drop brings many archives of one folder, one after another: their rows keep its bytes once.
     const TRow *Before = Rows_.size() > 1 ? &Rows_[Rows_.size() - 2] : nullptr;
     TNamedFile Archive = NamedFileAt(Read.Path, Read.Identity, New.NameMax, Before ? Before->File->Folder : nullptr);

@@ -52,6 +52,7 @@ struct TUndoEntry {
     // The caller took the row out of the list once renamed: an undo brings it back. A row that
     // left in another way (Clear List, Delete) stays away.
     bool TakenOut = false;
+    TPackedSongProblems Problems;
 };
 struct TUndoPass {
     std::vector<TUndoEntry> Entries; // in the pass's order
@@ -132,6 +133,10 @@ public:
     // The file the drop read, when known.
     std::optional<TFileIdentity> Identity(TSongRowId Id) const;
 
+    // What keeps the row's song out of the game, as its read found it; none for most rows.
+    TSongProblems Problems(TSongRowId Id) const;
+    bool HasProblems(TSongRowId Id) const;
+
     TSongWarnings Warnings(TSongRowId Id) const;
     // The rows whose proposed names have no warning, in list order.
     std::vector<TSongRowId> RowsWithoutWarning() const;
@@ -155,7 +160,7 @@ public:
     std::vector<TSongRowId> TakeChanged();
 
 private:
-    // 80 bytes a row (sizeof with libstdc++ on x86-64), its values' block and its name parts;
+    // 88 bytes a row (sizeof with libstdc++ on x86-64), its values' block and its name parts;
     // the archive's path, the proposed name and the file identity live in the name book alone.
     struct TRow {
         TSongRowId Id = 0;
@@ -165,6 +170,8 @@ private:
         std::string ValueBytes;
         std::array<uint32_t, SongFieldCount> ValueEnds{};
         mutable TNameParts Parts; // made when first needed, forgotten when a value changes
+        // Only a row with problems pays for them: one pointer for the healthy rest.
+        TPackedSongProblems Problems;
         uint16_t NameMax = MaxFileNameBytes;
         bool SongFolder = false;
         bool Checked = false;

@@ -27,7 +27,8 @@ TRenamePass TSongRows::RenameChecked()
             continue;
         // What the row was, to bring it back should it leave the list before the undo.
         Pass.Undo.Entries.push_back({std::move(*Steps[Index]), Each.Id, Each.File->Path(), Each.AllValues(),
-                                     Identity(Each.Id), Each.NameMax, Each.SongFolder, Each.Checked});
+                                     Identity(Each.Id), Each.NameMax, Each.SongFolder, Each.Checked, false,
+                                     Each.Problems});
     }
     RecheckDisk(); // the folders have changed under the other rows' proposed names
     return Pass;
@@ -54,6 +55,7 @@ std::vector<TUndoOutcome> TSongRows::Undo(TUndoPass &Pass)
         if (!Entry.TakenOut || Has(Entry.Row))
             continue;
         TRow &Back = Append(Entry.Values, Entry.NameMax, Entry.SongFolder, Entry.Checked);
+        Back.Problems = std::move(Entry.Problems);
         std::string &Name = Buffers_.Name;
         const bool HasValues = NameOf(Back, FileNameOf(Entry.Path), Name);
         File(Back, NamedFileAt(Entry.Path, Entry.Identity, Entry.NameMax), Name, !HasValues);
