@@ -53,7 +53,9 @@ TEST_P(RealCorpus, ArchiveGivesTheValuesOfItsText)
     const std::string Zip = Files.File("song.zip");
     WriteZip(Zip, {{"Info.dat", ReadWholeFile(Source.string())}});
 
-    const std::optional<TSongInfo> Info = ReadSongArchive(Zip);
+    // The archive holds the description alone, so every file it names is missing: the values are
+    // what this compares.
+    const std::optional<TSongInfo> Info = ValuesOnly(ReadSongArchive(Zip));
     ASSERT_EQ(Info, std::optional<TSongInfo>(GetParam().Expected));
     const std::string Name = ComposeNewFilename(Info->SongAuthor, Info->SongName, Info->Levels, "3f9a1c.zip");
     EXPECT_EQ(Name, GetParam().ProposedName);
