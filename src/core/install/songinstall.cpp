@@ -107,8 +107,8 @@ struct TEntry {
     TMemberPlace Place;
     uint64_t Declared = 0;
     std::optional<timespec> Modified;
-    zip_int64_t Index = -1;  // in the archive
-    std::string SourcePath;  // in the source folder
+    zip_int64_t Index = -1; // in the archive
+    std::string SourcePath; // in the source folder
 };
 
 void ListArchive(zip_t *Za, std::vector<TEntry> &Entries)
@@ -203,8 +203,8 @@ public:
         }
         const TFd Parent = OpenFolder(Parts, Parts.size() - 1, Entry.Member);
         // O_EXCL: a second member of the same name is refused, never written over the first.
-        const TFd File(::openat(Fd(Parent), Parts.back().c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        const TFd File(::openat(Fd(Parent), Parts.back().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                0644));
         if (!File) {
             if (errno == EEXIST)
                 Stop(TInstallCode::UnsafeMember, Entry.Member);
