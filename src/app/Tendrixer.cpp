@@ -6,6 +6,7 @@
 #include "mainunit.h"
 #include "printgames.h"
 #include "printnames.h"
+#include "installsongs.h"
 #include "renamefiles.h"
 #include "terminal.h"
 #include "texts.h"
@@ -94,6 +95,9 @@ int Answer(const TCommandLine &Command)
     case TCommandLine::WritePlaylist:
         return WritePlaylist(Command.Paths, {Command.PlaylistFile, Command.Title, Command.Force},
                              Command.Pattern.value_or(TNamePattern()), stdout, stderr);
+    case TCommandLine::InstallSongs:
+        return InstallSongs(Command.InstallFolder, Command.Paths, Command.Pattern.value_or(TNamePattern()), stdout,
+                            stderr);
     case TCommandLine::FindGames:
         return PrintGames(HomeFolder(), stdout, stderr);
     case TCommandLine::BadUse:

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: Tendrixer [--help] [--version] [--pattern P]
-// [--print [--json [--hash]] | --rename | --playlist FILE [--title TEXT] [--force] | --games] [PATH...].
+// [--print [--json [--hash]] | --rename | --playlist FILE [--title TEXT] [--force] | --games | --install FOLDER] [PATH...].
 // Qt Core only.
 #pragma once
 
@@ -16,7 +16,17 @@
 #include <vector>
 
 struct TCommandLine {
-    enum TAction { OpenWindow, ShowHelp, ShowVersion, PrintNames, RenameFiles, WritePlaylist, FindGames, BadUse };
+    enum TAction {
+        OpenWindow,
+        ShowHelp,
+        ShowVersion,
+        PrintNames,
+        RenameFiles,
+        WritePlaylist,
+        FindGames,
+        InstallSongs,
+        BadUse
+    };
     TAction Action = OpenWindow;
     // The paths as argv's bytes, which need not be UTF-8. For the window relative ones are taken
     // from WorkingFolder; --print and --rename keep them as given, as they print them.
@@ -26,6 +36,7 @@ struct TCommandLine {
     bool Json = false;                // --print --json: a JSON object per line
     bool Hash = false;                // --print --json --hash: with each map's hash
     std::string PlaylistFile;         // --playlist: the file, as argv's bytes
+    std::string InstallFolder;        // --install: the song folder, as argv's bytes
     std::optional<std::string> Title; // --title, UTF-8
     bool Force = false;               // --force: an existing playlist file is replaced
     QString Error;                    // BadUse: what was wrong

@@ -11,6 +11,7 @@
 #include "playlistfile.h"
 #include "playlistsongs.h"
 #include "renamer.h"
+#include "songinstall.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,8 @@ QString NothingCheckedText();
 // What a screen reader hears of a song folder's row beside its name.
 QString SongFolderDescription();
 QString RenameProblemText(const TRenameOutcome &Outcome);
+// Why a song was not installed (never for Installed).
+QString InstallProblemText(const TInstallOutcome &Outcome);
 
 struct TRenameFailure {
     QString FileName; // as the list shows it

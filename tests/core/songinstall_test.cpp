@@ -47,8 +47,18 @@ bool NothingHidden(const std::string &Target)
     return true;
 }
 
-enum class TCase { Plain, FolderCopied, FolderInside, SameMapOtherName, TakenByOtherMap, TakenByFile,
-                   ReadOnlyTarget, DiskFillsMidway, CancelMidway, Fat };
+enum class TCase {
+    Plain,
+    FolderCopied,
+    FolderInside,
+    SameMapOtherName,
+    TakenByOtherMap,
+    TakenByFile,
+    ReadOnlyTarget,
+    DiskFillsMidway,
+    CancelMidway,
+    Fat
+};
 
 struct TInstallCase {
     const char *Label;
@@ -163,18 +173,17 @@ TEST_P(Install, EndsWholeOrAbsent)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Install,
-    testing::Values(TInstallCase{"Plain", TCase::Plain, TInstallCode::Installed, Name},
-                    TInstallCase{"FolderCopied", TCase::FolderCopied, TInstallCode::Installed, Name},
-                    TInstallCase{"FolderInside", TCase::FolderInside, TInstallCode::AlreadyInstalled,
-                                 "Installed before"},
-                    TInstallCase{"SameMapOtherName", TCase::SameMapOtherName, TInstallCode::AlreadyInstalled,
-                                 "Installed before"},
-                    TInstallCase{"TakenByOtherMap", TCase::TakenByOtherMap, TInstallCode::NameTaken, Name},
-                    TInstallCase{"TakenByFile", TCase::TakenByFile, TInstallCode::NameTaken, Name},
-                    TInstallCase{"ReadOnlyTarget", TCase::ReadOnlyTarget, TInstallCode::Failed, ""},
-                    TInstallCase{"DiskFillsMidway", TCase::DiskFillsMidway, TInstallCode::NoSpace, ""},
-                    TInstallCase{"CancelMidway", TCase::CancelMidway, TInstallCode::Cancelled, ""},
-                    TInstallCase{"Fat", TCase::Fat, TInstallCode::Installed, Name}),
+    testing::Values(
+        TInstallCase{"Plain", TCase::Plain, TInstallCode::Installed, Name},
+        TInstallCase{"FolderCopied", TCase::FolderCopied, TInstallCode::Installed, Name},
+        TInstallCase{"FolderInside", TCase::FolderInside, TInstallCode::AlreadyInstalled, "Installed before"},
+        TInstallCase{"SameMapOtherName", TCase::SameMapOtherName, TInstallCode::AlreadyInstalled, "Installed before"},
+        TInstallCase{"TakenByOtherMap", TCase::TakenByOtherMap, TInstallCode::NameTaken, Name},
+        TInstallCase{"TakenByFile", TCase::TakenByFile, TInstallCode::NameTaken, Name},
+        TInstallCase{"ReadOnlyTarget", TCase::ReadOnlyTarget, TInstallCode::Failed, ""},
+        TInstallCase{"DiskFillsMidway", TCase::DiskFillsMidway, TInstallCode::NoSpace, ""},
+        TInstallCase{"CancelMidway", TCase::CancelMidway, TInstallCode::Cancelled, ""},
+        TInstallCase{"Fat", TCase::Fat, TInstallCode::Installed, Name}),
     [](const testing::TestParamInfo<TInstallCase> &Info) { return std::string(Info.param.Label); });
 
 // Two installs into one target: the second finds the first by its hash.
@@ -227,7 +236,8 @@ TEST_P(HostileInstall, RefusedOrCleaned)
 
     TInstallOptions Options;
     Options.MaxSongBytes = 1024 * 1024;
-    const TInstallOutcome Outcome = TSongInstaller(Target, Options).Install(Root.File("song.zip"), Name, "Song", "Author");
+    const TInstallOutcome Outcome =
+        TSongInstaller(Target, Options).Install(Root.File("song.zip"), Name, "Song", "Author");
     EXPECT_EQ(Outcome.Code, Param.Code) << Outcome.Errno;
     EXPECT_EQ(Outcome.Member, Param.Member);
     EXPECT_EQ(EntriesOf(Root.Path()), RootBefore);
@@ -246,20 +256,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         THostileCase{"Absolute", {RawMember("/tmp/evil", "x")}, TInstallCode::UnsafeMember, "/tmp/evil", {}},
         THostileCase{"DotDot", {RawMember("../evil", "x")}, TInstallCode::UnsafeMember, "../evil", {}},
-        THostileCase{"DotDotDeeper", {RawMember("a/b/../../../evil", "x")}, TInstallCode::UnsafeMember,
-                     "a/b/../../../evil", {}},
+        THostileCase{
+            "DotDotDeeper", {RawMember("a/b/../../../evil", "x")}, TInstallCode::UnsafeMember, "a/b/../../../evil", {}},
         THostileCase{"DriveLetter", {RawMember("C:evil", "x")}, TInstallCode::UnsafeMember, "C:evil", {}},
-        THostileCase{"Backslashes", {RawMember("a\\..\\..\\evil", "x")}, TInstallCode::UnsafeMember,
-                     "a\\..\\..\\evil", {}},
+        THostileCase{
+            "Backslashes", {RawMember("a\\..\\..\\evil", "x")}, TInstallCode::UnsafeMember, "a\\..\\..\\evil", {}},
         THostileCase{"BackslashAbsolute", {RawMember("\\evil", "x")}, TInstallCode::UnsafeMember, "\\evil", {}},
-        THostileCase{"Link", {WithMode(RawMember("cover.jpg", "/etc/passwd", false), 0120777)},
-                     TInstallCode::UnsafeMember, "cover.jpg", {}},
-        THostileCase{"Pipe", {WithMode(RawMember("pipe", "", false), 0010644)}, TInstallCode::UnsafeMember, "pipe",
+        THostileCase{"Link",
+                     {WithMode(RawMember("cover.jpg", "/etc/passwd", false), 0120777)},
+                     TInstallCode::UnsafeMember,
+                     "cover.jpg",
                      {}},
-        THostileCase{"Device", {WithMode(RawMember("dev", "", false), 0020644)}, TInstallCode::UnsafeMember, "dev",
-                     {}},
-        THostileCase{"FileTwice", {RawMember("a.dat", "1"), RawMember("a.dat", "2")}, TInstallCode::UnsafeMember,
-                     "a.dat", {}},
+        THostileCase{"Pipe", {WithMode(RawMember("pipe", "", false), 0010644)}, TInstallCode::UnsafeMember, "pipe", {}},
+        THostileCase{"Device", {WithMode(RawMember("dev", "", false), 0020644)}, TInstallCode::UnsafeMember, "dev", {}},
+        THostileCase{
+            "FileTwice", {RawMember("a.dat", "1"), RawMember("a.dat", "2")}, TInstallCode::UnsafeMember, "a.dat", {}},
         THostileCase{"MacCompanions",
                      {RawMember("__MACOSX/", ""), RawMember("__MACOSX/._info.dat", "x"), RawMember("._cover", "x"),
                       RawMember(".DS_Store", "x")},
@@ -267,10 +278,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {"info.dat"}},
         THostileCase{"Bomb", {Bomb()}, TInstallCode::TooLarge, "", {}},
-        THostileCase{"SetId", {WithMode(RawMember("run.sh", "#!/bin/sh\n"), 0106755)}, TInstallCode::Installed, "",
+        THostileCase{"SetId",
+                     {WithMode(RawMember("run.sh", "#!/bin/sh\n"), 0106755)},
+                     TInstallCode::Installed,
+                     "",
                      {"info.dat", "run.sh"}},
-        THostileCase{"NotUtf8", {RawMember("caf\xe9.dat", "x")}, TInstallCode::Installed, "",
-                     {"caf\xe9.dat", "info.dat"}}),
+        THostileCase{
+            "NotUtf8", {RawMember("caf\xe9.dat", "x")}, TInstallCode::Installed, "", {"caf\xe9.dat", "info.dat"}}),
     [](const testing::TestParamInfo<THostileCase> &Info) { return std::string(Info.param.Label); });
 
 } // namespace
