@@ -9,8 +9,8 @@
 #include "terminal.h"
 #include "texts.h"
 
-int InstallSongs(const std::string &Folder, std::vector<std::string> Paths, const TNamePattern &Pattern,
-                 std::FILE *Out, std::FILE *Err)
+int InstallSongs(const std::string &Folder, std::vector<std::string> Paths, const TNamePattern &Pattern, std::FILE *Out,
+                 std::FILE *Err)
 {
     TSongRows Rows;
     int Status = ReadSongRows(std::move(Paths), Pattern, Err, Rows) ? 1 : 0;

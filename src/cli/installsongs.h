@@ -13,5 +13,5 @@
 // song folder named by Pattern, never over anything. Writes a line for each to Out: the path as
 // given, " → " and the folder it now is, or the path and why it is not installed. Anything passed
 // over is told on Err. Returns 0 when every song is in Folder afterwards, 1 when some are not.
-int InstallSongs(const std::string &Folder, std::vector<std::string> Paths, const TNamePattern &Pattern,
-                 std::FILE *Out, std::FILE *Err);
+int InstallSongs(const std::string &Folder, std::vector<std::string> Paths, const TNamePattern &Pattern, std::FILE *Out,
+                 std::FILE *Err);
