@@ -28,6 +28,8 @@
 #include <map>
 #include <random>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -382,7 +384,9 @@ bool NoFolderMoveHere(int Errno)
 }
 
 // The hidden folder's contents into Into (made empty and exclusively by the caller), file by file.
-void MoveInto(const std::string &From, const std::string &Into)
+// Placed gets each file and folder made in Into, in order, so that a failure takes back exactly
+// those: anything else that turns up in the folder meanwhile is not this installer's to remove.
+void MoveInto(const std::string &From, const std::string &Into, std::vector<std::pair<std::string, bool>> &Placed)
 {
     const TFd Dir(::open(From.c_str(), DirFlags));
     if (!Dir)
@@ -395,7 +399,8 @@ void MoveInto(const std::string &From, const std::string &Into)
         if (S_ISDIR(St.st_mode)) {
             if (::mkdir(New.c_str(), 0755) != 0)
                 StopErrno(errno);
-            MoveInto(Old, New);
+            Placed.emplace_back(New, true);
+            MoveInto(Old, New, Placed);
             const timespec Times[2] = {St.st_mtim, St.st_mtim};
             ::utimensat(AT_FDCWD, New.c_str(), Times, AT_SYMLINK_NOFOLLOW); // a lost time is no lost song
             continue;
@@ -403,6 +408,7 @@ void MoveInto(const std::string &From, const std::string &Into)
         const TRenameOutcome Moved = MoveNoReplace(Old, New);
         if (!Moved.Renamed)
             StopErrno(Moved.Problem == TRenameProblem::System ? Moved.Errno : EIO);
+        Placed.emplace_back(New, false);
     }
     if (const TFd Made(::open(Into.c_str(), DirFlags)); Made)
         Sync(Fd(Made));
@@ -534,10 +540,14 @@ TInstallOutcome TSongInstaller::Install(const std::string &GivenSource, const st
                     return Outcome(TInstallCode::NameTaken, FolderName);
                 StopErrno(errno);
             }
+            std::vector<std::pair<std::string, bool>> Placed;
             try {
-                MoveInto(JoinPath(Target_, Hidden.Name()), JoinPath(Target_, FolderName));
+                MoveInto(JoinPath(Target_, Hidden.Name()), JoinPath(Target_, FolderName), Placed);
             } catch (const TStop &) {
-                RemoveTree(Fd(Target), FolderName); // made above by the exclusive mkdir: ours alone
+                // What was moved in goes, last first; a folder that holds anything else stays.
+                for (auto Each = Placed.rbegin(); Each != Placed.rend(); ++Each)
+                    Each->second ? ::rmdir(Each->first.c_str()) : ::unlink(Each->first.c_str());
+                ::unlinkat(Fd(Target), FolderName.c_str(), AT_REMOVEDIR);
                 throw;
             }
         } else {
