@@ -44,6 +44,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Installs, without opening a window, every song archive and song folder among the paths into the song FOLDER (the game&apos;s CustomLevels, which must exist), each as a folder named by the pattern, never over anything: a map already there is not installed again, and an archive whose members could land outside its folder is refused. Prints a line for each: the path, &quot;→&quot; and its folder, or why it is not installed. Exits with 0 when every song is in FOLDER, 1 when some are not.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>With --playlist: the playlist&apos;s title; without it, FILE&apos;s name without &quot;.bplist&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -56,7 +60,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Song archives, song folders, or folders holding them: what the window opens with, or what --print, --check, --rename or --playlist reads.</source>
+        <source>Song archives, song folders, or folders holding them: what the window opens with, or what --print, --check, --rename, --playlist or --install reads.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -77,6 +81,10 @@
     </message>
     <message>
         <source>--games goes with none of --print, --rename and --playlist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--install goes with none of --print, --check, --rename, --playlist and --games.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -104,11 +112,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>--install needs a FOLDER that exists: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1 needs at least one PATH.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --check | --rename | --playlist FILE [--title TEXT] [--force] | --games] [PATH...]</source>
+        <source>Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --check | --rename | --playlist FILE [--title TEXT] [--force] | --games | --install FOLDER] [PATH...]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -362,6 +374,34 @@
         <source>You have not checked any files you would like to rename.
 
 Please check at least one file and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Already installed as %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not installed: %1 holds something else</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not installed: the member %1 would land outside the song&apos;s folder or is no file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not installed: it unpacks to more than 1 GiB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not installed: there is no room for it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not installed: cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not installed: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -7,6 +7,7 @@
 #include "mainunit.h"
 #include "printgames.h"
 #include "printnames.h"
+#include "installsongs.h"
 #include "renamefiles.h"
 #include "terminal.h"
 #include "texts.h"
@@ -97,6 +98,9 @@ int Answer(const TCommandLine &Command)
     case TCommandLine::WritePlaylist:
         return WritePlaylist(Command.Paths, {Command.PlaylistFile, Command.Title, Command.Force},
                              Command.Pattern.value_or(TNamePattern()), stdout, stderr);
+    case TCommandLine::InstallSongs:
+        return InstallSongs(Command.InstallFolder, Command.Paths, Command.Pattern.value_or(TNamePattern()), stdout,
+                            stderr);
     case TCommandLine::FindGames:
         return PrintGames(HomeFolder(), stdout, stderr);
     case TCommandLine::BadUse:
@@ -119,7 +123,7 @@ int main(int argc, char *argv[])
     // /etc/localtime on each call. Naming the same zone keeps the meaning and saves the reads.
     setenv("TZ", ":/etc/localtime", 0);
 
-    // Help, version, --print, --check, --rename, --playlist, --games and bad use need no display: they are answered before the toolkit
+    // Help, version, --print, --check, --rename, --playlist, --games, --install and bad use need no display: they are answered before the toolkit
     // asks for one.
     if (const int Status = Answer(ParseCommandLine(argc, argv, WorkingFolder(), true)); Status >= 0)
         return Status;

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 namespace {
 
 class TCommandLineTexts {
@@ -79,6 +81,16 @@ struct TParser {
                                                    "managers' instances under ~/BSManager. A Steam game's "
                                                    "CustomLevels folder is made when it has none yet. Exits with 0, "
                                                    "or 1 when none is found.")};
+    QCommandLineOption Install{QStringLiteral("install"),
+                               TCommandLineTexts::tr("Installs, without opening a window, every song archive and song "
+                                                     "folder among the paths into the song FOLDER (the game's "
+                                                     "CustomLevels, which must exist), each as a folder named by the "
+                                                     "pattern, never over anything: a map already there is not "
+                                                     "installed again, and an archive whose members could land "
+                                                     "outside its folder is refused. Prints a line for each: the "
+                                                     "path, \"→\" and its folder, or why it is not installed. Exits "
+                                                     "with 0 when every song is in FOLDER, 1 when some are not."),
+                               QStringLiteral("FOLDER")};
     QCommandLineOption Title{QStringLiteral("title"),
                              TCommandLineTexts::tr("With --playlist: the playlist's title; without it, FILE's name "
                                                    "without \".bplist\"."),
@@ -104,12 +116,13 @@ struct TParser {
         Parser.addOption(Rename);
         Parser.addOption(Playlist);
         Parser.addOption(Games);
+        Parser.addOption(Install);
         Parser.addOption(Title);
         Parser.addOption(Force);
         Parser.addPositionalArgument(QStringLiteral("PATH"),
                                      TCommandLineTexts::tr("Song archives, song folders, or folders holding them: "
                                                            "what the window opens with, or what --print, "
-                                                           "--check, --rename or --playlist reads."),
+                                                           "--check, --rename, --playlist or --install reads."),
                                      QStringLiteral("[PATH...]"));
         if (!ToolkitOptionsLeft)
             return;
@@ -212,6 +225,7 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
     Result.Hash = Parser.Parser.isSet(Parser.Hash);
     const bool Playlist = Parser.Parser.isSet(Parser.Playlist);
     const bool Games = Parser.Parser.isSet(Parser.Games);
+    const bool Install = Parser.Parser.isSet(Parser.Install);
     Result.Force = Parser.Parser.isSet(Parser.Force);
     if (Parser.Parser.isSet(Parser.Title))
         Result.Title = Parser.Parser.value(Parser.Title).toStdString();
@@ -223,8 +237,11 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
         return Bad(TCommandLineTexts::tr("--playlist goes with neither --print nor --rename."));
     if (Games && (Print || Rename || Playlist))
         return Bad(TCommandLineTexts::tr("--games goes with none of --print, --rename and --playlist."));
+    if (Install && (Print || Check || Rename || Playlist || Games))
+        return Bad(
+            TCommandLineTexts::tr("--install goes with none of --print, --check, --rename, --playlist and --games."));
     // Without --playlist, a title is the toolkit's for the window, which is no terminal's business.
-    const bool TitleAlone = Result.Title && !Playlist && (Print || Rename || Check || Games);
+    const bool TitleAlone = Result.Title && !Playlist && (Print || Rename || Check || Games || Install);
     if (TitleAlone || (Result.Force && !Playlist))
         return Bad(TCommandLineTexts::tr("%1 goes with --playlist.")
                        .arg(TitleAlone ? QStringLiteral("--title") : QStringLiteral("--force")));
@@ -232,9 +249,10 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
         return Bad(TCommandLineTexts::tr("--json goes with --print."));
     if (Result.Hash && !Result.Json)
         return Bad(TCommandLineTexts::tr("--hash goes with --print --json."));
-    const bool Terminal = Print || Check || Rename || Playlist || Games;
+    const bool Terminal = Print || Check || Rename || Playlist || Games || Install;
     if (Terminal)
-        Result.Action = Print    ? TCommandLine::PrintNames
+        Result.Action = Install  ? TCommandLine::InstallSongs
+                        : Print  ? TCommandLine::PrintNames
                         : Check  ? TCommandLine::CheckSongs
                         : Rename ? TCommandLine::RenameFiles
                         : Games  ? TCommandLine::FindGames
@@ -256,9 +274,14 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
                 Result.PlaylistFile = Argument.substr(std::string_view("--playlist=").size());
             else if (Argument == "--playlist" && i + 1 < argc)
                 Result.PlaylistFile = argv[i + 1];
+            if (Argument.starts_with("--install="))
+                Result.InstallFolder = Argument.substr(std::string_view("--install=").size());
+            else if (Argument == "--install" && i + 1 < argc)
+                Result.InstallFolder = argv[i + 1];
             const QString Word = QString::fromLocal8Bit(argv[i]);
             if (Parser.ToolkitValued.contains(Word) || Word == QLatin1String("--pattern") ||
-                Word == QLatin1String("--playlist") || Word == QLatin1String("--title"))
+                Word == QLatin1String("--playlist") || Word == QLatin1String("--title") ||
+                Word == QLatin1String("--install"))
                 ++i; // the option's value
             continue;
         }
@@ -275,13 +298,20 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
     // Run from a script with an empty list, doing nothing and saying nothing would pass for success.
     if (Playlist && Result.PlaylistFile.empty())
         return Bad(TCommandLineTexts::tr("--playlist needs a FILE to write."));
+    // Made here, a mistyped folder would gather songs where the game never looks.
+    struct stat FolderSt;
+    if (Install && (Result.InstallFolder.empty() || ::stat(Result.InstallFolder.c_str(), &FolderSt) != 0 ||
+                    !S_ISDIR(FolderSt.st_mode)))
+        return Bad(TCommandLineTexts::tr("--install needs a FOLDER that exists: %1")
+                       .arg(QString::fromLocal8Bit(Result.InstallFolder.c_str())));
     if (Terminal && !Games && Result.Paths.empty()) {
         Result.ShowUsage = true;
         return Bad(TCommandLineTexts::tr("%1 needs at least one PATH.")
-                       .arg(Print    ? QStringLiteral("--print")
-                            : Check  ? QStringLiteral("--check")
-                            : Rename ? QStringLiteral("--rename")
-                                     : QStringLiteral("--playlist")));
+                       .arg(Print     ? QStringLiteral("--print")
+                            : Check   ? QStringLiteral("--check")
+                            : Rename  ? QStringLiteral("--rename")
+                            : Install ? QStringLiteral("--install")
+                                      : QStringLiteral("--playlist")));
     }
     return Result;
 }
@@ -299,7 +329,7 @@ QString UsageLine()
 {
     return TCommandLineTexts::tr("Usage: Tendrixer [--help] [--version] [--pattern PATTERN] "
                                  "[--print [--json [--hash]] | --check | --rename | --playlist FILE [--title TEXT] "
-                                 "[--force] | --games] [PATH...]");
+                                 "[--force] | --games | --install FOLDER] [PATH...]");
 }
 
 QString VersionText()

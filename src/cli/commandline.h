@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: Tendrixer [--help] [--version] [--pattern P]
-// [--print [--json [--hash]] | --check | --rename | --playlist FILE [--title TEXT] [--force] | --games]
-// [PATH...].
+// [--print [--json [--hash]] | --check | --rename | --playlist FILE [--title TEXT] [--force] | --games |
+// --install FOLDER] [PATH...].
 // Qt Core only.
 #pragma once
 
@@ -26,6 +26,7 @@ struct TCommandLine {
         RenameFiles,
         WritePlaylist,
         FindGames,
+        InstallSongs,
         BadUse
     };
     TAction Action = OpenWindow;
@@ -37,6 +38,7 @@ struct TCommandLine {
     bool Json = false;                // --print --json: a JSON object per line
     bool Hash = false;                // --print --json --hash: with each map's hash
     std::string PlaylistFile;         // --playlist: the file, as argv's bytes
+    std::string InstallFolder;        // --install: the song folder, as argv's bytes
     std::optional<std::string> Title; // --title, UTF-8
     bool Force = false;               // --force: an existing playlist file is replaced
     QString Error;                    // BadUse: what was wrong

@@ -50,6 +50,30 @@ QString NothingCheckedText()
                       "Please check at least one file and try again.");
 }
 
+QString InstallProblemText(const TInstallOutcome &Outcome)
+{
+    switch (Outcome.Code) {
+    case TInstallCode::Installed:
+        break;
+    case TInstallCode::AlreadyInstalled:
+        return TTexts::tr("Already installed as %1").arg(DisplayName(Outcome.Name));
+    case TInstallCode::NameTaken:
+        return TTexts::tr("not installed: %1 holds something else").arg(DisplayName(Outcome.Name));
+    case TInstallCode::UnsafeMember:
+        return TTexts::tr("not installed: the member %1 would land outside the song's folder or is no file")
+            .arg(DisplayName(Outcome.Member));
+    case TInstallCode::TooLarge:
+        return TTexts::tr("not installed: it unpacks to more than 1 GiB");
+    case TInstallCode::NoSpace:
+        return TTexts::tr("not installed: there is no room for it");
+    case TInstallCode::Cancelled:
+        return TTexts::tr("not installed: cancelled");
+    case TInstallCode::Failed:
+        return TTexts::tr("not installed: %1").arg(SystemWords(Outcome.Errno));
+    }
+    return {};
+}
+
 QString RenameProblemText(const TRenameOutcome &Outcome)
 {
     QString Text;

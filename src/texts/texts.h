@@ -12,6 +12,7 @@
 #include "playlistsongs.h"
 #include "renamer.h"
 #include "songproblems.h"
+#include "songinstall.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,8 @@ QString SongFolderDescription();
 QString SongProblemText(const TSongProblemNote &Problem);
 QStringList SongProblemTexts(const TSongProblems &Problems);
 QString RenameProblemText(const TRenameOutcome &Outcome);
+// Why a song was not installed (never for Installed).
+QString InstallProblemText(const TInstallOutcome &Outcome);
 
 struct TRenameFailure {
     QString FileName; // as the list shows it

@@ -22,7 +22,7 @@ import zipfile
 program = os.path.abspath(sys.argv[1])
 real_maps = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else ""
 usage = ("Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --check | --rename | "
-         "--playlist FILE [--title TEXT] [--force] | --games] [PATH...]")
+         "--playlist FILE [--title TEXT] [--force] | --games | --install FOLDER] [PATH...]")
 
 # arguments, exit status, text expected on stdout, text expected on stderr
 cases = [
@@ -110,6 +110,10 @@ cases += [
     (["--games", "--print", "a.zip"], 2, "", "--games goes with none of --print, --rename and --playlist."),
     (["--rename", "--games"], 2, "", "--games goes with none of"),
     (["--games", "--playlist", "p.bplist"], 2, "", "--games goes with none of"),
+    (["--install", "nowhere", "a.zip"], 2, "", "--install needs a FOLDER that exists: nowhere"),
+    (["--install", "."], 2, "", f"--install needs at least one PATH.\n{usage}\n"),
+    (["--install", ".", "--print", "a.zip"], 2, "", "--install goes with none of"),
+    (["--games", "--install", "."], 2, "", "goes with none of"),
     # The test's own empty home folder holds no game.
     (["--games"], 1, "", "No song folder of an installed Beat Saber was found"),
 ]
@@ -411,6 +415,29 @@ check("--games: each song folder once, one a line, as the file system's bytes", 
 check("--games: a Steam game's CustomLevels is made", os.path.isdir(made), repr(made))
 result = subprocess.run([program, "--games", "-platform", "offscreen"], env=games_env, capture_output=True, timeout=60)
 check("--games: the toolkit's options pass", result.returncode == 0, f"{result.returncode} {result.stderr!r}")
+
+# --install: a line for each song, the same map not twice, a name taken by something else left alone.
+os.chdir(work.name)
+check("--install: a FOLDER that does not exist is not made", not os.path.exists("nowhere"))
+os.makedirs("install/Levels")
+os.chdir("install")
+song("one.zip", "One")
+song("two.zip", "Two")
+with open("Levels/Band - Two (Hard)", "wb") as file:
+    file.write(b"mine")
+result = subprocess.run([program, "--install", "Levels", "one.zip", "two.zip"], env=env, capture_output=True,
+                        timeout=60)
+check("--install: one installed, one whose name is taken, exit 1", result.returncode == 1 and result.stdout.split(
+    b"\n") == ["one.zip \u2192 Levels/Band - One (Hard)".encode(), b"two.zip: not installed: Band - Two (Hard) holds something else",
+               b""], f"{result.returncode} {result.stdout!r} {result.stderr!r}")
+check("--install: the song's folder holds its info.dat", os.path.isfile("Levels/Band - One (Hard)/Info.dat"))
+with open("Levels/Band - Two (Hard)", "rb") as file:
+    check("--install: a file of the name is left as it was", file.read() == b"mine")
+result = subprocess.run([program, "--install", "Levels", "one.zip"], env=env, capture_output=True, timeout=60)
+check("--install: the same map again is already installed, exit 0", result.returncode == 0
+      and result.stdout == b"one.zip: Already installed as Band - One (Hard)\n", f"{result.returncode} {result.stdout!r}")
+check("--install: nothing hidden left", sorted(os.listdir("Levels")) == ["Band - One (Hard)", "Band - Two (Hard)"],
+      repr(os.listdir("Levels")))
 
 os.chdir("/")
 work.cleanup()

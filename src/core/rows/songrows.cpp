@@ -164,6 +164,17 @@ bool TSongRows::NameOf(const TRow &Row, std::string_view Caption, std::string &N
     return Row.Parts.HasValues();
 }
 
+std::string TSongRows::FolderName(TSongRowId Id, size_t MaxBytes) const
+{
+    const TRow &Song = Row(Id);
+    TNameValues Values{};
+    for (const TSongFieldInfo &Field : SongFields)
+        Values[static_cast<size_t>(Field.NameField)] = Song.Value(Field.Field);
+    const std::string Key = MapKeyOf(Song.FileName(), Song.SongFolder);
+    Values[static_cast<size_t>(TNameField::Key)] = Key;
+    return ComposeNewFilename(Pattern_, Values, Song.FileName(), MaxBytes, false);
+}
+
 void TSongRows::MarkChanged(TRow &Row)
 {
     if (Row.Listed)

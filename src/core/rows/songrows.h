@@ -123,6 +123,9 @@ public:
     std::string_view Value(TSongRowId Id, TSongField Field) const { return Row(Id).Value(Field); }
     TSongValues Values(TSongRowId Id) const { return Row(Id).AllValues(); }
     std::string_view ProposedName(TSongRowId Id) const { return Book_.NameOf(Id); }
+    // The name the pattern in force gives the song as a folder (no extension), up to MaxBytes:
+    // what the row would propose were it a song folder, as an install names it.
+    std::string FolderName(TSongRowId Id, size_t MaxBytes = MaxFileNameBytes) const;
     std::string Path(TSongRowId Id) const { return Row(Id).File->Path(); }
     std::string_view FileName(TSongRowId Id) const { return Row(Id).FileName(); }
     bool IsSongFolder(TSongRowId Id) const { return Row(Id).SongFolder; }
