@@ -85,7 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     FUZZ_CHECK(Info.has_value() == Member.has_value());
     if (Member) {
         FUZZ_CHECK(Member->size() <= MaxInfoFileSize);
-        FUZZ_CHECK(*Info == ParseInfoDat(ReadTextLines(*Member)));
+        // The values are the text's alone; the problems also ask the archive for the files named.
+        TSongInfo Values = *Info;
+        Values.Problems.clear();
+        FUZZ_CHECK(Values == ParseInfoDat(ReadTextLines(*Member)));
     }
     // The map hash starts from the same description, and reads nothing the folder would keep.
     FUZZ_CHECK(!ComputeMapHash(Dropped) || Member);
