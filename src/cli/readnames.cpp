@@ -36,6 +36,12 @@ void WriteBytes(std::FILE *To, std::string_view Bytes)
     std::fwrite(Bytes.data(), 1, Bytes.size(), To);
 }
 
+void WriteLine(std::FILE *To, std::string_view Path, const QString &Rest)
+{
+    WriteBytes(To, Path);
+    WriteText(To, Rest + QLatin1Char('\n'));
+}
+
 std::vector<TWarningSentence> WarningSentences(const TSongRows &Rows, TSongRowId Id)
 {
     const TSongWarnings Warnings = Rows.Warnings(Id);

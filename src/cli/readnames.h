@@ -26,3 +26,5 @@ QString WarningsLine(const TSongRows &Rows, TSongRowId Id);
 
 // Bytes as they are, to a terminal or a pipe.
 void WriteBytes(std::FILE *To, std::string_view Bytes);
+// A line about a file: its path as the file system's bytes, then Rest.
+void WriteLine(std::FILE *To, std::string_view Path, const QString &Rest);

@@ -16,12 +16,6 @@ class TRenameTexts {
     Q_DECLARE_TR_FUNCTIONS(TRenameFiles)
 };
 
-void WriteLine(std::FILE *Out, std::string_view Path, const QString &Rest)
-{
-    WriteBytes(Out, Path);
-    WriteText(Out, Rest + QLatin1Char('\n'));
-}
-
 } // namespace
 
 int RenameFiles(std::vector<std::string> Paths, const TNamePattern &Pattern, std::FILE *Out, std::FILE *Err)

@@ -24,12 +24,6 @@ class TPlaylistTexts {
     Q_DECLARE_TR_FUNCTIONS(TWritePlaylist)
 };
 
-void WriteLine(std::FILE *To, std::string_view Path, const QString &Rest)
-{
-    WriteBytes(To, Path);
-    WriteText(To, Rest + QLatin1Char('\n'));
-}
-
 } // namespace
 
 int WritePlaylist(std::vector<std::string> Paths, const TPlaylistRequest &Request, const TNamePattern &Pattern,
