@@ -35,6 +35,7 @@ class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressDialog;
 class QPushButton;
 
 struct TDropResult;
@@ -228,6 +229,9 @@ private:
     void BeginReading();
     void DrainDrop();
     void ShowNewRows();
+    // A progress dialog with the program's caption and Cancel, shown by the caller; 0 for a
+    // Maximum not known yet.
+    std::unique_ptr<QProgressDialog> NewProgressDialog(int Maximum);
     void ShowDropProgress();
     void UpdateDropProgress();
     void CancelDrop();

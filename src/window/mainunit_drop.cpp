@@ -255,17 +255,24 @@ void TTendrixForm::ShowNewRows()
     UpdateDropProgress();
 }
 
-void TTendrixForm::ShowDropProgress()
+std::unique_ptr<QProgressDialog> TTendrixForm::NewProgressDialog(int Maximum)
 {
-    if (!Drop || Drop->Progress)
-        return;
-    // Not modal: while a long drop is read, the rows read so far can be scrolled and looked at.
-    auto Progress = std::make_unique<QProgressDialog>(QString(), tr("Cancel"), 0, 0, this);
+    // Not modal: while a long drop or a playlist's songs are read, the rows can be scrolled and
+    // looked at.
+    auto Progress = std::make_unique<QProgressDialog>(QString(), tr("Cancel"), 0, Maximum, this);
     Progress->setWindowTitle(MessageCaption());
     Progress->setWindowModality(Qt::NonModal);
     Progress->setMinimumDuration(0);
     Progress->setAutoClose(false);
     Progress->setAutoReset(false);
+    return Progress;
+}
+
+void TTendrixForm::ShowDropProgress()
+{
+    if (!Drop || Drop->Progress)
+        return;
+    std::unique_ptr<QProgressDialog> Progress = NewProgressDialog(0);
     connect(Progress.get(), &QProgressDialog::canceled, this, &TTendrixForm::CancelDrop);
     Drop->Progress = std::move(Progress);
     UpdateDropProgress();

@@ -94,13 +94,7 @@ void TTendrixForm::ShowPlaylistProgress()
     if (!PlaylistRun->Progress) {
         if (PlaylistRun->Clock.elapsed() < ProgressDelayMs)
             return;
-        // Not modal, as a drop's: the list can be looked at while the songs are read.
-        auto Progress = std::make_unique<QProgressDialog>(QString(), tr("Cancel"), 0, Count, this);
-        Progress->setWindowTitle(MessageCaption());
-        Progress->setWindowModality(Qt::NonModal);
-        Progress->setMinimumDuration(0);
-        Progress->setAutoClose(false);
-        Progress->setAutoReset(false);
+        std::unique_ptr<QProgressDialog> Progress = NewProgressDialog(Count);
         connect(Progress.get(), &QProgressDialog::canceled, this, &TTendrixForm::CancelPlaylistExport);
         PlaylistRun->Progress = std::move(Progress);
         PlaylistRun->Progress->show();
