@@ -297,12 +297,6 @@ void TSongListModel::SetPattern(const TNamePattern &Pattern)
         emit dataChanged(index(0, colNewFilename), index(Shown_ - 1, colNewFilename));
 }
 
-void TSongListModel::RecheckDisk(std::optional<size_t> Count)
-{
-    Rows_.RecheckDisk(Count);
-    TellChanged();
-}
-
 void TSongListModel::RecheckDiskOf(const std::vector<TSongRowId> &Ids)
 {
     for (const TSongRowId Id : Ids)

@@ -66,8 +66,7 @@ public:
     void Remove(const std::vector<TSongRowId> &Ids);
     void Clear();
     void SetPattern(const TNamePattern &Pattern);
-    // The first Count rows' names looked for on the disk again (all when not given); one row's.
-    void RecheckDisk(std::optional<size_t> Count = {});
+    // These rows' names looked for on the disk again, as files come and go; rows gone are passed over.
     void RecheckDiskOf(const std::vector<TSongRowId> &Ids);
     TRenamePass RenameChecked();
     std::vector<TUndoOutcome> Undo(TUndoPass &Pass);
