@@ -405,6 +405,42 @@ Please check at least one file and try again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>it is no longer there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its drive has no trash of yours, so it stays where it is</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its drive cannot move a folder into the trash safely, so it stays where it is</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it could not go to the trash (%1), so it stays where it is</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is no longer in the trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it has changed in the trash since, so it stays there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>something else has its old name now, so it stays in the trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the folder it was in is gone, so it stays in the trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it could not come back (%1), so it stays in the trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>the file is no longer there</source>
         <translation type="unfinished"></translation>
     </message>

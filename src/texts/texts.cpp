@@ -74,6 +74,42 @@ QString InstallProblemText(const TInstallOutcome &Outcome)
     return {};
 }
 
+QString TrashProblemText(const TTrashOutcome &Outcome)
+{
+    switch (Outcome.Code) {
+    case TTrashCode::Trashed:
+        break;
+    case TTrashCode::NotThere:
+        return TTexts::tr("it is no longer there");
+    case TTrashCode::NoTrash:
+        return TTexts::tr("its drive has no trash of yours, so it stays where it is");
+    case TTrashCode::NoSafeMove:
+        return TTexts::tr("its drive cannot move a folder into the trash safely, so it stays where it is");
+    case TTrashCode::Failed:
+        return TTexts::tr("it could not go to the trash (%1), so it stays where it is").arg(SystemWords(Outcome.Errno));
+    }
+    return {};
+}
+
+QString RestoreProblemText(const TRestoreOutcome &Outcome)
+{
+    switch (Outcome.Code) {
+    case TRestoreCode::Restored:
+        break;
+    case TRestoreCode::NotInTrash:
+        return TTexts::tr("it is no longer in the trash");
+    case TRestoreCode::ChangedInTrash:
+        return TTexts::tr("it has changed in the trash since, so it stays there");
+    case TRestoreCode::PathTaken:
+        return TTexts::tr("something else has its old name now, so it stays in the trash");
+    case TRestoreCode::FolderGone:
+        return TTexts::tr("the folder it was in is gone, so it stays in the trash");
+    case TRestoreCode::Failed:
+        return TTexts::tr("it could not come back (%1), so it stays in the trash").arg(SystemWords(Outcome.Errno));
+    }
+    return {};
+}
+
 QString RenameProblemText(const TRenameOutcome &Outcome)
 {
     QString Text;

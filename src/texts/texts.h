@@ -4,6 +4,7 @@
 // window's layout. English as written here; translations come through Qt's tr().
 #pragma once
 
+#include "desktoptrash.h"
 #include "droperror.h"
 #include "folderscan.h"
 #include "namebook.h"
@@ -38,6 +39,10 @@ QStringList SongProblemTexts(const TSongProblems &Problems);
 QString RenameProblemText(const TRenameOutcome &Outcome);
 // Why a song was not installed (never for Installed).
 QString InstallProblemText(const TInstallOutcome &Outcome);
+// Why a file or folder did not go to the trash and stays where it is (never for Trashed).
+QString TrashProblemText(const TTrashOutcome &Outcome);
+// Why a file or folder did not come back from the trash and stays there (never for Restored).
+QString RestoreProblemText(const TRestoreOutcome &Outcome);
 
 struct TRenameFailure {
     QString FileName; // as the list shows it
