@@ -30,6 +30,10 @@ void FolderBench(const TFigureRun &Run);
 // info.dat, and the longest time away from the event loop meanwhile ("song-folders").
 void SongFoldersBench(const TFigureRun &Run);
 
+// Songs installed from the window against the installer alone over the same songs, and the
+// longest time away from the event loop meanwhile ("install").
+void InstallBench(const TFigureRun &Run);
+
 // A list of many rows: a header click ("sort"), a keystroke in an edit box ("keystroke"), and
 // the row commands ("rows").
 void ListBench(const TFigureRun &Run);

@@ -46,6 +46,8 @@ const TPart Parts[] = {
     {"folder", nullptr, "the corpus folder dropped whole against its archives dropped one by one", FolderBench},
     {"song-folders", nullptr, "a CustomLevels of song folders dropped against a Python walk parsing each info.dat",
      SongFoldersBench},
+    {"install", nullptr, "songs installed from the window against the installer alone, and the event loop meanwhile",
+     InstallBench},
     {"sort", "list", "a header click against the same texts sorted in plain C++", ListBench},
     {"keystroke", "list", "a keystroke in an edit box, many rows against few", ListBench},
     {"rows", "list", "Toggle Checkbox, Remove Row, Clear List and Rename Checked Files, many rows against some",
