@@ -33,6 +33,7 @@ std::optional<std::string> StoredInstallFolder()
 
 void StoreInstallFolder(const std::string &Folder)
 {
+    // A file that cannot be written costs only the question next time: the install goes on.
     TUserSettings Settings;
     const QByteArray Bytes = QByteArray::fromStdString(Folder);
     const QString Text = QFile::decodeName(Bytes);
