@@ -31,8 +31,8 @@ void FolderBench(const TFigureRun &Run);
 void SongFoldersBench(const TFigureRun &Run);
 
 // Songs installed from the window against the installer alone over the same songs, and the
-// longest time away from the event loop meanwhile ("install").
-void InstallBench(const TFigureRun &Run);
+// longest time away from the event loop meanwhile ("window-install").
+void WindowInstallBench(const TFigureRun &Run);
 
 // A list of many rows: a header click ("sort"), a keystroke in an edit box ("keystroke"), and
 // the row commands ("rows").

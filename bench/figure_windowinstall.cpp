@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Songs installed from the window (--only install): the longest time away from the event loop
+// Songs installed from the window (--only window-install): the longest time away from the event loop
 // meanwhile, and the time a song against the installer alone over the same songs and names.
 #include "figures.h"
 
@@ -35,7 +35,7 @@ size_t EntriesIn(const std::string &Folder)
 
 } // namespace
 
-void InstallBench(const TFigureRun &Run)
+void WindowInstallBench(const TFigureRun &Run)
 {
     const size_t Count = std::min(Run.Corpus.size(), InstalledSongs);
     // On the tmpfs, so that the figure is the program's work and not the disk's syncs.
