@@ -186,8 +186,7 @@ void DuplicateSearchFigure(const TOptions &Options)
     ::rmdir(Empty.c_str());
     const std::string At = std::to_string(Songs.size()) + " songs into " + std::to_string(Folders) + " song folders";
     if (!PythonMs.empty())
-        Figure("duplicate search, " + At + " (ms)", Median(Extra), Median(PythonMs), "ms", "Python walk + json",
-               0.25);
+        Figure("duplicate search, " + At + " (ms)", Median(Extra), Median(PythonMs), "ms", "Python walk + json", 0.25);
     else
         Info("duplicate search, " + At, Median(Extra), "ms");
     Info("  the same songs into an empty folder", Median(Empties), "ms");
