@@ -169,9 +169,22 @@ void DuplicateSearchFigure(const TOptions &Options)
             std::printf("warning: the Python walk did not read every song folder\n");
         return ValueAfter(Out, "us_per_folder") * static_cast<double>(Folders) / 1000;
     };
+    // The look alone: a song given the name of a folder there is found to be in the way once the
+    // folder's songs are read, and nothing is written.
+    std::string Taken;
+    for (const auto &Entry : std::filesystem::directory_iterator(Options.Levels))
+        if (Entry.is_directory() && Taken.empty())
+            Taken = Entry.path().filename();
+    const auto LookAlone = [&] {
+        return TimeUs([&] {
+                   TSongInstaller Installer(Options.Levels);
+                   Installer.Install(Songs.front().Path, Taken, Songs.front().SongName, Songs.front().SongAuthor);
+               }) /
+               1000;
+    };
     IntoEmpty();
     IntoLevels();
-    std::vector<double> Extra, Empties, Levels, PythonMs;
+    std::vector<double> Extra, Empties, Levels, PythonMs, Looks;
     for (int Round = 0; Round < Options.Rounds; ++Round) {
         // Each round's difference from its own pair: the syncs' time drifts more between rounds.
         const double A = Round % 2 ? IntoLevels() : IntoEmpty();
@@ -179,6 +192,7 @@ void DuplicateSearchFigure(const TOptions &Options)
         Empties.push_back(Round % 2 ? B : A);
         Levels.push_back(Round % 2 ? A : B);
         Extra.push_back(Levels.back() - Empties.back());
+        Looks.push_back(LookAlone());
         if (!Options.SongFoldersScript.empty())
             if (const double Ms = Python(); Ms > 0)
                 PythonMs.push_back(Ms);
@@ -191,6 +205,7 @@ void DuplicateSearchFigure(const TOptions &Options)
         Info("duplicate search, " + At, Median(Extra), "ms");
     Info("  the same songs into an empty folder", Median(Empties), "ms");
     Info("  into the song folders", Median(Levels), "ms");
+    Info("  the look alone, nothing written", Median(Looks), "ms");
 }
 
 } // namespace
