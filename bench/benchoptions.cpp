@@ -19,6 +19,11 @@ TOptions ParseOptions(int argc, char **argv, const std::string &PartsUsage)
         {"--python-script", &Options.PythonScript},
         {"--song-folders", &Options.SongFolders},
         {"--song-folders-script", &Options.SongFoldersScript},
+        {"--install-songs", &Options.InstallSongs},
+        {"--install-script", &Options.InstallScript},
+        {"--levels", &Options.Levels},
+        {"--arrivals", &Options.Arrivals},
+        {"--check-script", &Options.CheckScript},
         {"--program", &Options.Program},
         {"--minimal", &Options.Minimal},
         {"--hook", &Options.Hook},
@@ -44,7 +49,8 @@ TOptions ParseOptions(int argc, char **argv, const std::string &PartsUsage)
                      "usage: %s --corpus DIR --rows DIR --disk-temp DIR --tmpfs-temp DIR [--python-script FILE]\n"
                      "          [--program FILE --minimal FILE --hook FILE] [--rounds N] [--many-rows N]\n"
                      "          [--real-corpus DIR] [--song-folders DIR --song-folders-script FILE]\n"
-                     "          [--only PART,...]\n"
+                     "          [--install-songs DIR --install-script FILE] [--levels DIR --arrivals DIR]\n"
+                     "          [--check-script FILE] [--only PART,...]\n"
                      "%s",
                      argv[0], PartsUsage.c_str());
         std::exit(2);

@@ -14,6 +14,11 @@ struct TOptions {
     std::string PythonScript;      // zipfile_reference.py
     std::string SongFolders;       // a CustomLevels folder of song folders
     std::string SongFoldersScript; // songfolders_reference.py
+    std::string InstallSongs;      // archives of a few MB to install
+    std::string InstallScript;     // install_reference.py
+    std::string Levels;            // a CustomLevels to install into and to check
+    std::string Arrivals;          // archives of new songs to install into Levels
+    std::string CheckScript;       // check_reference.py
     std::string Program;           // the Tendrixer executable
     std::string Minimal;           // minimal_window
     std::string Hook;              // libshown_hook.so

@@ -30,6 +30,15 @@ void FolderBench(const TFigureRun &Run);
 // info.dat, and the longest time away from the event loop meanwhile ("song-folders").
 void SongFoldersBench(const TFigureRun &Run);
 
+// Archives of a few MB installed into an empty folder against Python's zipfile with the same
+// syncs ("install"), and what the look for a song already there adds in a CustomLevels of many
+// song folders, against a Python walk parsing each info.dat ("duplicate-search").
+void InstallBench(const TFigureRun &Run);
+
+// --check over a CustomLevels of song folders against a Python walk that parses each info.dat and
+// looks up the files it names ("check").
+void CheckBench(const TFigureRun &Run);
+
 // Songs installed from the window against the installer alone over the same songs, and the
 // longest time away from the event loop meanwhile ("window-install").
 void WindowInstallBench(const TFigureRun &Run);

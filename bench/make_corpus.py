@@ -11,6 +11,14 @@
                                    names all differ, for list and rename figures
   make_corpus.py folders DIR COUNT song folders as the game's CustomLevels holds them: the files
                                    of a songs archive unpacked, named by hash or by key
+  make_corpus.py install DIR COUNT archives as downloaded, to be installed: as songs, but the
+                                   audio an Ogg file of 2 to 4 MB
+  make_corpus.py levels DIR COUNT  DIR/CustomLevels: COUNT song folders as folders makes them,
+                                   but healthy as the game would take them but for a few (one in
+                                   50 lacks a difficulty file, one in 20 has its audio's name in
+                                   another case); DIR/arrivals: COUNT/50 new song archives, one
+                                   in ten of the same song and author as a folder there, but
+                                   another map
 
 Output is the same for the same arguments, so runs on one machine compare.
 """
@@ -139,8 +147,15 @@ def cover_png(look):
     return _covers[look]
 
 
-def song_files(index, rnd, unique, small):
+def ogg_audio(rnd, low, high):
+    # What the game checks is the signature; the rest is as incompressible as real Vorbis.
+    return b"OggS" + rnd.randbytes(rnd.randint(low, high) - 4)
+
+
+def song_files(index, rnd, unique, small, audio=None, values=None):
     name, artist, mapper, levels = song_values(rnd, index, unique)
+    if values:
+        name, artist = values
     info = ("info.dat" if rnd.random() < 0.5 else "Info.dat", info_dat(rnd, name, artist, mapper, levels))
     others = []
     if small:
@@ -149,34 +164,71 @@ def song_files(index, rnd, unique, small):
         for level in levels:
             others.append((f"{level}Standard.dat", difficulty_dat(rnd, rnd.randint(120, 260))))
         others.append(("cover.png", cover_png(rnd.randrange(len(COVER_TINTS)))))
-        others.append(("song.egg", rnd.randbytes(rnd.randint(37000, 47000))))
+        others.append(("song.egg", audio(rnd) if audio else rnd.randbytes(rnd.randint(37000, 47000))))
     return [info] + others if index % 2 == 0 else others + [info]
 
 
-def song_archive(path, index, rnd, unique, small):
+def song_archive(path, index, rnd, unique, small, audio=None, values=None):
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
-        for member, data in song_files(index, rnd, unique, small):
-            archive.writestr(member, data)
+        for member, data in song_files(index, rnd, unique, small, audio, values):
+            # Deflating what does not shrink only costs the making: packed as fast as zlib goes.
+            archive.writestr(member, data, compresslevel=1 if audio and member == "song.egg" else None)
 
 
-def song_folder(path, index, rnd):
+def song_folder(path, index, rnd, audio=None, rename=None, lose_difficulty=False):
     os.mkdir(path)
-    for member, data in song_files(index, rnd, True, False):
-        with open(os.path.join(path, member), "wb") as file:
+    files = song_files(index, rnd, True, False, audio)
+    # The name and author, read back from the description, for the arrivals that share them.
+    info = json.loads(next(data for member, data in files if member.lower() == "info.dat"))
+    lost = next(member for member, data in files if member.endswith("Standard.dat")) if lose_difficulty else None
+    for member, data in files:
+        if member == lost:
+            continue
+        with open(os.path.join(path, rename.get(member, member) if rename else member), "wb") as file:
             file.write(data)
+    return info["_songName"], info["_songAuthorName"]
+
+
+def folder_name(rnd, index):
+    # Mod managers name a folder by the map's hash, old downloads by its key.
+    bits = rnd.getrandbits(160)
+    return f"{bits:040x}" if index % 2 else f"{0x10000 + index:x}"
+
+
+def levels(folder, count, rnd):
+    top = os.path.join(folder, "CustomLevels")
+    os.makedirs(top, exist_ok=True)
+    small_ogg = lambda rnd: ogg_audio(rnd, 37000, 47000)
+    shared = []
+    for index in range(count):
+        rename = {"song.egg": "Song.egg"} if index % 20 == 7 else None
+        values = song_folder(os.path.join(top, folder_name(rnd, index)), index, rnd, small_ogg, rename, index % 50 == 11)
+        if len(shared) < count // 500 + 1:
+            shared.append(values)
+    arrivals = os.path.join(folder, "arrivals")
+    os.makedirs(arrivals, exist_ok=True)
+    for index in range(max(1, count // 50)):
+        values = shared[index // 10 % len(shared)] if index % 10 == 0 else None
+        song_archive(os.path.join(arrivals, f"{rnd.getrandbits(40):010x}.zip"), count + index, rnd, True, False,
+                     small_ogg, values)
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("songs", "rows", "folders"):
+    if len(sys.argv) != 4 or sys.argv[1] not in ("songs", "rows", "folders", "install", "levels"):
         sys.exit(__doc__)
     kind, folder, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
     os.makedirs(folder, exist_ok=True)
     rnd = random.Random(f"{kind}-{count}")
+    if kind == "levels":
+        levels(folder, count, rnd)
+        return
     for index in range(count):
         if kind == "folders":
-            # Mod managers name a folder by the map's hash, old downloads by its key.
-            bits = rnd.getrandbits(160)
-            song_folder(os.path.join(folder, f"{bits:040x}" if index % 2 else f"{0x10000 + index:x}"), index, rnd)
+            song_folder(os.path.join(folder, folder_name(rnd, index)), index, rnd)
+            continue
+        if kind == "install":
+            song_archive(os.path.join(folder, f"{rnd.getrandbits(40):010x}.zip"), index, rnd, True, False,
+                         lambda rnd: ogg_audio(rnd, 2000000, 4000000))
             continue
         # Download names say nothing about the song.
         file_name = f"{rnd.getrandbits(40):010x}.zip"

@@ -7,6 +7,7 @@
 #include "benchutil.h"
 #include "benchwindow.h"
 #include "songarchive.h"
+#include "songinstall.h"
 #include "zipreaders.h"
 
 #include <QApplication>
@@ -14,19 +15,45 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+namespace {
+
+// The installer's look through a CustomLevels alone: each archive installed under the name of a
+// folder there, which it reads the folder's songs for and then finds taken, writing nothing.
+int ProfileIndex(const std::string &Levels, const std::string &Arrivals)
+{
+    std::string Taken;
+    for (const auto &Entry : std::filesystem::directory_iterator(Levels))
+        if (Entry.is_directory() && Taken.empty())
+            Taken = Entry.path().filename();
+    size_t Looked = 0;
+    for (const std::string &Path : ZipFiles(Arrivals)) {
+        // A fresh installer each time, so that each reads the folder's songs again.
+        TSongInstaller Installer(Levels);
+        Looked += Installer.Install(Path, Taken, "", "").Code == TInstallCode::NameTaken;
+    }
+    std::printf("%zu looks through %s\n", Looked, Levels.c_str());
+    return Looked ? 0 : 1;
+}
+
+} // namespace
 
 int ProfileChild(int argc, char **argv)
 {
     if (argc != 5) {
-        std::fprintf(
-            stderr,
-            "usage: %s --profile drop|sort|clear|pattern|toggle|reference|floor|libzip|member|archive CORPUS TMPDIR\n",
-            argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s --profile drop|sort|clear|pattern|toggle|reference|floor|libzip|member|archive "
+                     "CORPUS TMPDIR\n"
+                     "       %s --profile index CUSTOMLEVELS ARCHIVES\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const std::string What = argv[2];
+    if (What == "index")
+        return ProfileIndex(argv[3], argv[4]);
     const std::vector<std::string> Corpus = ZipFiles(argv[3]);
     const std::string Temp = std::string(argv[4]) + "/";
     UseTempFolder(Temp);

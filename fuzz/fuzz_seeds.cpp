@@ -126,18 +126,24 @@ int main(int argc, char **argv)
         Lzma.Method = 14;
         const fs::path Scratch = Out / "scratch";
         fs::create_directories(Scratch);
-        Write(Out / "archive", {
-                                   RawZip({RawMember("info.dat", V2, false)}),
-                                   RawZip({RawMember("cover.jpg", "jpeg", false), RawMember("Info.dat", V2, true)}),
-                                   RawZip({RawMember("sub/", "", false), RawMember("sub/info.dat", V2, true)}),
-                                   RawZip({Zip64}),
-                                   RawZip({RawMember("info.dat", V4, true), RawMember("info.dat", V2, false)}),
-                                   RawZip({Link, RawMember("INFO.DAT", V2, false)}),
-                                   RawZip({Lzma}),
-                                   LibzipArchive(Scratch, ZIP_CM_DEFLATE, ZIP_EM_NONE),
-                                   LibzipArchive(Scratch, ZIP_CM_BZIP2, ZIP_EM_NONE),
-                                   LibzipArchive(Scratch, ZIP_CM_STORE, ZIP_EM_AES_256),
-                               });
+        Write(Out / "archive",
+              {
+                  RawZip({RawMember("info.dat", V2, false)}),
+                  RawZip({RawMember("cover.jpg", "jpeg", false), RawMember("Info.dat", V2, true)}),
+                  RawZip({RawMember("sub/", "", false), RawMember("sub/info.dat", V2, true)}),
+                  RawZip({Zip64}),
+                  RawZip({RawMember("info.dat", V4, true), RawMember("info.dat", V2, false)}),
+                  RawZip({Link, RawMember("INFO.DAT", V2, false)}),
+                  RawZip({Lzma}),
+                  // Members an install refuses or leaves out, beside a song's own.
+                  RawZip({RawMember("info.dat", V2, false), RawMember("__MACOSX/._info.dat", "x", false),
+                          RawMember(".DS_Store", "", false), RawMember("./", "", false),
+                          RawMember("sub\\..\\..\\up.dat", "x", false)}),
+                  RawZip({RawMember("info.dat", V2, false), RawMember("C:\\song.egg", "x", false)}),
+                  LibzipArchive(Scratch, ZIP_CM_DEFLATE, ZIP_EM_NONE),
+                  LibzipArchive(Scratch, ZIP_CM_BZIP2, ZIP_EM_NONE),
+                  LibzipArchive(Scratch, ZIP_CM_STORE, ZIP_EM_AES_256),
+              });
         fs::remove_all(Scratch);
         // Covers: the first byte picks the side to decode to.
         const unsigned char Gif[] = {'G',  'I', 'F', '8', '9', 'a',  1, 0, 1, 0,   0x80, 0, 0,   0xFF, 0xFF,

@@ -35,11 +35,13 @@ int OpenRegular(int DirFd, const char *Name)
 TFd OpenFolder(const std::string &FolderPath, std::optional<TFileIdentity> *Identity)
 {
     TFd Dir(::open(FolderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!Dir || !Identity)
+        return Dir;
+    // A stat a folder, which the installer's look through a whole CustomLevels goes without.
     struct stat St {};
-    if (!Dir || ::fstat(Dir.get().Fd, &St) != 0)
+    if (::fstat(Dir.get().Fd, &St) != 0)
         return TFd();
-    if (Identity)
-        *Identity = IdentityOf(St);
+    *Identity = IdentityOf(St);
     return Dir;
 }
 
