@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int MinDuplicateSearchRounds = 9;
+
 struct TToInstall {
     std::string Path, FolderName, SongName, SongAuthor;
 };
@@ -185,7 +187,10 @@ void DuplicateSearchFigure(const TOptions &Options)
     IntoEmpty();
     IntoLevels();
     std::vector<double> Extra, Empties, Levels, PythonMs, Looks;
-    for (int Round = 0; Round < Options.Rounds; ++Round) {
+    // The difference of two runs that mostly wait for the disk to sync swings by as much as the
+    // look costs: more pairs than the other figures' rounds for a steady median.
+    const int Rounds = std::max(Options.Rounds, MinDuplicateSearchRounds);
+    for (int Round = 0; Round < Rounds; ++Round) {
         // Each round's difference from its own pair: the syncs' time drifts more between rounds.
         const double A = Round % 2 ? IntoLevels() : IntoEmpty();
         const double B = Round % 2 ? IntoEmpty() : IntoLevels();

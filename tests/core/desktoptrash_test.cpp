@@ -210,7 +210,8 @@ TEST_F(Trash, AdministratorsSharedTrashOnAnotherDriveIsUsed)
 }
 
 // A FAT stick keeps a trash of its own at its top, as file managers make it there; what FAT
-// lacks is a safe move of a folder, so a song folder stays where it is, and the drive as it was.
+// lacks is a safe move of a folder, so a song folder stays where it is, and nothing of it goes
+// into that trash.
 TEST_F(Trash, FatDriveTakesArchivesButASongFolderStays)
 {
     const TFatMount Fat(Root.Path());
@@ -219,16 +220,17 @@ TEST_F(Trash, FatDriveTakesArchivesButASongFolderStays)
     const std::string Folder = Fat.Path() + "/3f9a1c";
     WriteSongFolder(Folder, {{"info.dat", "{}"}, {"song.egg", "audio"}});
     const auto Before = IdentifyTree(Folder);
-    const auto Entries = EntriesOf(Fat.Path());
     EXPECT_EQ(MoveToTrash(Folder).Code, TTrashCode::NoSafeMove);
     EXPECT_EQ(IdentifyTree(Folder), Before);
-    EXPECT_EQ(EntriesOf(Fat.Path()), Entries);
+    const std::string DriveTrash = Fat.Path() + "/.Trash-" + std::to_string(::getuid());
+    EXPECT_TRUE(EntriesOf(DriveTrash + "/files").empty());
+    EXPECT_TRUE(EntriesOf(DriveTrash + "/info").empty());
 
     const std::string Path = Fat.Path() + "/Song.zip";
     WriteWholeFile(Path, "bytes");
     const TTrashOutcome Out = MoveToTrash(Path);
     ASSERT_EQ(Out.Code, TTrashCode::Trashed);
-    EXPECT_EQ(Out.Trashed->InTrash, Fat.Path() + "/.Trash-" + std::to_string(::getuid()) + "/files/Song.zip");
+    EXPECT_EQ(Out.Trashed->InTrash, DriveTrash + "/files/Song.zip");
     EXPECT_FALSE(Exists(HomeTrash() + "/files/Song.zip"));
     EXPECT_EQ(RestoreFromTrash(*Out.Trashed).Code, TRestoreCode::Restored);
     EXPECT_EQ(ReadWholeFile(Path), "bytes");

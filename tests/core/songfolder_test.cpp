@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Song folders read where they lie: their description at the top in any letter case, and what
 // makes a folder no song.
+#include "fdio.h"
 #include "songarchive.h"
 #include "songfolder.h"
 #include "ziptestutil.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,12 +53,17 @@ TEST_P(FolderCases, ReadsTheDescriptionAtTheTop)
         EXPECT_EQ(Identity, IdentityOf(St)); // the folder itself, for renames and their undoing
     }
     EXPECT_EQ(Root.Entries(), std::vector<std::string>{"3f9a1c"}); // nothing copied or left
+    // The look through a whole CustomLevels finds the same file by its shorter way.
+    const TFd Parent(::open(Root.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(Parent);
+    EXPECT_EQ(ReadFolderInfoIn(Parent.get().Fd, "3f9a1c"), ReadFolderInfo(Folder));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SongFolder, FolderCases,
     ::testing::Values(TFolderCase{"Lowercase", {"info.dat", "song.egg"}, true},
                       TFolderCase{"Capitalised", {"Info.dat"}, true}, TFolderCase{"Uppercase", {"INFO.DAT"}, true},
+                      TFolderCase{"CapitalisedIsAFolder", {"Info.dat/", "INFO.DAT"}, true},
                       TFolderCase{"InfoIsAFolder", {"info.dat/"}, false},
                       TFolderCase{"InfoIsADanglingLink", {"info.dat -> gone"}, false},
                       TFolderCase{"OnlyDeeper", {"inner/", "inner/info.dat"}, false}, TFolderCase{"Empty", {}, false}),

@@ -200,6 +200,27 @@ TEST(InstallTwice, SecondIsAlreadyInstalled)
     EXPECT_EQ(Again.Name, Name);
 }
 
+// A CustomLevels large enough to be read on several threads: the same map is found wherever it
+// lies among folders of the same song name and author, in either spelling of info.dat.
+TEST(InstallIntoManySongs, FindsTheSameMapAmongThem)
+{
+    TTestDir Root;
+    const std::string Target = Root.File("CustomLevels");
+    ASSERT_EQ(::mkdir(Target.c_str(), 0755), 0);
+    for (int Each = 0; Each < 1200; ++Each) {
+        const std::string Another = R"({"_version":"2.0.0","_songName":"Song )" + std::to_string(Each) +
+                                    R"(","_songAuthorName":"Author","_difficultyBeatmapSets":[]})";
+        // Now and then the same song by another mapper: a different map of the same name.
+        WriteSongFolder(Target + "/" + std::to_string(Each),
+                        {{Each % 2 ? "Info.dat" : "info.dat", Each % 100 == 7 ? OtherInfo : Another}});
+    }
+    WriteSongFolder(Target + "/1187 the one", Song);
+    WriteZip(Root.File("song.zip"), Song);
+    const TInstallOutcome Outcome = TSongInstaller(Target).Install(Root.File("song.zip"), Name, "Song", "Author");
+    EXPECT_EQ(Outcome.Code, TInstallCode::AlreadyInstalled);
+    EXPECT_EQ(Outcome.Name, "1187 the one");
+}
+
 struct THostileCase {
     const char *Label;
     std::vector<TRawMember> Members;

@@ -65,6 +65,15 @@ int OpenFolderEntry(int DirFd, const std::string &Name)
     const int Exact = OpenRegular(DirFd, Name.c_str());
     if (Exact >= 0 || errno != ENOENT)
         return Exact;
+    // Map editors write "Info.dat" where the format names "info.dat": one more open spares
+    // listing half the folders of a CustomLevels.
+    if (const char First = Name.front(); First >= 'a' && First <= 'z') {
+        std::string Capital = Name;
+        Capital.front() = static_cast<char>(First - 'a' + 'A');
+        const int Capitalised = OpenRegular(DirFd, Capital.c_str());
+        if (Capitalised >= 0 || errno != ENOENT)
+            return Capitalised;
+    }
     // The listing has its own descriptor: the caller's keeps its place.
     const int ListFd = ::openat(DirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *Dir = ListFd >= 0 ? ::fdopendir(ListFd) : nullptr;
@@ -89,6 +98,26 @@ int OpenFolderEntry(int DirFd, const std::string &Name)
 std::optional<std::string> ReadFolderInfo(const std::string &FolderPath, std::optional<TFileIdentity> *Identity)
 {
     const TFd Dir = OpenFolder(FolderPath, Identity);
+    if (!Dir)
+        return std::nullopt;
+    return ReadInfo(Dir.get().Fd);
+}
+
+std::optional<std::string> ReadFolderInfoIn(int ParentFd, const std::string &FolderName)
+{
+    // A path from the open parent to each usual name of the file spares opening the folder.
+    for (const char *Name : {InfoFileName, "Info.dat"}) {
+        const TFd Info(OpenRegular(ParentFd, (FolderName + '/' + Name).c_str()));
+        if (Info) {
+            std::string Bytes;
+            if (!ReadToEnd(Info.get().Fd, Bytes, MaxInfoFileSize))
+                return std::nullopt;
+            return Bytes;
+        }
+        if (errno != ENOENT)
+            return std::nullopt; // ENOTDIR: no folder; anything else: there but unreadable
+    }
+    const TFd Dir(::openat(ParentFd, FolderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!Dir)
         return std::nullopt;
     return ReadInfo(Dir.get().Fd);

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-// Opens the regular file Name in the open folder DirFd for reading: exactly that name, else the
-// first entry in byte order that equals it ignoring ASCII case, as the game finds files on
-// Windows and under Proton. Links are not followed. -1 when there is no such regular file or it
+// Opens the regular file Name in the open folder DirFd for reading: exactly that name, else that
+// name with its first letter a capital, else the first entry in byte order that equals it
+// ignoring ASCII case, as the game finds files on Windows and under Proton. Links are not followed. -1 when there is no such regular file or it
 // cannot be opened.
 int OpenFolderEntry(int DirFd, const std::string &Name);
 
@@ -25,6 +25,10 @@ int OpenFolderEntry(int DirFd, const std::string &Name);
 // gets the folder, as soon as it is known to be one.
 std::optional<std::string> ReadFolderInfo(const std::string &FolderPath,
                                           std::optional<TFileIdentity> *Identity = nullptr);
+
+// The same for the folder FolderName inside the open folder ParentFd, as a look through a whole
+// CustomLevels wants it: for most folders one open, not two.
+std::optional<std::string> ReadFolderInfoIn(int ParentFd, const std::string &FolderName);
 
 // The song folder's values and problems (songproblems.h), from its info.dat and a look at the
 // files beside it; nullopt where ReadFolderInfo gives nullopt. A TSongReader (songreader.h) for

@@ -9,12 +9,14 @@
 // by one with MoveNoReplace; a failure then removes that folder, which nothing else had made.
 #include "songinstall.h"
 
+#include "droppipeline.h"
 #include "fdio.h"
 #include "installmembers.h"
 #include "paths.h"
 #include "renamer.h"
 #include "songfolder.h"
 #include "songinfo.h"
+#include "workerpool.h"
 #include "ziparchive.h"
 
 #include <dirent.h>
@@ -23,10 +25,12 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <map>
 #include <random>
+#include <exception>
 #include <set>
 #include <utility>
 #include <vector>
@@ -36,6 +40,8 @@ namespace {
 constexpr size_t ChunkBytes = 256 * 1024;
 constexpr const char *HiddenPrefix = ".tendrixer-";
 constexpr int DirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// Below this many folders a thread costs more than it saves.
+constexpr size_t FoldersPerIndexThread = 256;
 
 // Thrown inside one Install and caught there: the song's way out, whatever it has made so far.
 struct TStop {
@@ -441,15 +447,43 @@ void TSongInstaller::IndexTarget()
     const TFd Dir(::open(Target_.c_str(), DirFlags));
     if (!Dir)
         return; // Install finds out, and says why
-    for (std::string &Name : EntryNames(Fd(Dir))) {
-        if (Name.starts_with('.'))
-            continue;
-        const std::optional<std::string> Info = ReadFolderInfo(JoinPath(Target_, Name));
-        if (!Info)
-            continue;
-        TSongInfo Song = ParseInfoText(*Info);
-        Installed_[{std::move(Song.SongName), std::move(Song.SongAuthor)}].push_back({std::move(Name), {}});
+    std::vector<std::string> Names = EntryNames(Fd(Dir));
+    std::erase_if(Names, [](const std::string &Name) { return Name.starts_with('.'); });
+    // A CustomLevels of thousands of songs is read at the pace of opening files, which the
+    // cores share out: each thread reads a stretch of the folders into their own keys.
+    std::vector<std::optional<TSongKey>> Keys(Names.size());
+    const auto ReadStretch = [&](size_t From, size_t To) {
+        for (size_t At = From; At < To; ++At)
+            if (const std::optional<std::string> Info = ReadFolderInfoIn(Fd(Dir), Names[At])) {
+                TSongInfo Song = ParseInfoText(*Info);
+                Keys[At] = TSongKey{std::move(Song.SongName), std::move(Song.SongAuthor)};
+            }
+    };
+    const auto Threads =
+        static_cast<unsigned>(std::clamp<size_t>(Names.size() / FoldersPerIndexThread, 1, DefaultDropWorkers()));
+    if (Threads == 1) {
+        ReadStretch(0, Names.size());
+    } else {
+        TWorkerPool Pool(Threads);
+        const size_t Stretch = (Names.size() + Pool.Size() - 1) / Pool.Size();
+        std::vector<std::exception_ptr> Failures(Pool.Size());
+        Pool.Start(
+            [&](unsigned Index) {
+                try {
+                    ReadStretch(std::min(Names.size(), Index * Stretch), std::min(Names.size(), (Index + 1) * Stretch));
+                } catch (...) {
+                    Failures[Index] = std::current_exception();
+                }
+            },
+            Pool.Size());
+        Pool.Wait();
+        for (const std::exception_ptr &Failure : Failures)
+            if (Failure)
+                std::rethrow_exception(Failure);
     }
+    for (size_t At = 0; At < Names.size(); ++At)
+        if (Keys[At])
+            Installed_[std::move(*Keys[At])].push_back({std::move(Names[At]), {}});
 }
 
 std::optional<std::string> TSongInstaller::SameMapIn(const std::optional<TMapHash> &Hash, const TSongKey &Key)

@@ -75,8 +75,8 @@ std::string HomeDataFolder()
     return {};
 }
 
-// The folders a trashing made, to take away again, last first, should it fail: a drive is left
-// as it was.
+// The folders a trashing made, to take away again, last first, should it fail. Best effort: an
+// empty trash folder is harmless, and fusefat at times refuses to remove a folder just emptied.
 using TMadeFolders = std::vector<std::string>;
 
 void TakeAway(const TMadeFolders &Made)
@@ -240,8 +240,7 @@ namespace {
 TTrashOutcome Trash(const std::string &Path, TMadeFolders &Made)
 {
     struct stat St;
-    if (::lstat(Path.c_str(), &St) != 0)
-        {
+    if (::lstat(Path.c_str(), &St) != 0) {
         const int Err = errno;
         return {Err == ENOENT ? TTrashCode::NotThere : TTrashCode::Failed, std::nullopt, Err};
     }
