@@ -39,6 +39,10 @@ void InstallBench(const TFigureRun &Run);
 // looks up the files it names ("check").
 void CheckBench(const TFigureRun &Run);
 
+// Songs installed from the window against the installer alone over the same songs, and the
+// longest time away from the event loop meanwhile ("window-install").
+void WindowInstallBench(const TFigureRun &Run);
+
 // A list of many rows: a header click ("sort"), a keystroke in an edit box ("keystroke"), and
 // the row commands ("rows").
 void ListBench(const TFigureRun &Run);

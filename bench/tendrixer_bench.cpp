@@ -52,6 +52,8 @@ const TPart Parts[] = {
      InstallBench},
     {"check", nullptr, "--check over a CustomLevels against a Python walk parsing and looking up the files named",
      CheckBench},
+    {"window-install", nullptr,
+     "songs installed from the window against the installer alone, and the event loop meanwhile", WindowInstallBench},
     {"sort", "list", "a header click against the same texts sorted in plain C++", ListBench},
     {"keystroke", "list", "a keystroke in an edit box, many rows against few", ListBench},
     {"rows", "list", "Toggle Checkbox, Remove Row, Clear List and Rename Checked Files, many rows against some",

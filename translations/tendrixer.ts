@@ -272,6 +272,34 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Install Checked Songs…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+I</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Install</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other &amp;Folder…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install Checked Songs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install into &amp;which folder?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Any other folder…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Drop song archives or folders here, or press Ctrl+O to choose them.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -281,6 +309,10 @@
     </message>
     <message>
         <source>Playlists (*.bplist)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install into Folder</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -311,6 +343,44 @@
         <source>Reading %1 of %2 archives</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>Install %n song(s) into %1?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Installing song %1 of %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 unpacked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The install stopped: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an unexpected error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Moving song folder %1 of %2 to the trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it changed since it was installed, so it stays where it is</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it can no longer be read through, so it stays where it is</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The undo stopped: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Reading %1 of %2 songs for the playlist</source>
         <translation type="unfinished"></translation>
@@ -324,10 +394,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>an unexpected error</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1: not written: no song could go into it</source>
         <translation type="unfinished"></translation>
     </message>
@@ -338,6 +404,16 @@
     <message>
         <source>%1: a playlist of %2 songs</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo Install</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Moves the %n song folder(s) of the last install to the trash</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
     <message>
         <source>Filename</source>
@@ -514,6 +590,30 @@ Would you like to clear the selected files from the list?
     <message>
         <source>%1 keeps its name instead of %2: %3</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Installed %n song(s) into %1.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Already there: %n song(s).</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Moved %n song folder(s) of the last install to the trash.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled: Undo Install can still move %n more song folder(s) to the trash.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
     <message>
         <source>Gives 1 archive back the name it had before the last rename</source>

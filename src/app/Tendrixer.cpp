@@ -4,6 +4,7 @@
 // is closed.
 #include "checksongs.h"
 #include "commandline.h"
+#include "gamefolders.h"
 #include "mainunit.h"
 #include "printgames.h"
 #include "printnames.h"

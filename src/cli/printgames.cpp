@@ -8,10 +8,6 @@
 
 #include <QCoreApplication>
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -21,19 +17,6 @@ class TGamesTexts {
 };
 
 } // namespace
-
-std::string HomeFolder()
-{
-    if (const char *Home = std::getenv("HOME"); Home && *Home)
-        return Home;
-    // Started with HOME cleared (by env -i, say): the account still has its home folder.
-    std::vector<char> Buffer(16384);
-    passwd Entry{};
-    passwd *Found = nullptr;
-    if (::getpwuid_r(::getuid(), &Entry, Buffer.data(), Buffer.size(), &Found) == 0 && Found && Found->pw_dir)
-        return Found->pw_dir;
-    return {};
-}
 
 int PrintGames(std::string_view Home, std::FILE *Out, std::FILE *Err)
 {

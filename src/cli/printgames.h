@@ -7,9 +7,6 @@
 #include <string>
 #include <string_view>
 
-// The user's home folder: HOME, else the account's own, else empty.
-std::string HomeFolder();
-
 // Writes each song folder of an installed game under Home to Out, one a line, as the file
 // system's bytes. Returns 0, or 1 with a line on Err when none is found.
 int PrintGames(std::string_view Home, std::FILE *Out, std::FILE *Err);

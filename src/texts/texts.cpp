@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTranslator>
 
 #include <system_error>
 
@@ -37,7 +38,32 @@ QString SystemWords(int Errno)
     return QString::fromLocal8Bit(std::generic_category().message(Errno));
 }
 
+// English as written has one plural rule: a text with a count, "%n song(s)", is "1 song" and
+// "2 songs". Installed with every application, below any translation loaded later, which comes
+// first; a translation's own numerus forms are the translator's.
+class TEnglishPlurals : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *SourceText, const char *, int Count) const override
+    {
+        if (Count < 0 || !SourceText)
+            return {};
+        QString Text = QString::fromUtf8(SourceText);
+        if (!Text.contains(QLatin1String("(s)")))
+            return {};
+        return Text.replace(QLatin1String("(s)"), Count == 1 ? QString() : QStringLiteral("s"));
+    }
+};
+
+void InstallEnglishPlurals()
+{
+    QCoreApplication::installTranslator(new TEnglishPlurals(QCoreApplication::instance()));
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(InstallEnglishPlurals)
 
 QString DisplayName(std::string_view Bytes)
 {
@@ -187,6 +213,35 @@ QString UndoReportText(int GivenBack, const std::vector<TUndoFailure> &Failures)
         Lines
             << TTexts::tr("%1 keeps its name instead of %2: %3").arg(Failure.NewName, Failure.OldName, Failure.Reason);
     return Text + ListedLines(Lines);
+}
+
+QString InstallReportText(const QString &Folder, int Installed, int AlreadyThere,
+                          const std::vector<TInstallNote> &NotInstalled)
+{
+    QString Text = TTexts::tr("Installed %n song(s) into %1.", nullptr, Installed).arg(Folder);
+    if (AlreadyThere > 0)
+        Text += QLatin1Char('\n') + TTexts::tr("Already there: %n song(s).", nullptr, AlreadyThere);
+    QStringList Lines;
+    for (const TInstallNote &Note : NotInstalled)
+        Lines << Note.FileName + QStringLiteral(": ") + Note.Reason;
+    if (!Lines.isEmpty())
+        Text += QLatin1Char('\n') + ListedLines(Lines);
+    return Text;
+}
+
+QString InstallUndoReportText(int Trashed, const std::vector<TInstallUndoNote> &Stayed, int NotReached)
+{
+    QString Text = TTexts::tr("Moved %n song folder(s) of the last install to the trash.", nullptr, Trashed);
+    QStringList Lines;
+    for (const TInstallUndoNote &Note : Stayed)
+        Lines << Note.FolderName + QStringLiteral(": ") + Note.Reason;
+    if (!Lines.isEmpty())
+        Text += QLatin1Char('\n') + ListedLines(Lines);
+    if (NotReached > 0)
+        Text += QStringLiteral("\n\n") +
+                TTexts::tr("Cancelled: Undo Install can still move %n more song folder(s) to the trash.", nullptr,
+                           NotReached);
+    return Text;
 }
 
 QString UndoTooltipText(size_t Count)

@@ -59,6 +59,23 @@ struct TUndoFailure {
 };
 // The report of an undo: how many archives have their old names again, and each that has not.
 QString UndoReportText(int GivenBack, const std::vector<TUndoFailure> &Failures);
+struct TInstallNote {
+    QString FileName; // as the list shows it
+    QString Reason;   // InstallProblemText
+};
+// The report of an install pass: how many songs it put into Folder, how many were there
+// already, and each song it did not install (those already there among them) with why.
+QString InstallReportText(const QString &Folder, int Installed, int AlreadyThere,
+                          const std::vector<TInstallNote> &NotInstalled);
+
+struct TInstallUndoNote {
+    QString FolderName;
+    QString Reason;
+};
+// The report of an install's undo: how many of its song folders went to the trash, each that
+// stays and why, and how many a cancel left for the next undo.
+QString InstallUndoReportText(int Trashed, const std::vector<TInstallUndoNote> &Stayed, int NotReached);
+
 // What Undo Rename would do, for its tooltip.
 QString UndoTooltipText(size_t Count);
 

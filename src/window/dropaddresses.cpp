@@ -22,6 +22,11 @@ std::vector<std::string> LocalFilePaths(const QList<QUrl> &Urls)
     return Paths;
 }
 
+QUrl LocalFileUrl(const std::string &Path)
+{
+    return QUrl::fromEncoded("file://" + QByteArray::fromStdString(Path).toPercentEncoding("/"));
+}
+
 std::vector<std::string> DroppedFilePaths(const QMimeData &Dropped, size_t Enough)
 {
     // A file manager's drag of thousands of files brings a long list; parsing each address

@@ -16,5 +16,7 @@ class QMimeData;
 // File paths of the local files among dropped URLs, in their order, as the bytes the addresses
 // percent-encode; other URLs are ignored.
 std::vector<std::string> LocalFilePaths(const QList<QUrl> &Urls);
+// A local file's address that keeps its path's bytes, as LocalFilePaths reads them back.
+QUrl LocalFileUrl(const std::string &Path);
 // The same from a drop's list of addresses, the first Enough of them at most.
 std::vector<std::string> DroppedFilePaths(const QMimeData &Dropped, size_t Enough = SIZE_MAX);

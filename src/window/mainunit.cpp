@@ -72,6 +72,7 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     MenuItemAddFolder = ui->MenuItemAddFolder;
     MenuItemUndoRename = ui->MenuItemUndoRename;
     MenuItemExportPlaylist = ui->MenuItemExportPlaylist;
+    MenuItemInstallSongs = ui->MenuItemInstallSongs;
     // Every box of the layout with a Tag shows the field of its column (the Tag less one), in
     // the columns' order.
     for (QLineEdit *Edit : findChildren<QLineEdit *>()) {
@@ -99,12 +100,14 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     popupFilesMenu->addSeparator();
     popupFilesMenu->addAction(MenuItemUndoRename);
     popupFilesMenu->addSeparator();
+    popupFilesMenu->addAction(MenuItemInstallSongs);
     popupFilesMenu->addAction(MenuItemExportPlaylist);
     // Their shortcuts work anywhere in the window, not only while the menu is open; an edit box
     // takes Ctrl+Z for its own typing first.
     addAction(MenuItemAddFiles);
     addAction(MenuItemAddFolder);
     addAction(MenuItemUndoRename);
+    addAction(MenuItemInstallSongs);
 
     MessageDlg = [this](QMessageBox::Icon Kind, const QString &Text, QMessageBox::StandardButtons Buttons) {
         // File names are shown as written: "<b>x</b>.zip" must not turn the message into markup.
@@ -118,6 +121,8 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     };
     SongReader = ReadSongArchive;
     FileDlg = [this](TFileDialogKind Kind, const QUrl &StartIn) { return OpenFileDialog(this, Kind, StartIn); };
+    InstallQuestionDlg = [this](const QString &Text) { return AskInstallQuestion(this, Text); };
+    FolderChoiceDlg = [this](const QStringList &Found, int Current) { return ChooseSongFolder(this, Found, Current); };
     lsFiles->SetEmptyHint(tr("Drop song archives or folders here, or press Ctrl+O to choose them."));
     // Qt's palette has no warning role; this is the "negative text" colour desktop themes use.
     WarningText = QColor(0xDA, 0x44, 0x53);
@@ -144,9 +149,11 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
 
 TTendrixForm::~TTendrixForm()
 {
-    RememberNamePattern(); // typed, and the window closed before the box was left
-    StopDrops();           // its workers call back into the window
-    PlaylistRun.reset();   // so does the playlist's thread
+    RememberNamePattern();  // typed, and the window closed before the box was left
+    StopDrops();            // its workers call back into the window
+    PlaylistRun.reset();    // so does the playlist's thread
+    InstallRun.reset();     // and the install's
+    InstallUndoRun.reset(); // and its undo's
     // Its covers go with the window's members, before the list that draws them.
     lsFiles->setItemDelegateForColumn(colFilename, nullptr);
     // Qt's own teardown below this body moves the focus and ends edits; those signals must not
@@ -224,6 +231,18 @@ void TTendrixForm::ConnectSignals()
     connect(MenuItemUndoRename, &QAction::triggered, this, [this] { MenuItemUndoRenameClick(MenuItemUndoRename); });
     connect(MenuItemExportPlaylist, &QAction::triggered, this,
             [this] { MenuItemExportPlaylistClick(MenuItemExportPlaylist); });
+    connect(MenuItemInstallSongs, &QAction::triggered, this,
+            [this] { MenuItemInstallSongsClick(MenuItemInstallSongs); });
+    // Ctrl+I works only while its item is enabled, so the item follows every tick as it is set,
+    // however it is set, and not only as the menu opens.
+    for (const auto Changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(Songs, Changed, this, &TTendrixForm::UpdateInstallAction);
+    connect(Songs, &QAbstractItemModel::modelReset, this, &TTendrixForm::UpdateInstallAction);
+    connect(Songs, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &Roles) {
+                if (Roles.isEmpty() || Roles.contains(Qt::CheckStateRole))
+                    UpdateInstallAction();
+            });
 
     lsFiles->installEventFilter(this);
 }
@@ -259,6 +278,8 @@ void TTendrixForm::closeEvent(QCloseEvent *Event)
     // Nothing is saved, so nothing is asked: a drop still being read simply ends.
     StopDrops();
     CancelPlaylistExport();
+    StopInstall();
+    StopInstallUndo();
     QWidget::closeEvent(Event);
 }
 
@@ -298,6 +319,7 @@ void TTendrixForm::popupFilesMenuPopup(QObject *)
 {
     menuitemFlipAuthors->setEnabled(SelectedRow().has_value());
     MenuItemExportPlaylist->setEnabled(Rows().AnyChecked() && !PlaylistRun);
+    UpdateInstallAction();
 }
 
 void TTendrixForm::edChangeEditbox(QObject *Sender)

@@ -7,6 +7,7 @@
 #include "playlistsongs.h"
 #include "songcolumns.h"
 #include "songlist.h"
+#include "songinstallrun.h"
 #include "songreader.h"
 #include "songrows.h"
 #include "workerpool.h"
@@ -24,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 class QAction;
@@ -39,6 +41,7 @@ class QProgressDialog;
 class QPushButton;
 
 struct TDropResult;
+struct TInstallUndoResult;
 struct TPlaylistExportResult;
 
 namespace Ui {
@@ -52,9 +55,34 @@ using TMessageDialog = std::function<QMessageBox::StandardButton(QMessageBox::Ic
 
 // Which of Qt's file dialogs to open, and where; returns what was chosen, nothing when the user
 // cancelled. Tests swap it for one that answers without a modal loop. SavePlaylist asks for one
-// file to write, and asks before replacing one.
-enum class TFileDialogKind { Files, Folder, SavePlaylist };
+// file to write, and asks before replacing one; InstallFolder for a folder to install songs into.
+enum class TFileDialogKind { Files, Folder, SavePlaylist, InstallFolder };
 using TFileDialog = std::function<QList<QUrl>(TFileDialogKind Kind, const QUrl &StartIn)>;
+
+// The install's question, "Install N songs into FOLDER?", and its answer. Tests swap it for one
+// that answers without a modal loop.
+enum class TInstallAnswer { Install, OtherFolder, Cancel };
+using TInstallQuestion = std::function<TInstallAnswer(const QString &Text)>;
+
+// Where to install instead: one of the game's song folders found (as shown, Current among them
+// or -1), any folder (asked with FileDlg), or nowhere. Tests swap it too.
+struct TFolderChoice {
+    enum TKind { Cancel, Found, AnyFolder } Kind = Cancel;
+    int Index = -1; // into the folders found, for Found
+};
+using TFolderChoiceDialog = std::function<TFolderChoice(const QStringList &Found, int Current)>;
+
+// An install pass as far as Undo can take it back: the folders it made in Target, each as it was
+// right after.
+struct TInstallUndo {
+    struct TFolder {
+        std::string Name;
+        TTreeIdentity Tree;
+    };
+    std::string Target;
+    std::vector<TFolder> Folders;
+    bool Empty() const { return Folders.empty(); }
+};
 
 class TTendrixForm : public QWidget {
     Q_OBJECT
@@ -89,11 +117,16 @@ public:
     QAction *MenuItemAddFolder;
     QAction *MenuItemUndoRename;
     QAction *MenuItemExportPlaylist;
+    QAction *MenuItemInstallSongs;
     QMenu *popupFilesMenu;
 
     TMessageDialog MessageDlg;
     TSongReader SongReader;
     TFileDialog FileDlg;
+    TInstallQuestion InstallQuestionDlg;
+    TFolderChoiceDialog FolderChoiceDlg;
+    // Called on the install's thread after each chunk it writes; tests slow it down.
+    TInstallPace InstallPace;
     // What a playlist's songs are read with, on the export's thread; tests slow it down.
     TPlaylistReaders PlaylistReaders;
 
@@ -129,14 +162,26 @@ public:
     QUrl PlaylistFolder() const;
     // A playlist is being read or written.
     bool PlaylistExportInProgress() const { return PlaylistRun != nullptr; }
+    // Songs are being installed.
+    bool InstallInProgress() const { return InstallRun != nullptr; }
+    // An undo is moving folders to the trash.
+    bool UndoInProgress() const { return InstallUndoRun != nullptr; }
     // Qt's file dialog as FileDlg opens it by default.
     static QList<QUrl> OpenFileDialog(QWidget *Parent, TFileDialogKind Kind, const QUrl &StartIn);
+    // The install's question and the folder choice as InstallQuestionDlg and FolderChoiceDlg
+    // open them by default (installdialogs.cpp).
+    static TInstallAnswer AskInstallQuestion(QWidget *Parent, const QString &Text);
+    static TFolderChoice ChooseSongFolder(QWidget *Parent, const QStringList &Found, int Current);
 
 signals:
     // Every drop given so far has been read, or the window closed before.
     void DropsDone();
     // An export has been reported, or cancelled.
     void PlaylistExportDone();
+    // An install has been reported, or stopped with the window.
+    void InstallDone();
+    // An undo has been reported, or stopped with the window.
+    void UndoDone();
 
 public slots:
     void FormCreate(QObject *Sender);
@@ -157,10 +202,12 @@ public slots:
     void MenuItemToggleCheckboxClick(QObject *Sender);
     void MenuItemAddFilesClick(QObject *Sender);
     void MenuItemAddFolderClick(QObject *Sender);
-    // Gives the archives of the last rename pass their old names back (mainunit_undo.cpp).
+    // Undoes the last pass, a rename or an install, whichever came last (mainunit_undo.cpp).
     void MenuItemUndoRenameClick(QObject *Sender);
     // The checked rows, in the list's order, as a playlist file (mainunit_playlist.cpp).
     void MenuItemExportPlaylistClick(QObject *Sender);
+    // The checked rows' songs unpacked into the game's song folder (mainunit_install.cpp).
+    void MenuItemInstallSongsClick(QObject *Sender);
     // The name pattern typed or picked (mainunit_pattern.cpp).
     void cbNamePatternChange(QObject *Sender);
 
@@ -250,11 +297,25 @@ private:
     // The rename pass's report and question, and its renamed rows out of the list on Yes.
     void ReportRenamePass(const TRenamePass &Pass);
     void TakeOutRenamedRows(const TRenamePass &Pass);
-    // The last rename pass, as far as it can be undone. Nothing of it outlives the program,
-    // which writes no log.
-    void KeepForUndo(TUndoPass Pass);
+    // The last pass that changed the disk, of whichever kind, as far as it can be undone; a new
+    // pass of any kind takes its place. Nothing of it outlives the program, which writes no log.
+    // Each kind has its undo in a file of its own; MenuItemUndoRenameClick picks it.
+    using TLastPass = std::variant<std::monostate, TUndoPass, TInstallUndo>;
+    void KeepForUndo(TLastPass Pass);
     void UpdateUndoAction();
-    TUndoPass UndoPass;
+    void UndoRenamePass(TUndoPass &Pass); // mainunit_undo.cpp
+    // The install's folders go to the trash on a thread of their own (mainunit_installundo.cpp).
+    void UndoInstallPass(TInstallUndo Pass);
+    struct TInstallUndoRun;
+    struct TInstallUndoRunDeleter {
+        void operator()(TInstallUndoRun *Run) const;
+    };
+    void ShowInstallUndoProgress();
+    void CancelInstallUndo();
+    void StopInstallUndo();
+    void ReportInstallUndo(const TInstallUndoResult &Result);
+    std::unique_ptr<TInstallUndoRun, TInstallUndoRunDeleter> InstallUndoRun;
+    TLastPass LastPass;
 
     // Playlists (mainunit_playlist.cpp): the songs are read on a thread of their own.
     struct TPlaylistRun;
@@ -265,7 +326,28 @@ private:
     void CancelPlaylistExport();
     void ReportPlaylistExport(const TPlaylistExportResult &Result);
     std::unique_ptr<TPlaylistRun, TPlaylistRunDeleter> PlaylistRun;
-    QUrl LastPlaylistFolder; // in memory only: the program writes no settings
+    QUrl LastPlaylistFolder; // in memory only
+
+    // Installing (mainunit_install.cpp): the songs are installed on a thread of their own.
+    struct TInstallRun;
+    struct TInstallRunDeleter {
+        void operator()(TInstallRun *Run) const;
+    };
+    // Where the checked rows go: the folder kept, else the game's first; asked, or chosen.
+    std::optional<std::string> AskInstallFolder(size_t SongCount);
+    std::optional<std::string> ChooseInstallFolder(const std::vector<std::string> &Found,
+                                                   const std::optional<std::string> &Current);
+    // The songs' plain data to the install's thread.
+    void StartInstall(const std::string &Target, const std::vector<TSongRowId> &Songs);
+    void ShowInstallProgress();
+    // Cancel in the progress dialog: the song being installed stops, and what was done is reported.
+    void CancelInstall();
+    // With the window: the install stops, and nothing is reported.
+    void StopInstall();
+    // Ends the run: its installed folders become the pass to undo, and it is reported.
+    void ReportInstall(const TSongInstallResult &Result);
+    void UpdateInstallAction();
+    std::unique_ptr<TInstallRun, TInstallRunDeleter> InstallRun;
     static QUrl DefaultDialogFolder();
 
     std::unique_ptr<Ui::TTendrixForm> ui;

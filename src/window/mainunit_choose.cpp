@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file dialogs: Add Files and Add Folder, whose songs are read as if they had been dropped,
-// and where a playlist is written.
+// where a playlist is written, and a folder to install songs into.
 #include "mainunit.h"
 
 #include "dropaddresses.h"
@@ -24,6 +24,10 @@ QList<QUrl> TTendrixForm::OpenFileDialog(QWidget *Parent, TFileDialogKind Kind, 
         if (Dialog.exec() != QDialog::Accepted)
             return {};
         return Dialog.selectedUrls().mid(0, 1);
+    }
+    if (Kind == TFileDialogKind::InstallFolder) {
+        const QUrl Folder = QFileDialog::getExistingDirectoryUrl(Parent, tr("Install into Folder"), StartIn);
+        return Folder.isEmpty() ? QList<QUrl>() : QList<QUrl>{Folder};
     }
     if (Kind == TFileDialogKind::Folder) {
         const QUrl Folder = QFileDialog::getExistingDirectoryUrl(Parent, tr("Add Folder"), StartIn);

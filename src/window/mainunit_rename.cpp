@@ -56,8 +56,9 @@ void TTendrixForm::TakeOutRenamedRows(const TRenamePass &Pass)
         if (Each.Outcome.Renamed && Rows().Has(Each.Row))
             Renamed.push_back(Each.Row);
     const std::unordered_set<TSongRowId> Gone(Renamed.begin(), Renamed.end());
-    for (TUndoEntry &Entry : UndoPass.Entries)
-        if (Gone.contains(Entry.Row))
-            Entry.TakenOut = true; // an undo brings it back
+    if (TUndoPass *Undo = std::get_if<TUndoPass>(&LastPass))
+        for (TUndoEntry &Entry : Undo->Entries)
+            if (Gone.contains(Entry.Row))
+                Entry.TakenOut = true; // an undo brings it back
     DeleteRows(Renamed);
 }

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Undo Rename: the archives of the last rename pass get their old names back.
+// Undo: the last pass that changed the disk, whichever kind it was, taken back. The kinds meet
+// here alone; a rename pass's undo is here too, each other kind's in a file of its own.
 #include "mainunit.h"
 
 #include "paths.h"
@@ -11,26 +12,49 @@
 
 #include <vector>
 
-void TTendrixForm::KeepForUndo(TUndoPass Pass)
+void TTendrixForm::KeepForUndo(TLastPass Pass)
 {
-    UndoPass = std::move(Pass); // only the last pass can be undone
+    LastPass = std::move(Pass); // only the last pass can be undone
     UpdateUndoAction();
 }
 
 void TTendrixForm::UpdateUndoAction()
 {
-    MenuItemUndoRename->setEnabled(!UndoPass.Empty());
-    MenuItemUndoRename->setToolTip(UndoPass.Empty() ? QString() : UndoTooltipText(UndoPass.Entries.size()));
+    // The item says which pass it takes back; with none, it keeps its name from the layout.
+    QString Text = tr("Undo Rename");
+    QString Tip;
+    if (const TUndoPass *Rename = std::get_if<TUndoPass>(&LastPass); Rename && !Rename->Empty()) {
+        Tip = UndoTooltipText(Rename->Entries.size());
+    } else if (const TInstallUndo *Install = std::get_if<TInstallUndo>(&LastPass); Install && !Install->Empty()) {
+        Text = tr("Undo Install");
+        Tip = tr("Moves the %n song folder(s) of the last install to the trash", nullptr,
+                 static_cast<int>(Install->Folders.size()));
+    }
+    MenuItemUndoRename->setText(Text);
+    MenuItemUndoRename->setToolTip(Tip);
+    MenuItemUndoRename->setEnabled(!Tip.isEmpty() && !InstallUndoRun);
 }
 
 void TTendrixForm::MenuItemUndoRenameClick(QObject *)
 {
-    if (UndoPass.Empty())
-        return;
+    if (InstallUndoRun)
+        return; // its progress dialog is showing
+    if (TUndoPass *Rename = std::get_if<TUndoPass>(&LastPass); Rename && !Rename->Empty())
+        UndoRenamePass(*Rename);
+    else if (TInstallUndo *Install = std::get_if<TInstallUndo>(&LastPass); Install && !Install->Empty()) {
+        // Out of the undo while it runs: a pass made meanwhile takes its place.
+        TInstallUndo Pass = std::move(*Install);
+        LastPass = std::monostate();
+        UndoInstallPass(std::move(Pass));
+    }
+}
+
+void TTendrixForm::UndoRenamePass(TUndoPass &Pass)
+{
     // A row still in the list holds its archive's old name and path all along; a row the pass
     // took out comes back, checked, at the end. An archive that could not be given back stays
     // in the undo, to be tried again.
-    const std::vector<TUndoOutcome> Outcomes = Songs->Undo(UndoPass);
+    const std::vector<TUndoOutcome> Outcomes = Songs->Undo(Pass);
     std::vector<TUndoFailure> Failures;
     int GivenBack = 0;
     for (const TUndoOutcome &Each : Outcomes) {
@@ -44,4 +68,5 @@ void TTendrixForm::MenuItemUndoRenameClick(QObject *)
     SetButtons();
     MessageDlg(GivenBack > 0 ? QMessageBox::Information : QMessageBox::Warning, UndoReportText(GivenBack, Failures),
                QMessageBox::Ok);
+    emit UndoDone();
 }

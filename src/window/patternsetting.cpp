@@ -2,21 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "patternsetting.h"
 
-#include <QSettings>
+#include "usersettings.h"
 
 namespace {
 
 const QString PatternKey = QStringLiteral("NamePattern");
-
-// In the user's configuration folder: $XDG_CONFIG_HOME/tendrixer/tendrixer.conf.
-class TUserSettings : public QSettings {
-public:
-    TUserSettings()
-        : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tendrixer"),
-                    QStringLiteral("tendrixer"))
-    {
-    }
-};
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one setting the program keeps: a name pattern the user chose that differs from the default.
+// A name pattern the user chose that differs from the default, kept for the next runs.
 #pragma once
 
 #include "namepattern.h"

@@ -3,6 +3,8 @@
 // The words the user reads for what the core reports as codes, in English as written.
 #include "texts.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -163,6 +165,36 @@ TEST(GivenPaths, TheTerminalSpeaksOfGivenPaths)
     const std::string Stopped =
         Of(DropStoppedText("/songs/a.zip", TDropError::Unforeseen("std::bad_alloc"), TPathsCame::Given));
     EXPECT_EQ(Stopped, "Reading the given paths stopped at \"/songs/a.zip\".\n\nstd::bad_alloc");
+}
+
+// ---------------------------------------------------------------- counts in English
+
+// A text with a count says "1 song" and "2 songs" in English as written, with no translation
+// loaded; the application is what has it so.
+TEST(EnglishPlurals, TheCountPicksTheForm)
+{
+    int Argc = 1;
+    char Name[] = "texts_tests";
+    char *Argv[] = {Name, nullptr};
+    const QCoreApplication App(Argc, Argv);
+    const std::pair<std::vector<TInstallNote>, std::string> Reports[] = {
+        {{}, "Installed 1 song into /f."},
+        {{{"b.zip", "not installed: cancelled"}}, "Installed 1 song into /f.\n\nb.zip: not installed: cancelled"},
+    };
+    for (const auto &[Notes, Text] : Reports)
+        EXPECT_EQ(Of(InstallReportText("/f", 1, 0, Notes)), Text);
+    EXPECT_EQ(Of(InstallReportText("/f", 0, 2,
+                                   {{"a.zip", "Already installed as A"}, {"c.zip", "Already installed as C"}})),
+              "Installed 0 songs into /f.\nAlready there: 2 songs.\n\na.zip: Already installed as A\nc.zip: Already "
+              "installed as C");
+    EXPECT_EQ(Of(InstallReportText("/f", 12, 1, {{"a.zip", "Already installed as A"}})),
+              "Installed 12 songs into /f.\nAlready there: 1 song.\n\na.zip: Already installed as A");
+    EXPECT_EQ(Of(InstallUndoReportText(1, {}, 0)), "Moved 1 song folder of the last install to the trash.");
+    EXPECT_EQ(Of(InstallUndoReportText(0, {{"A", "it is no longer there"}}, 1)),
+              "Moved 0 song folders of the last install to the trash.\n\nA: it is no longer there\n\nCancelled: "
+              "Undo Install can still move 1 more song folder to the trash.");
+    // A text without a count, or with "(s)" in a name put into it, is left as it is.
+    EXPECT_EQ(Of(InstallReportText("/song(s)", 2, 0, {})), "Installed 2 songs into /song(s).");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
@@ -177,6 +178,35 @@ private slots:
         QCOMPARE(Controls.size(), 10);
         for (QWidget *Control : Controls)
             QVERIFY2(!Of(Control)->text(QAccessible::Name).trimmed().isEmpty(), qPrintable(Control->objectName()));
+    }
+
+    // What a screen reader hears of the list's menu items: each one's words without the
+    // mnemonic, that it is a menu item, its key, and whether it can be chosen now.
+    void theMenuItemsSayTheirNamesAndKeys()
+    {
+        TScriptedForm Form;
+        Drop(Form, {MakeSongArchive(*Files, "a.zip", {"Song", "Band", "", ""})});
+        SelectRow(Form->lsFiles, 0);
+        Form->popupFilesMenu->popup(Form->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(Form->popupFilesMenu));
+        QAccessibleInterface *Menu = Of(Form->popupFilesMenu);
+        const auto Heard = [&](const QString &Name) -> QAccessibleInterface * {
+            for (int Index = 0; Index < Menu->childCount(); ++Index)
+                if (Menu->child(Index)->text(QAccessible::Name) == Name)
+                    return Menu->child(Index);
+            return nullptr;
+        };
+        QAccessibleInterface *Install = Heard(QString::fromUtf8("Install Checked Songs…"));
+        QVERIFY(Install);
+        QCOMPARE(Install->role(), QAccessible::MenuItem);
+        QCOMPARE(Install->text(QAccessible::Accelerator), "Ctrl+I");
+        QVERIFY(Install->state().disabled); // nothing ticked yet
+        Form->popupFilesMenu->hide();
+        SetChecked(Form->lsFiles, 0, true);
+        Form->popupFilesMenu->popup(Form->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(!Heard(QString::fromUtf8("Install Checked Songs…"))->state().disabled);
+        QCOMPARE(Heard("Undo Rename")->text(QAccessible::Accelerator), "Ctrl+Z");
+        Form->popupFilesMenu->hide();
     }
 
     void aMarkedNameCellDescribesItsReason()

@@ -34,6 +34,23 @@ private slots:
         QCOMPARE(DroppedFilePaths(Mime), LocalFilePaths(Mime.urls()));
         QVERIFY(!DroppedFilePaths(Mime).empty() || LocalFilePaths(Mime.urls()).empty());
     }
+
+    // Where a file dialog opens is given by address: a folder's bytes go in and come back whole,
+    // whatever they are.
+    void aFolderGoesIntoAnAddressAndBackAsItsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("Path");
+        QTest::newRow("plain") << QByteArray("/home/u/.steam/steam/steamapps/common/Beat Saber");
+        QTest::newRow("Latin-1 bytes") << QByteArray("/m/\xe9t\xe9");
+        QTest::newRow("percent signs, hashes and question marks") << QByteArray("/m/100% #one?");
+    }
+    void aFolderGoesIntoAnAddressAndBackAsItsBytes()
+    {
+        QFETCH(QByteArray, Path);
+        const QUrl Address = LocalFileUrl(Path.toStdString());
+        QVERIFY(Address.isLocalFile());
+        QCOMPARE(LocalFilePaths({Address}), std::vector<std::string>{Path.toStdString()});
+    }
 };
 
 QTEST_GUILESS_MAIN(DropAddressesTest)

@@ -562,7 +562,7 @@ private slots:
         };
         const TSeen ByKey = Open(true);
         const TSeen ByClick = Open(false);
-        QCOMPARE(ByKey.Enabled.size(), 10);
+        QCOMPARE(ByKey.Enabled.size(), 11);
         QCOMPARE(ByKey.Enabled, ByClick.Enabled);
         QCOMPARE(ByKey.SelectedRow, ByClick.SelectedRow);
         QCOMPARE(ByKey.SelectedRow, Rows > 0 ? 1 : -1);

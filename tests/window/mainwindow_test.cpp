@@ -136,6 +136,8 @@ private slots:
                                             << "Undo Rename" << 0;
         QTest::newRow("MenuItemExportPlaylist") << "MenuItemExportPlaylist"
                                                 << "Export Checked as Playlist…" << 0;
+        QTest::newRow("MenuItemInstallSongs") << "MenuItemInstallSongs"
+                                              << "Install Checked Songs…" << 0;
     }
 
     void controlsCarryTheirCaptionsAndTags()
@@ -152,12 +154,12 @@ private slots:
     }
 
     // The three row commands come first, as they always did; the ways to add songs, the undo and
-    // the playlist export follow.
+    // what is done with the checked songs follow.
     void contextMenuHoldsItsItemsInOrder()
     {
         TScriptedForm Form;
         const QList<QAction *> Items = Form->popupFilesMenu->actions();
-        QCOMPARE(Items.size(), 10);
+        QCOMPARE(Items.size(), 11);
         QCOMPARE(Items.mid(0, 3),
                  (QList<QAction *>{Form->menuitemFlipAuthors, Form->MenuItemRemoveRow, Form->MenuItemToggleCheckbox}));
         QVERIFY(Items[3]->isSeparator());
@@ -165,7 +167,7 @@ private slots:
         QVERIFY(Items[6]->isSeparator());
         QCOMPARE(Items[7], Form->MenuItemUndoRename);
         QVERIFY(Items[8]->isSeparator());
-        QCOMPARE(Items[9], Form->MenuItemExportPlaylist);
+        QCOMPARE(Items.mid(9, 2), (QList<QAction *>{Form->MenuItemInstallSongs, Form->MenuItemExportPlaylist}));
     }
 
     void listHasItsSixColumns()

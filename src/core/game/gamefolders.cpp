@@ -7,9 +7,12 @@
 #include "vdf.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -123,4 +126,17 @@ std::vector<std::string> FindSongFolders(std::string_view Home)
         Found.push_back(std::move(Path));
     }
     return Found;
+}
+
+std::string HomeFolder()
+{
+    if (const char *Home = std::getenv("HOME"); Home && *Home)
+        return Home;
+    // Started with HOME cleared (by env -i, say): the account still has its home folder.
+    std::vector<char> Buffer(16384);
+    passwd Entry{};
+    passwd *Found = nullptr;
+    if (::getpwuid_r(::getuid(), &Entry, Buffer.data(), Buffer.size(), &Found) == 0 && Found && Found->pw_dir)
+        return Found->pw_dir;
+    return {};
 }

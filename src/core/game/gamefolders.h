@@ -15,3 +15,6 @@
 // name, and its shared ~/BSManager/SharedContent/SharedMaps/CustomLevels, where they are.
 // Whatever cannot be read is passed over: it holds no game to offer.
 std::vector<std::string> FindSongFolders(std::string_view Home);
+
+// The user's home folder: HOME, else the account's own, else empty.
+std::string HomeFolder();
