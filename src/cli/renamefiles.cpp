@@ -26,8 +26,13 @@ int RenameFiles(std::vector<std::string> Paths, const TNamePattern &Pattern, std
     // A name that has a warning is one the user has not seen work: it is left for the window,
     // with its warnings as they were read, before the renames change the folders.
     std::unordered_map<TSongRowId, QString> Left;
+    // As they were: a renamed row names its archive as it is after the pass.
+    std::vector<std::string> Before(Rows.RowCount());
+    std::vector<bool> AlreadyNamed(Rows.RowCount());
     for (size_t Position = 0; Position < Rows.RowCount(); ++Position) {
         const TSongRowId Id = Rows.IdAt(Position);
+        Before[Position] = Rows.Path(Id);
+        AlreadyNamed[Position] = Rows.FileName(Id) == Rows.ProposedName(Id);
         if (Rows.Warnings(Id).Bits == nwNone)
             Rows.SetChecked(Id, true);
         else
@@ -38,7 +43,7 @@ int RenameFiles(std::vector<std::string> Paths, const TNamePattern &Pattern, std
     size_t Next = 0;
     for (size_t Position = 0; Position < Rows.RowCount(); ++Position) {
         const TSongRowId Id = Rows.IdAt(Position);
-        const std::string Path = Rows.Path(Id);
+        const std::string &Path = Before[Position];
         if (const auto Warned = Left.find(Id); Warned != Left.end()) {
             Status = 1;
             WriteLine(Out, Path, TRenameTexts::tr(": left as it is: %1").arg(Warned->second));
@@ -48,7 +53,7 @@ int RenameFiles(std::vector<std::string> Paths, const TNamePattern &Pattern, std
         if (!Outcome.Renamed) {
             Status = 1;
             WriteLine(Out, Path, TRenameTexts::tr(": not renamed: %1").arg(RenameProblemText(Outcome)));
-        } else if (Rows.FileName(Id) == Rows.ProposedName(Id)) {
+        } else if (AlreadyNamed[Position]) {
             WriteLine(Out, Path, TRenameTexts::tr(": already has its name"));
         } else {
             WriteBytes(Out, Path);

@@ -330,6 +330,38 @@ TEST(SongRows, RenameCheckedNeverOverwritesAndUndoBringsRowsBack)
     EXPECT_EQ(Changed(Rows), (std::set<TSongRowId>{C, Back}));
 }
 
+// A renamed row that stays in the list names its archive as it is now, so a second pass renames
+// it from there; an undo takes the row back to the old name with the archive, and the
+// warnings follow the disk throughout.
+TEST(SongRows, ARowKeptAfterARenameFollowsItsArchive)
+{
+    TTestDir Dir;
+    WriteWholeFile(Dir.File("a.zip"), "a");
+    TSongRows Rows([](const std::string &) { return std::nullopt; });
+    const TSongRowId A = AddNamed(Rows, Song(Dir.File("a.zip"), "One", "X"));
+    Rows.SetChecked(A, true);
+    TRenamePass First = Rows.RenameChecked();
+    ASSERT_TRUE(First.Outcomes[0].Outcome.Renamed);
+    EXPECT_EQ(Rows.Path(A), Dir.File("X - One (Easy).zip"));
+    EXPECT_EQ(Rows.FileName(A), "X - One (Easy).zip");
+    EXPECT_EQ(Rows.Warnings(A).Bits, nwNone);
+    EXPECT_TRUE(Changed(Rows).contains(A));
+
+    Rows.SetValue(A, TSongField::SongName, "Uno");
+    TRenamePass Second = Rows.RenameChecked();
+    ASSERT_TRUE(Second.Outcomes[0].Outcome.Renamed) << int(Second.Outcomes[0].Outcome.Problem);
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"X - Uno (Easy).zip"});
+    EXPECT_EQ(Rows.Path(A), Dir.File("X - Uno (Easy).zip"));
+
+    Rows.Undo(Second.Undo);
+    EXPECT_EQ(Rows.Path(A), Dir.File("X - One (Easy).zip"));
+    Rows.Undo(First.Undo); // an older pass, as the core keeps none itself: the row follows again
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"a.zip"});
+    EXPECT_EQ(Rows.Path(A), Dir.File("a.zip"));
+    EXPECT_EQ(Rows.ProposedName(A), "X - Uno (Easy).zip");
+    EXPECT_EQ(Rows.Warnings(A).Bits, nwNone);
+}
+
 // An archive whose new name was taken over since stays in the undo, and its row stays away.
 TEST(SongRows, AnUndoThatCannotBeDoneIsKept)
 {

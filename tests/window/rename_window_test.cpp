@@ -243,8 +243,11 @@ private slots:
         CompareDisk(Disk(), {{"Artist - A (Easy,Hard).zip", Before["a.zip"]},
                              {"b.zip", Before["b.zip"]},
                              {"Artist - C (Easy,Hard).zip", Before["c.zip"]}});
-        // Renamed rows keep their old name and path, and their check marks.
-        QCOMPARE(ListState(), ListBefore);
+        // Renamed rows stay, checked, naming their archives as they are now; the rest as before.
+        QStringList Expected = ListBefore;
+        Expected[0].replace("a.zip", "Artist - A (Easy,Hard).zip");
+        Expected[2].replace("c.zip", "Artist - C (Easy,Hard).zip");
+        QCOMPARE(ListState(), Expected);
         QCOMPARE(Form->edSongName->text(), "B");
         QVERIFY(Form->btnRemoveRow->isEnabled());
     }
@@ -266,10 +269,11 @@ private slots:
         QTest::newRow("right after the rename") << "" << OnlyC;
         QTest::newRow("after a later drop") << "drop" << (OnlyC + QList<bool>{false});
         QTest::newRow("after editing the name away and back") << "edit" << OnlyC;
-        // The new row's archive carries its proposed name already; the two rows share it.
+        // Both rows name the one archive, which carries their proposed name already.
         QTest::newRow("renamed archive dropped again") << "drop renamed" << (OnlyC + QList<bool>{false});
+        // The row names the file at its path, whichever it is: its own name is never taken.
         QTest::newRow("renamed archive replaced by a newer file")
-            << "replace" << QList<bool>{true, false, true, false, false};
+            << "replace" << QList<bool>{false, false, true, false, false};
     }
 
     void RenamedRowsAreNoClashWithThemselves()
@@ -278,17 +282,18 @@ private slots:
         QFETCH(QList<bool>, Taken);
         Fill({{"a.zip", {}}, {"b.zip", {}}, {"c.zip", {}}, {"d.zip", {}, false}});
         WriteWholeFile(PathOf("Artist - C (Easy,Hard).zip").toStdString(), "someone else's file");
-        ClickRename(); // answered No: every row stays, with the path it was dropped with
+        ClickRename(); // answered No: every row stays, a renamed one with its archive's new path
         ExpectOneQuestion("2 Files have been renamed.\n"
                           "c.zip was not renamed: a file with that name already exists" +
                           Question);
-        QCOMPARE(FullFilename(Form->lsFiles, 0), PathOf("a.zip"));
+        QCOMPARE(FullFilename(Form->lsFiles, 0), PathOf("Artist - A (Easy,Hard).zip"));
         if (Then == "drop") {
             DropAndWait(*Form, {Archive("e.zip")});
         } else if (Then == "drop renamed") {
             DropAndWait(*Form, {PathOf("Artist - A (Easy,Hard).zip")});
             QCOMPARE(CellText(Form->lsFiles, 4, colNewFilename), CellText(Form->lsFiles, 0, colNewFilename));
-            QVERIFY(CellToolTip(Form->lsFiles, 4, colNewFilename).contains("Another row"));
+            QCOMPARE(FullFilename(Form->lsFiles, 4), FullFilename(Form->lsFiles, 0));
+            QCOMPARE(CellToolTip(Form->lsFiles, 4, colNewFilename), CellToolTip(Form->lsFiles, 0, colNewFilename));
         } else if (Then == "edit") {
             Form->show();
             SelectRow(Form->lsFiles, 0);

@@ -150,11 +150,13 @@ public:
     void RecheckDiskOf(TSongRowId Id);
 
     // Renames the checked rows' archives to their proposed names, in list order, never over
-    // another file. The rows stay as they were (the caller removes those it is done with); the
-    // other rows' names are looked for on the disk again.
+    // another file. The rows stay (the caller removes those it is done with), a renamed one
+    // holding its archive's new name and path; the other rows' names are looked for on the disk
+    // again.
     TRenamePass RenameChecked();
-    // Gives the pass's archives their old names back. A row the caller took out since (TakenOut)
-    // comes back, as it was, at the end; an archive that could not be given back stays in Pass,
+    // Gives the pass's archives their old names back, and a row still in the list its archive's
+    // old name and path. A row the caller took out since (TakenOut) comes back, as it was, at
+    // the end; an archive that could not be given back stays in Pass,
     // to be tried again. One outcome per entry, in the pass's order.
     std::vector<TUndoOutcome> Undo(TUndoPass &Pass);
 
@@ -198,6 +200,8 @@ private:
     bool NameOf(const TRow &Row, std::string &Name) const { return NameOf(Row, Row.FileName(), Name); }
     void Rename(TRow &Row);
     void MarkChanged(TRow &Row);
+    // The row's archive carries another name now (a rename, or its undo): the row follows it.
+    void Refile(TRow &Row, const std::string &Path);
 
     TNamePattern Pattern_;
     TNameBook Book_;

@@ -21,17 +21,32 @@ TRenamePass TSongRows::RenameChecked()
     std::vector<std::optional<TRenameStep>> Steps;
     const std::vector<TRenameOutcome> Outcomes = RenameAll(Requests, &Steps);
     for (size_t Index = 0; Index < Outcomes.size(); ++Index) {
-        const TRow &Each = Rows_[Positions[Index]];
+        TRow &Each = Rows_[Positions[Index]];
         Pass.Outcomes.push_back({Each.Id, Outcomes[Index]});
         if (!Outcomes[Index].Renamed || !Steps[Index])
             continue;
         // What the row was, to bring it back should it leave the list before the undo.
-        Pass.Undo.Entries.push_back({std::move(*Steps[Index]), Each.Id, Each.File->Path(), Each.AllValues(),
-                                     Identity(Each.Id), Each.NameMax, Each.SongFolder, Each.Checked, false,
-                                     Each.Problems});
+        Pass.Undo.Entries.push_back({*Steps[Index], Each.Id, Each.File->Path(), Each.AllValues(), Identity(Each.Id),
+                                     Each.NameMax, Each.SongFolder, Each.Checked, false, Each.Problems});
+        // A row kept in the list names the file as it is now: a later rename, install or
+        // playlist takes the archive where it lies.
+        Refile(Each, Steps[Index]->NewPath);
     }
     RecheckDisk(); // the folders have changed under the other rows' proposed names
     return Pass;
+}
+
+void TSongRows::Refile(TRow &Row, const std::string &Path)
+{
+    if (!Row.Parts.Made())
+        MakeParts(Row, Row.FileName());
+    const bool NoValues = !Row.Parts.HasValues();
+    std::string Name(Book_.NameOf(Row.Id));
+    TNamedFile Moved = NamedFileAt(Path, Row.File->Identity, Row.NameMax, Row.File->Folder);
+    Book_.Remove(Row.Id);
+    Row.Parts.Forget(); // made with the old name as the caption
+    File(Row, std::move(Moved), std::move(Name), NoValues);
+    MarkChanged(Row);
 }
 
 std::vector<TUndoOutcome> TSongRows::Undo(TUndoPass &Pass)
@@ -51,8 +66,12 @@ std::vector<TUndoOutcome> TSongRows::Undo(TUndoPass &Pass)
             Left.push_back(std::move(Entry));
             continue;
         }
-        // A row still in the list holds its archive's old name and path all along.
-        if (!Entry.TakenOut || Has(Entry.Row))
+        if (Has(Entry.Row)) {
+            if (TRow &Still = Row(Entry.Row); Still.File->Path() == Entry.Step.NewPath)
+                Refile(Still, Entry.Step.OldPath);
+            continue;
+        }
+        if (!Entry.TakenOut)
             continue;
         TRow &Back = Append(Entry.Values, Entry.NameMax, Entry.SongFolder, Entry.Checked);
         Back.Problems = std::move(Entry.Problems);
