@@ -12,7 +12,7 @@
 #include <vector>
 
 struct TTreeEntry {
-    std::string Path; // relative to the tree's top, "" for the top itself
+    std::string Path;  // relative to the tree's top, "" for the top itself
     uint32_t Type = 0; // S_IFMT bits
     uint64_t Size = 0;
     TFileIdentity Identity;

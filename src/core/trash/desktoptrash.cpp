@@ -240,8 +240,7 @@ namespace {
 TTrashOutcome Trash(const std::string &Path, TMadeFolders &Made)
 {
     struct stat St;
-    if (::lstat(Path.c_str(), &St) != 0)
-        {
+    if (::lstat(Path.c_str(), &St) != 0) {
         const int Err = errno;
         return {Err == ENOENT ? TTrashCode::NotThere : TTrashCode::Failed, std::nullopt, Err};
     }

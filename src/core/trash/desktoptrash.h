@@ -27,7 +27,7 @@ enum class TTrashCode : uint8_t {
     NotThere,
     NoTrash,    // its drive has no trash of the user's that a file manager would show
     NoSafeMove, // its drive cannot move a folder without risk to it (FAT): it stays
-    Failed,  // Errno says why
+    Failed,     // Errno says why
 };
 
 struct TTrashOutcome {
