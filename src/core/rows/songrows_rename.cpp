@@ -26,9 +26,7 @@ TRenamePass TSongRows::RenameChecked()
         if (!Outcomes[Index].Renamed || !Steps[Index])
             continue;
         // What the row was, to bring it back should it leave the list before the undo.
-        Pass.Undo.Entries.push_back({std::move(*Steps[Index]), Each.Id, Each.File->Path(), Each.AllValues(),
-                                     Identity(Each.Id), Each.NameMax, Each.SongFolder, Each.Checked, false,
-                                     Each.Problems});
+        Pass.Undo.Entries.push_back({std::move(*Steps[Index]), Each.Id, Save(Each), false});
     }
     RecheckDisk(); // the folders have changed under the other rows' proposed names
     return Pass;
@@ -54,14 +52,25 @@ std::vector<TUndoOutcome> TSongRows::Undo(TUndoPass &Pass)
         // A row still in the list holds its archive's old name and path all along.
         if (!Entry.TakenOut || Has(Entry.Row))
             continue;
-        TRow &Back = Append(Entry.Values, Entry.NameMax, Entry.SongFolder, Entry.Checked);
-        Back.Problems = std::move(Entry.Problems);
-        std::string &Name = Buffers_.Name;
-        const bool HasValues = NameOf(Back, FileNameOf(Entry.Path), Name);
-        File(Back, NamedFileAt(Entry.Path, Entry.Identity, Entry.NameMax), Name, !HasValues);
-        Outcome.Back = Back.Id;
+        Outcome.Back = BringBack(std::move(Entry.Saved));
     }
     Pass.Entries = std::move(Left);
     RecheckDisk(); // the names on the disk have changed under every row's proposed name
     return Told;
+}
+
+TSavedRow TSongRows::Save(const TRow &Row) const
+{
+    return {Row.File->Path(), Row.AllValues(), Row.File->Identity, Row.NameMax,
+            Row.SongFolder,   Row.Checked,     Row.Problems};
+}
+
+TSongRowId TSongRows::BringBack(TSavedRow Saved)
+{
+    TRow &Back = Append(Saved.Values, Saved.NameMax, Saved.SongFolder, Saved.Checked);
+    Back.Problems = std::move(Saved.Problems);
+    std::string &Name = Buffers_.Name;
+    const bool HasValues = NameOf(Back, FileNameOf(Saved.Path), Name);
+    File(Back, NamedFileAt(Saved.Path, Saved.Identity, Saved.NameMax), Name, !HasValues);
+    return Back.Id;
 }
