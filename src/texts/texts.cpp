@@ -19,7 +19,14 @@ namespace {
 // Lines beyond this many are summed up in one "and N more" line.
 constexpr int MaxListedLines = 10;
 
-// Each line after a line break, at most MaxListedLines of them, then "and N more".
+// The system's own words for an errno value.
+QString SystemWords(int Errno)
+{
+    return QString::fromLocal8Bit(std::generic_category().message(Errno));
+}
+
+} // namespace
+
 QString ListedLines(const QStringList &Lines)
 {
     QString Text;
@@ -30,14 +37,6 @@ QString ListedLines(const QStringList &Lines)
         Text += QLatin1Char('\n') + TTexts::tr("and %1 more").arg(Lines.size() - Listed);
     return Text;
 }
-
-// The system's own words for an errno value.
-QString SystemWords(int Errno)
-{
-    return QString::fromLocal8Bit(std::generic_category().message(Errno));
-}
-
-} // namespace
 
 QString DisplayName(std::string_view Bytes)
 {
@@ -108,6 +107,11 @@ QString RestoreProblemText(const TRestoreOutcome &Outcome)
         return TTexts::tr("it could not come back (%1), so it stays in the trash").arg(SystemWords(Outcome.Errno));
     }
     return {};
+}
+
+QString DuplicateToTrashText()
+{
+    return TTexts::tr("%1 → trash (the same map as %2)");
 }
 
 QString RenameProblemText(const TRenameOutcome &Outcome)
