@@ -48,6 +48,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Moves, without opening a window, the duplicate downloads among the paths to the desktop&apos;s trash, as &quot;Move Duplicates to Trash&quot; does: song archives (or song folders) of one folder that propose the same name and hold the same map, by its map hash. Of each map one stays: the one that already has the proposed name, else the first. Prints a line for each duplicate: its path, &quot;→ trash&quot; and the one of the same map that stays, or why it stays too. Exits with 0 when every duplicate went (or there were none), 1 when some stayed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>With --playlist: the playlist&apos;s title; without it, FILE&apos;s name without &quot;.bplist&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -60,7 +64,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Song archives, song folders, or folders holding them: what the window opens with, or what --print, --check, --rename, --playlist or --install reads.</source>
+        <source>Song archives, song folders, or folders holding them: what the window opens with, or what --print, --check, --rename, --playlist, --install or --trash-duplicates reads.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -85,6 +89,10 @@
     </message>
     <message>
         <source>--install goes with none of --print, --check, --rename, --playlist and --games.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--trash-duplicates goes with none of --print, --check, --rename, --playlist, --games and --install.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -120,7 +128,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --check | --rename | --playlist FILE [--title TEXT] [--force] | --games | --install FOLDER] [PATH...]</source>
+        <source>Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --check | --rename | --playlist FILE [--title TEXT] [--force] | --games | --install FOLDER | --trash-duplicates] [PATH...]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -438,6 +446,10 @@ Please check at least one file and try again.</source>
     </message>
     <message>
         <source>it could not come back (%1), so it stays in the trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 → trash (the same map as %2)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -179,24 +179,6 @@ bool IsOptionWord(std::string_view Argument)
     return Argument.size() > 1 && Argument.front() == '-';
 }
 
-// "./a/./b.zip" reads "a/b.zip": the row shows the path, and "." parts only clutter it. ".." is
-// left alone, as a link on the way may make it lead elsewhere than the text suggests.
-std::string WithoutDotParts(std::string_view Path)
-{
-    std::string Out = Path.starts_with('/') ? "/" : "";
-    for (size_t Start = 0; Start < Path.size();) {
-        const size_t Slash = std::min(Path.find('/', Start), Path.size());
-        const std::string_view Part = Path.substr(Start, Slash - Start);
-        if (!Part.empty() && Part != ".") {
-            if (!Out.empty() && Out.back() != '/')
-                Out += '/';
-            Out += Part;
-        }
-        Start = Slash + 1;
-    }
-    return Out.empty() ? std::string(".") : Out;
-}
-
 } // namespace
 
 TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_view WorkingFolder,
@@ -269,11 +251,11 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
     if (Terminal)
         Result.Action = TrashDuplicates ? TCommandLine::TrashDuplicates
                         : Install       ? TCommandLine::InstallSongs
-                        : Print  ? TCommandLine::PrintNames
-                        : Check  ? TCommandLine::CheckSongs
-                        : Rename ? TCommandLine::RenameFiles
-                        : Games  ? TCommandLine::FindGames
-                                 : TCommandLine::WritePlaylist;
+                        : Print         ? TCommandLine::PrintNames
+                        : Check         ? TCommandLine::CheckSongs
+                        : Rename        ? TCommandLine::RenameFiles
+                        : Games         ? TCommandLine::FindGames
+                                        : TCommandLine::WritePlaylist;
     else if (ToolkitOptionsLeft)
         return Result;
     // The parser has read the arguments as text; the paths are taken from argv itself, by the

@@ -95,8 +95,9 @@ TDuplicatesPass TSongRows::TrashDuplicates(const TDuplicatePlan &Plan)
         if (!Has(Each.Goes) || !Has(Each.Keeps))
             continue;
         const TRow &Goes = Row(Each.Goes);
-        TTrashOutcome Outcome = StillTheFileRead(*Goes.File, Goes.SongFolder) ? MoveToTrash(Goes.File->Path())
-                                                                              : TTrashOutcome{TTrashCode::NotThere, std::nullopt, 0};
+        TTrashOutcome Outcome = StillTheFileRead(*Goes.File, Goes.SongFolder)
+                                    ? MoveToTrash(Goes.File->Path())
+                                    : TTrashOutcome{TTrashCode::NotThere, std::nullopt, 0};
         if (Outcome.Trashed)
             Pass.Undo.Entries.push_back({*Outcome.Trashed, Save(Goes)});
         Pass.Outcomes.push_back({Each, std::move(Outcome)});
