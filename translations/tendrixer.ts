@@ -276,6 +276,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Move Duplicates to Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Export Checked as Playlist…</source>
         <translation type="unfinished"></translation>
     </message>
@@ -320,6 +324,38 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Move 1 duplicate download to the trash?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move %1 duplicate downloads to the trash?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This one stays:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These stay:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 file went to the trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 files went to the trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo Move to Trash (Ctrl+Z) brings them back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Reading %1 of %2 songs for the playlist</source>
         <translation type="unfinished"></translation>
     </message>
@@ -345,6 +381,30 @@
     </message>
     <message>
         <source>%1: a playlist of %2 songs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo Move to Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brings 1 file back from the trash to where it was before the last Move to Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brings %1 files back from the trash to where they were before the last Move to Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is back, but its record in the trash could not be removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 file is back from the trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 files are back from the trash.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

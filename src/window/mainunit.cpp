@@ -11,6 +11,7 @@
 #include "texts.h"
 #include "zel_versioninfo.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -71,6 +72,7 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     MenuItemAddFiles = ui->MenuItemAddFiles;
     MenuItemAddFolder = ui->MenuItemAddFolder;
     MenuItemUndoRename = ui->MenuItemUndoRename;
+    MenuItemTrashDuplicates = ui->MenuItemTrashDuplicates;
     MenuItemExportPlaylist = ui->MenuItemExportPlaylist;
     // Every box of the layout with a Tag shows the field of its column (the Tag less one), in
     // the columns' order.
@@ -99,6 +101,8 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     popupFilesMenu->addSeparator();
     popupFilesMenu->addAction(MenuItemUndoRename);
     popupFilesMenu->addSeparator();
+    popupFilesMenu->addAction(MenuItemTrashDuplicates);
+    popupFilesMenu->addSeparator();
     popupFilesMenu->addAction(MenuItemExportPlaylist);
     // Their shortcuts work anywhere in the window, not only while the menu is open; an edit box
     // takes Ctrl+Z for its own typing first.
@@ -114,6 +118,9 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
         // left to itself Qt takes the first in that order, which under GNOME is No. Escape is
         // No, or the only button, as Qt chooses it.
         Box.setDefaultButton(Buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes);
+        for (const auto &[Button, Name] : MessageButtonNames)
+            if (QAbstractButton *Named = Box.button(Button))
+                Named->setText(Name);
         return static_cast<QMessageBox::StandardButton>(Box.exec());
     };
     SongReader = ReadSongArchive;
@@ -222,6 +229,8 @@ void TTendrixForm::ConnectSignals()
     connect(MenuItemAddFiles, &QAction::triggered, this, [this] { MenuItemAddFilesClick(MenuItemAddFiles); });
     connect(MenuItemAddFolder, &QAction::triggered, this, [this] { MenuItemAddFolderClick(MenuItemAddFolder); });
     connect(MenuItemUndoRename, &QAction::triggered, this, [this] { MenuItemUndoRenameClick(MenuItemUndoRename); });
+    connect(MenuItemTrashDuplicates, &QAction::triggered, this,
+            [this] { MenuItemTrashDuplicatesClick(MenuItemTrashDuplicates); });
     connect(MenuItemExportPlaylist, &QAction::triggered, this,
             [this] { MenuItemExportPlaylistClick(MenuItemExportPlaylist); });
 
@@ -298,6 +307,7 @@ void TTendrixForm::popupFilesMenuPopup(QObject *)
 {
     menuitemFlipAuthors->setEnabled(SelectedRow().has_value());
     MenuItemExportPlaylist->setEnabled(Rows().AnyChecked() && !PlaylistRun);
+    MenuItemTrashDuplicates->setEnabled(Rows().HasDuplicates());
 }
 
 void TTendrixForm::edChangeEditbox(QObject *Sender)

@@ -88,10 +88,14 @@ public:
     QAction *MenuItemAddFiles;
     QAction *MenuItemAddFolder;
     QAction *MenuItemUndoRename;
+    QAction *MenuItemTrashDuplicates;
     QAction *MenuItemExportPlaylist;
     QMenu *popupFilesMenu;
 
     TMessageDialog MessageDlg;
+    // What MessageDlg calls the buttons of the message it is showing where Qt's standard names
+    // would not say what they do ("Move to Trash" for Yes); empty for every other message.
+    std::vector<std::pair<QMessageBox::StandardButton, QString>> MessageButtonNames;
     TSongReader SongReader;
     TFileDialog FileDlg;
     // What a playlist's songs are read with, on the export's thread; tests slow it down.
@@ -157,8 +161,12 @@ public slots:
     void MenuItemToggleCheckboxClick(QObject *Sender);
     void MenuItemAddFilesClick(QObject *Sender);
     void MenuItemAddFolderClick(QObject *Sender);
-    // Gives the archives of the last rename pass their old names back (mainunit_undo.cpp).
+    // Undoes the last pass, whichever kind it was: gives the archives of a rename pass their old
+    // names back (mainunit_undo.cpp), or brings a pass's files back from the trash
+    // (mainunit_trashundo.cpp).
     void MenuItemUndoRenameClick(QObject *Sender);
+    // Asks, then moves the duplicate downloads in the list to the trash (mainunit_duplicates.cpp).
+    void MenuItemTrashDuplicatesClick(QObject *Sender);
     // The checked rows, in the list's order, as a playlist file (mainunit_playlist.cpp).
     void MenuItemExportPlaylistClick(QObject *Sender);
     // The name pattern typed or picked (mainunit_pattern.cpp).
@@ -255,6 +263,17 @@ private:
     void KeepForUndo(TUndoPass Pass);
     void UpdateUndoAction();
     TUndoPass UndoPass;
+    // Only the last pass is kept, of whichever kind: a new one replaces it.
+    enum class TPassKind { Rename, Trash };
+    TPassKind LastPassKind = TPassKind::Rename;
+
+    // Duplicates to the trash (mainunit_duplicates.cpp) and back (mainunit_trashundo.cpp).
+    bool AskToTrashDuplicates(const TDuplicatePlan &Plan);
+    void ReportTrashPass(const TDuplicatesPass &Pass);
+    void KeepForUndo(TTrashPass Pass);
+    void UpdateTrashUndoAction();
+    void UndoTrashPass();
+    TTrashPass TrashUndo;
 
     // Playlists (mainunit_playlist.cpp): the songs are read on a thread of their own.
     struct TPlaylistRun;

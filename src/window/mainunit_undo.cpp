@@ -14,17 +14,28 @@
 void TTendrixForm::KeepForUndo(TUndoPass Pass)
 {
     UndoPass = std::move(Pass); // only the last pass can be undone
+    TrashUndo = {};
+    LastPassKind = TPassKind::Rename;
     UpdateUndoAction();
 }
 
 void TTendrixForm::UpdateUndoAction()
 {
+    if (LastPassKind == TPassKind::Trash) {
+        UpdateTrashUndoAction();
+        return;
+    }
+    MenuItemUndoRename->setText(tr("Undo Rename"));
     MenuItemUndoRename->setEnabled(!UndoPass.Empty());
     MenuItemUndoRename->setToolTip(UndoPass.Empty() ? QString() : UndoTooltipText(UndoPass.Entries.size()));
 }
 
 void TTendrixForm::MenuItemUndoRenameClick(QObject *)
 {
+    if (LastPassKind == TPassKind::Trash) {
+        UndoTrashPass();
+        return;
+    }
     if (UndoPass.Empty())
         return;
     // A row still in the list holds its archive's old name and path all along; a row the pass

@@ -151,13 +151,13 @@ private slots:
             QCOMPARE(Control->property("Tag").toInt(), Tag);
     }
 
-    // The three row commands come first, as they always did; the ways to add songs, the undo and
-    // the playlist export follow.
+    // The three row commands come first, as they always did; the ways to add songs, the undo,
+    // the duplicates to the trash and the playlist export follow.
     void contextMenuHoldsItsItemsInOrder()
     {
         TScriptedForm Form;
         const QList<QAction *> Items = Form->popupFilesMenu->actions();
-        QCOMPARE(Items.size(), 10);
+        QCOMPARE(Items.size(), 12);
         QCOMPARE(Items.mid(0, 3),
                  (QList<QAction *>{Form->menuitemFlipAuthors, Form->MenuItemRemoveRow, Form->MenuItemToggleCheckbox}));
         QVERIFY(Items[3]->isSeparator());
@@ -165,7 +165,9 @@ private slots:
         QVERIFY(Items[6]->isSeparator());
         QCOMPARE(Items[7], Form->MenuItemUndoRename);
         QVERIFY(Items[8]->isSeparator());
-        QCOMPARE(Items[9], Form->MenuItemExportPlaylist);
+        QCOMPARE(Items[9], Form->MenuItemTrashDuplicates);
+        QVERIFY(Items[10]->isSeparator());
+        QCOMPARE(Items[11], Form->MenuItemExportPlaylist);
     }
 
     void listHasItsSixColumns()
