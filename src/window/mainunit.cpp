@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -118,9 +119,24 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
         // left to itself Qt takes the first in that order, which under GNOME is No. Escape is
         // No, or the only button, as Qt chooses it.
         Box.setDefaultButton(Buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes);
-        for (const auto &[Button, Name] : MessageButtonNames)
-            if (QAbstractButton *Named = Box.button(Button))
-                Named->setText(Name);
+        for (const TButtonName &Name : MessageButtonNames) {
+            if (QAbstractButton *Named = Box.button(Name.Button)) {
+                Named->setText(Name.Text);
+                Named->setIcon(Name.Icon);
+            }
+        }
+        // A list of files reads best a file a line: Qt would wrap every line at a third of the
+        // screen, in the middle of a name, so the box may grow to its longest line first, up to
+        // two thirds of the screen.
+        if (auto *Label = Box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            const QFontMetrics Metrics(Label->font());
+            int Widest = 0;
+            for (const QString &Line : Text.split(QLatin1Char('\n')))
+                Widest = std::max(Widest, Metrics.horizontalAdvance(Line) + Metrics.averageCharWidth());
+            const QScreen *Screen = screen();
+            const int Room = Screen ? Screen->availableGeometry().width() * 2 / 3 : Widest;
+            Label->setMinimumWidth(std::min(Widest, Room));
+        }
         return static_cast<QMessageBox::StandardButton>(Box.exec());
     };
     SongReader = ReadSongArchive;

@@ -12,6 +12,7 @@
 #include "workerpool.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -94,8 +95,14 @@ public:
 
     TMessageDialog MessageDlg;
     // What MessageDlg calls the buttons of the message it is showing where Qt's standard names
-    // would not say what they do ("Move to Trash" for Yes); empty for every other message.
-    std::vector<std::pair<QMessageBox::StandardButton, QString>> MessageButtonNames;
+    // would not say what they do ("Move to Trash" for Yes), with an icon for what they do;
+    // empty for every other message.
+    struct TButtonName {
+        QMessageBox::StandardButton Button;
+        QString Text;
+        QIcon Icon;
+    };
+    std::vector<TButtonName> MessageButtonNames;
     TSongReader SongReader;
     TFileDialog FileDlg;
     // What a playlist's songs are read with, on the export's thread; tests slow it down.

@@ -7,6 +7,8 @@
 #include "songlistmodel.h"
 #include "texts.h"
 
+#include <QStyle>
+
 #include <unordered_set>
 #include <vector>
 
@@ -49,7 +51,9 @@ bool TTendrixForm::AskToTrashDuplicates(const TDuplicatePlan &Plan)
                                  : tr("Move %1 duplicate downloads to the trash?").arg(QString::number(Going.size()));
     const QString Text = Question + QLatin1Char('\n') + ListedLines(Going) + QStringLiteral("\n\n") +
                          (Staying.size() == 1 ? tr("This one stays:") : tr("These stay:")) + ListedLines(Staying);
-    MessageButtonNames = {{QMessageBox::Yes, tr("Move to Trash")}};
+    MessageButtonNames = {
+        {QMessageBox::Yes, tr("Move to Trash"),
+         QIcon::fromTheme(QStringLiteral("user-trash"), style()->standardIcon(QStyle::SP_TrashIcon))}};
     const QMessageBox::StandardButton Answer =
         MessageDlg(QMessageBox::Question, Text, QMessageBox::Yes | QMessageBox::Cancel);
     MessageButtonNames.clear();

@@ -55,6 +55,5 @@ void TTendrixForm::UndoTrashPass()
     SetButtons();
     const QString Text = Back == 1 ? tr("1 file is back from the trash.")
                                    : tr("%1 files are back from the trash.").arg(QString::number(Back));
-    MessageDlg(Back > 0 ? QMessageBox::Information : QMessageBox::Warning, Text + ListedLines(Stayed),
-               QMessageBox::Ok);
+    MessageDlg(Back > 0 ? QMessageBox::Information : QMessageBox::Warning, Text + ListedLines(Stayed), QMessageBox::Ok);
 }

@@ -22,7 +22,7 @@ struct TShownMessage {
     QMessageBox::Icon Kind;
     QString Text;
     QMessageBox::StandardButtons Buttons;
-    std::vector<std::pair<QMessageBox::StandardButton, QString>> ButtonNames; // as the window named them
+    std::vector<TTendrixForm::TButtonName> ButtonNames; // as the window named them
 };
 
 // A window whose dialogs are recorded and answered with Answer instead of opening.

@@ -130,14 +130,15 @@ private slots:
                                 "\nThese stay:\na.zip\nBand - Beta (Hard).zip\nf1");
         QCOMPARE(Question.Buttons, QMessageBox::Yes | QMessageBox::Cancel);
         QCOMPARE(Question.ButtonNames.size(), size_t(1));
-        QCOMPARE(Question.ButtonNames[0].first, QMessageBox::Yes);
-        QCOMPARE(Question.ButtonNames[0].second, "Move to Trash");
+        QCOMPARE(Question.ButtonNames[0].Button, QMessageBox::Yes);
+        QCOMPARE(Question.ButtonNames[0].Text, "Move to Trash");
+        QVERIFY(!Question.ButtonNames[0].Icon.isNull());
         QCOMPARE(Form.Messages[1].Kind, QMessageBox::Information);
-        QCOMPARE(Form.Messages[1].Text,
-                 "3 files went to the trash.\n\nUndo Move to Trash (Ctrl+Z) brings them back.");
+        QCOMPARE(Form.Messages[1].Text, "3 files went to the trash.\n\nUndo Move to Trash (Ctrl+Z) brings them back.");
         QVERIFY(Form.Messages[1].ButtonNames.empty());
 
-        QCOMPARE(ColumnTexts(Form->lsFiles, colFilename), (QStringList{"a.zip", "Band - Beta (Hard).zip", "f1", "d.zip"}));
+        QCOMPARE(ColumnTexts(Form->lsFiles, colFilename),
+                 (QStringList{"a.zip", "Band - Beta (Hard).zip", "f1", "d.zip"}));
         QCOMPARE(Files->Entries(), (std::vector<std::string>{"Band - Beta (Hard).zip", "a.zip", "d.zip", "f1"}));
         QCOMPARE(EntriesOf(Trash("files")), (std::vector<std::string>{"b.zip", "c.zip", "f2"}));
         QCOMPARE(EntriesOf(Trash("info")),
@@ -152,8 +153,8 @@ private slots:
         QCOMPARE(Form.Messages.size(), size_t(1));
         QCOMPARE(Form.Messages[0].Kind, QMessageBox::Information);
         QCOMPARE(Form.Messages[0].Text, "3 files are back from the trash.");
-        QCOMPARE(Files->Entries(), (std::vector<std::string>{"Band - Beta (Hard).zip", "a.zip", "b.zip", "c.zip",
-                                                             "d.zip", "f1", "f2"}));
+        QCOMPARE(Files->Entries(),
+                 (std::vector<std::string>{"Band - Beta (Hard).zip", "a.zip", "b.zip", "c.zip", "d.zip", "f1", "f2"}));
         QCOMPARE(EntriesOf(Files->File("f2")), std::vector<std::string>{"info.dat"});
         QVERIFY(EntriesOf(Trash("files")).empty());
         QVERIFY(EntriesOf(Trash("info")).empty());
