@@ -48,6 +48,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Moves, without opening a window, the duplicate downloads among the paths to the desktop&apos;s trash, as &quot;Move Duplicates to Trash&quot; does: song archives (or song folders) of one folder that propose the same name and hold the same map, by its map hash. Of each map one stays: the one that already has the proposed name, else the first. Prints a line for each duplicate: its path, &quot;→ trash&quot; and the one of the same map that stays, or why it stays too. Exits with 0 when every duplicate went (or there were none), 1 when some stayed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>With --playlist: the playlist&apos;s title; without it, FILE&apos;s name without &quot;.bplist&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -60,7 +64,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Song archives, song folders, or folders holding them: what the window opens with, or what --print, --check, --rename, --playlist or --install reads.</source>
+        <source>Song archives, song folders, or folders holding them: what the window opens with, or what --print, --check, --rename, --playlist, --install or --trash-duplicates reads.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -85,6 +89,10 @@
     </message>
     <message>
         <source>--install goes with none of --print, --check, --rename, --playlist and --games.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--trash-duplicates goes with none of --print, --check, --rename, --playlist, --games and --install.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -120,7 +128,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --check | --rename | --playlist FILE [--title TEXT] [--force] | --games | --install FOLDER] [PATH...]</source>
+        <source>Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --check | --rename | --playlist FILE [--title TEXT] [--force] | --games | --install FOLDER | --trash-duplicates] [PATH...]</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -268,6 +276,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Move Duplicates to Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Export Checked as Playlist…</source>
         <translation type="unfinished"></translation>
     </message>
@@ -343,6 +355,38 @@
         <source>Reading %1 of %2 archives</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Move 1 duplicate download to the trash?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move %1 duplicate downloads to the trash?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This one stays:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These stay:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 file went to the trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 files went to the trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo Move to Trash (Ctrl+Z) brings them back.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message numerus="yes">
         <source>Install %n song(s) into %1?</source>
         <translation type="unfinished">
@@ -406,6 +450,18 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>it is back, but its record in the trash could not be removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 file is back from the trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 files are back from the trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Undo Install</source>
         <translation type="unfinished"></translation>
     </message>
@@ -414,6 +470,18 @@
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Undo Move to Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brings 1 file back from the trash to where it was before the last Move to Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brings %1 files back from the trash to where they were before the last Move to Trash</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Filename</source>
@@ -514,6 +582,10 @@ Please check at least one file and try again.</source>
     </message>
     <message>
         <source>it could not come back (%1), so it stays in the trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 → trash (the same map as %2)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -12,6 +12,7 @@
 #include "renamefiles.h"
 #include "terminal.h"
 #include "texts.h"
+#include "trashduplicates.h"
 #include "windowcheck.h"
 #include "writeplaylist.h"
 
@@ -102,6 +103,8 @@ int Answer(const TCommandLine &Command)
     case TCommandLine::InstallSongs:
         return InstallSongs(Command.InstallFolder, Command.Paths, Command.Pattern.value_or(TNamePattern()), stdout,
                             stderr);
+    case TCommandLine::TrashDuplicates:
+        return TrashDuplicates(Command.Paths, Command.Pattern.value_or(TNamePattern()), stdout, stderr);
     case TCommandLine::FindGames:
         return PrintGames(HomeFolder(), stdout, stderr);
     case TCommandLine::BadUse:
@@ -124,8 +127,8 @@ int main(int argc, char *argv[])
     // /etc/localtime on each call. Naming the same zone keeps the meaning and saves the reads.
     setenv("TZ", ":/etc/localtime", 0);
 
-    // Help, version, --print, --check, --rename, --playlist, --games, --install and bad use need no display: they are answered before the toolkit
-    // asks for one.
+    // Help, version, --print, --check, --rename, --playlist, --games, --install, --trash-duplicates and bad use
+    // need no display: they are answered before the toolkit asks for one.
     if (const int Status = Answer(ParseCommandLine(argc, argv, WorkingFolder(), true)); Status >= 0)
         return Status;
 

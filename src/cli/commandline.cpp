@@ -91,6 +91,15 @@ struct TParser {
                                                      "path, \"→\" and its folder, or why it is not installed. Exits "
                                                      "with 0 when every song is in FOLDER, 1 when some are not."),
                                QStringLiteral("FOLDER")};
+    QCommandLineOption TrashDuplicates{
+        QStringLiteral("trash-duplicates"),
+        TCommandLineTexts::tr("Moves, without opening a window, the duplicate downloads among the paths to the "
+                              "desktop's trash, as \"Move Duplicates to Trash\" does: song archives (or song "
+                              "folders) of one folder that propose the same name and hold the same map, by its map "
+                              "hash. Of each map one stays: the one that already has the proposed name, else the "
+                              "first. Prints a line for each duplicate: its path, \"→ trash\" and the one of the "
+                              "same map that stays, or why it stays too. Exits with 0 when every duplicate went "
+                              "(or there were none), 1 when some stayed.")};
     QCommandLineOption Title{QStringLiteral("title"),
                              TCommandLineTexts::tr("With --playlist: the playlist's title; without it, FILE's name "
                                                    "without \".bplist\"."),
@@ -117,12 +126,14 @@ struct TParser {
         Parser.addOption(Playlist);
         Parser.addOption(Games);
         Parser.addOption(Install);
+        Parser.addOption(TrashDuplicates);
         Parser.addOption(Title);
         Parser.addOption(Force);
         Parser.addPositionalArgument(QStringLiteral("PATH"),
                                      TCommandLineTexts::tr("Song archives, song folders, or folders holding them: "
                                                            "what the window opens with, or what --print, "
-                                                           "--check, --rename, --playlist or --install reads."),
+                                                           "--check, --rename, --playlist, --install or "
+                                                           "--trash-duplicates reads."),
                                      QStringLiteral("[PATH...]"));
         if (!ToolkitOptionsLeft)
             return;
@@ -168,24 +179,6 @@ bool IsOptionWord(std::string_view Argument)
     return Argument.size() > 1 && Argument.front() == '-';
 }
 
-// "./a/./b.zip" reads "a/b.zip": the row shows the path, and "." parts only clutter it. ".." is
-// left alone, as a link on the way may make it lead elsewhere than the text suggests.
-std::string WithoutDotParts(std::string_view Path)
-{
-    std::string Out = Path.starts_with('/') ? "/" : "";
-    for (size_t Start = 0; Start < Path.size();) {
-        const size_t Slash = std::min(Path.find('/', Start), Path.size());
-        const std::string_view Part = Path.substr(Start, Slash - Start);
-        if (!Part.empty() && Part != ".") {
-            if (!Out.empty() && Out.back() != '/')
-                Out += '/';
-            Out += Part;
-        }
-        Start = Slash + 1;
-    }
-    return Out.empty() ? std::string(".") : Out;
-}
-
 } // namespace
 
 TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_view WorkingFolder,
@@ -226,6 +219,7 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
     const bool Playlist = Parser.Parser.isSet(Parser.Playlist);
     const bool Games = Parser.Parser.isSet(Parser.Games);
     const bool Install = Parser.Parser.isSet(Parser.Install);
+    const bool TrashDuplicates = Parser.Parser.isSet(Parser.TrashDuplicates);
     Result.Force = Parser.Parser.isSet(Parser.Force);
     if (Parser.Parser.isSet(Parser.Title))
         Result.Title = Parser.Parser.value(Parser.Title).toStdString();
@@ -240,8 +234,12 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
     if (Install && (Print || Check || Rename || Playlist || Games))
         return Bad(
             TCommandLineTexts::tr("--install goes with none of --print, --check, --rename, --playlist and --games."));
+    if (TrashDuplicates && (Print || Check || Rename || Playlist || Games || Install))
+        return Bad(TCommandLineTexts::tr(
+            "--trash-duplicates goes with none of --print, --check, --rename, --playlist, --games and --install."));
     // Without --playlist, a title is the toolkit's for the window, which is no terminal's business.
-    const bool TitleAlone = Result.Title && !Playlist && (Print || Rename || Check || Games || Install);
+    const bool TitleAlone =
+        Result.Title && !Playlist && (Print || Rename || Check || Games || Install || TrashDuplicates);
     if (TitleAlone || (Result.Force && !Playlist))
         return Bad(TCommandLineTexts::tr("%1 goes with --playlist.")
                        .arg(TitleAlone ? QStringLiteral("--title") : QStringLiteral("--force")));
@@ -249,14 +247,15 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
         return Bad(TCommandLineTexts::tr("--json goes with --print."));
     if (Result.Hash && !Result.Json)
         return Bad(TCommandLineTexts::tr("--hash goes with --print --json."));
-    const bool Terminal = Print || Check || Rename || Playlist || Games || Install;
+    const bool Terminal = Print || Check || Rename || Playlist || Games || Install || TrashDuplicates;
     if (Terminal)
-        Result.Action = Install  ? TCommandLine::InstallSongs
-                        : Print  ? TCommandLine::PrintNames
-                        : Check  ? TCommandLine::CheckSongs
-                        : Rename ? TCommandLine::RenameFiles
-                        : Games  ? TCommandLine::FindGames
-                                 : TCommandLine::WritePlaylist;
+        Result.Action = TrashDuplicates ? TCommandLine::TrashDuplicates
+                        : Install       ? TCommandLine::InstallSongs
+                        : Print         ? TCommandLine::PrintNames
+                        : Check         ? TCommandLine::CheckSongs
+                        : Rename        ? TCommandLine::RenameFiles
+                        : Games         ? TCommandLine::FindGames
+                                        : TCommandLine::WritePlaylist;
     else if (ToolkitOptionsLeft)
         return Result;
     // The parser has read the arguments as text; the paths are taken from argv itself, by the
@@ -307,11 +306,12 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv, std::string_vie
     if (Terminal && !Games && Result.Paths.empty()) {
         Result.ShowUsage = true;
         return Bad(TCommandLineTexts::tr("%1 needs at least one PATH.")
-                       .arg(Print     ? QStringLiteral("--print")
-                            : Check   ? QStringLiteral("--check")
-                            : Rename  ? QStringLiteral("--rename")
-                            : Install ? QStringLiteral("--install")
-                                      : QStringLiteral("--playlist")));
+                       .arg(Print             ? QStringLiteral("--print")
+                            : Check           ? QStringLiteral("--check")
+                            : Rename          ? QStringLiteral("--rename")
+                            : Install         ? QStringLiteral("--install")
+                            : TrashDuplicates ? QStringLiteral("--trash-duplicates")
+                                              : QStringLiteral("--playlist")));
     }
     return Result;
 }
@@ -329,7 +329,7 @@ QString UsageLine()
 {
     return TCommandLineTexts::tr("Usage: Tendrixer [--help] [--version] [--pattern PATTERN] "
                                  "[--print [--json [--hash]] | --check | --rename | --playlist FILE [--title TEXT] "
-                                 "[--force] | --games | --install FOLDER] [PATH...]");
+                                 "[--force] | --games | --install FOLDER | --trash-duplicates] [PATH...]");
 }
 
 QString VersionText()

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: Tendrixer [--help] [--version] [--pattern P]
 // [--print [--json [--hash]] | --check | --rename | --playlist FILE [--title TEXT] [--force] | --games |
-// --install FOLDER] [PATH...].
+// --install FOLDER | --trash-duplicates] [PATH...].
 // Qt Core only.
 #pragma once
 
@@ -27,6 +27,7 @@ struct TCommandLine {
         WritePlaylist,
         FindGames,
         InstallSongs,
+        TrashDuplicates,
         BadUse
     };
     TAction Action = OpenWindow;

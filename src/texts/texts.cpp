@@ -20,7 +20,14 @@ namespace {
 // Lines beyond this many are summed up in one "and N more" line.
 constexpr int MaxListedLines = 10;
 
-// Each line after a line break, at most MaxListedLines of them, then "and N more".
+// The system's own words for an errno value.
+QString SystemWords(int Errno)
+{
+    return QString::fromLocal8Bit(std::generic_category().message(Errno));
+}
+
+} // namespace
+
 QString ListedLines(const QStringList &Lines)
 {
     QString Text;
@@ -32,11 +39,7 @@ QString ListedLines(const QStringList &Lines)
     return Text;
 }
 
-// The system's own words for an errno value.
-QString SystemWords(int Errno)
-{
-    return QString::fromLocal8Bit(std::generic_category().message(Errno));
-}
+namespace {
 
 // English as written has one plural rule: a text with a count, "%n song(s)", is "1 song" and
 // "2 songs". Installed with every application, below any translation loaded later, which comes
@@ -134,6 +137,11 @@ QString RestoreProblemText(const TRestoreOutcome &Outcome)
         return TTexts::tr("it could not come back (%1), so it stays in the trash").arg(SystemWords(Outcome.Errno));
     }
     return {};
+}
+
+QString DuplicateToTrashText()
+{
+    return TTexts::tr("%1 → trash (the same map as %2)");
 }
 
 QString RenameProblemText(const TRenameOutcome &Outcome)

@@ -43,6 +43,12 @@ QString InstallProblemText(const TInstallOutcome &Outcome);
 QString TrashProblemText(const TTrashOutcome &Outcome);
 // Why a file or folder did not come back from the trash and stays there (never for Restored).
 QString RestoreProblemText(const TRestoreOutcome &Outcome);
+// A duplicate download gone to the trash: %1 stands for it, %2 for the file of the same map that
+// stays, each as the window or the terminal names files.
+QString DuplicateToTrashText();
+
+// Each line after a line break, at most ten of them, then "and N more": a message's list of files.
+QString ListedLines(const QStringList &Lines);
 
 struct TRenameFailure {
     QString FileName; // as the list shows it

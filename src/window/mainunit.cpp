@@ -11,10 +11,12 @@
 #include "texts.h"
 #include "zel_versioninfo.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -71,6 +73,7 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     MenuItemAddFiles = ui->MenuItemAddFiles;
     MenuItemAddFolder = ui->MenuItemAddFolder;
     MenuItemUndoRename = ui->MenuItemUndoRename;
+    MenuItemTrashDuplicates = ui->MenuItemTrashDuplicates;
     MenuItemExportPlaylist = ui->MenuItemExportPlaylist;
     MenuItemInstallSongs = ui->MenuItemInstallSongs;
     // Every box of the layout with a Tag shows the field of its column (the Tag less one), in
@@ -101,6 +104,8 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
     popupFilesMenu->addAction(MenuItemUndoRename);
     popupFilesMenu->addSeparator();
     popupFilesMenu->addAction(MenuItemInstallSongs);
+    popupFilesMenu->addAction(MenuItemTrashDuplicates);
+    popupFilesMenu->addSeparator();
     popupFilesMenu->addAction(MenuItemExportPlaylist);
     // Their shortcuts work anywhere in the window, not only while the menu is open; an edit box
     // takes Ctrl+Z for its own typing first.
@@ -117,6 +122,24 @@ TTendrixForm::TTendrixForm(QWidget *Parent) : QWidget(Parent), ui(std::make_uniq
         // left to itself Qt takes the first in that order, which under GNOME is No. Escape is
         // No, or the only button, as Qt chooses it.
         Box.setDefaultButton(Buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes);
+        for (const TButtonName &Name : MessageButtonNames) {
+            if (QAbstractButton *Named = Box.button(Name.Button)) {
+                Named->setText(Name.Text);
+                Named->setIcon(Name.Icon);
+            }
+        }
+        // A list of files reads best a file a line: Qt would wrap every line at a third of the
+        // screen, in the middle of a name, so the box may grow to its longest line first, up to
+        // two thirds of the screen.
+        if (auto *Label = Box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            const QFontMetrics Metrics(Label->font());
+            int Widest = 0;
+            for (const QString &Line : Text.split(QLatin1Char('\n')))
+                Widest = std::max(Widest, Metrics.horizontalAdvance(Line) + Metrics.averageCharWidth());
+            const QScreen *Screen = screen();
+            const int Room = Screen ? Screen->availableGeometry().width() * 2 / 3 : Widest;
+            Label->setMinimumWidth(std::min(Widest, Room));
+        }
         return static_cast<QMessageBox::StandardButton>(Box.exec());
     };
     SongReader = ReadSongArchive;
@@ -229,6 +252,8 @@ void TTendrixForm::ConnectSignals()
     connect(MenuItemAddFiles, &QAction::triggered, this, [this] { MenuItemAddFilesClick(MenuItemAddFiles); });
     connect(MenuItemAddFolder, &QAction::triggered, this, [this] { MenuItemAddFolderClick(MenuItemAddFolder); });
     connect(MenuItemUndoRename, &QAction::triggered, this, [this] { MenuItemUndoRenameClick(MenuItemUndoRename); });
+    connect(MenuItemTrashDuplicates, &QAction::triggered, this,
+            [this] { MenuItemTrashDuplicatesClick(MenuItemTrashDuplicates); });
     connect(MenuItemExportPlaylist, &QAction::triggered, this,
             [this] { MenuItemExportPlaylistClick(MenuItemExportPlaylist); });
     connect(MenuItemInstallSongs, &QAction::triggered, this,
@@ -320,6 +345,7 @@ void TTendrixForm::popupFilesMenuPopup(QObject *)
     menuitemFlipAuthors->setEnabled(SelectedRow().has_value());
     MenuItemExportPlaylist->setEnabled(Rows().AnyChecked() && !PlaylistRun);
     UpdateInstallAction();
+    MenuItemTrashDuplicates->setEnabled(Rows().HasDuplicates());
 }
 
 void TTendrixForm::edChangeEditbox(QObject *Sender)

@@ -13,6 +13,7 @@
 #include "workerpool.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -116,11 +117,21 @@ public:
     QAction *MenuItemAddFiles;
     QAction *MenuItemAddFolder;
     QAction *MenuItemUndoRename;
+    QAction *MenuItemTrashDuplicates;
     QAction *MenuItemExportPlaylist;
     QAction *MenuItemInstallSongs;
     QMenu *popupFilesMenu;
 
     TMessageDialog MessageDlg;
+    // What MessageDlg calls the buttons of the message it is showing where Qt's standard names
+    // would not say what they do ("Move to Trash" for Yes), with an icon for what they do;
+    // empty for every other message.
+    struct TButtonName {
+        QMessageBox::StandardButton Button;
+        QString Text;
+        QIcon Icon;
+    };
+    std::vector<TButtonName> MessageButtonNames;
     TSongReader SongReader;
     TFileDialog FileDlg;
     TInstallQuestion InstallQuestionDlg;
@@ -202,8 +213,11 @@ public slots:
     void MenuItemToggleCheckboxClick(QObject *Sender);
     void MenuItemAddFilesClick(QObject *Sender);
     void MenuItemAddFolderClick(QObject *Sender);
-    // Undoes the last pass, a rename or an install, whichever came last (mainunit_undo.cpp).
+    // Undoes the last pass, a rename, an install or a move to the trash, whichever came last
+    // (mainunit_undo.cpp).
     void MenuItemUndoRenameClick(QObject *Sender);
+    // Asks, then moves the duplicate downloads in the list to the trash (mainunit_duplicates.cpp).
+    void MenuItemTrashDuplicatesClick(QObject *Sender);
     // The checked rows, in the list's order, as a playlist file (mainunit_playlist.cpp).
     void MenuItemExportPlaylistClick(QObject *Sender);
     // The checked rows' songs unpacked into the game's song folder (mainunit_install.cpp).
@@ -300,7 +314,7 @@ private:
     // The last pass that changed the disk, of whichever kind, as far as it can be undone; a new
     // pass of any kind takes its place. Nothing of it outlives the program, which writes no log.
     // Each kind has its undo in a file of its own; MenuItemUndoRenameClick picks it.
-    using TLastPass = std::variant<std::monostate, TUndoPass, TInstallUndo>;
+    using TLastPass = std::variant<std::monostate, TUndoPass, TInstallUndo, TTrashPass>;
     void KeepForUndo(TLastPass Pass);
     void UpdateUndoAction();
     void UndoRenamePass(TUndoPass &Pass); // mainunit_undo.cpp
@@ -315,6 +329,10 @@ private:
     void StopInstallUndo();
     void ReportInstallUndo(const TInstallUndoResult &Result);
     std::unique_ptr<TInstallUndoRun, TInstallUndoRunDeleter> InstallUndoRun;
+    // Duplicates to the trash (mainunit_duplicates.cpp) and back (mainunit_trashundo.cpp).
+    bool AskToTrashDuplicates(const TDuplicatePlan &Plan);
+    void ReportTrashPass(const TDuplicatesPass &Pass);
+    void UndoTrashPass(TTrashPass &Pass);
     TLastPass LastPass;
 
     // Playlists (mainunit_playlist.cpp): the songs are read on a thread of their own.

@@ -20,15 +20,25 @@ void TTendrixForm::KeepForUndo(TLastPass Pass)
 
 void TTendrixForm::UpdateUndoAction()
 {
-    // The item says which pass it takes back; with none, it keeps its name from the layout.
+    // The item names the kind of the last pass, even once nothing of it is left to undo; with no
+    // pass yet, it keeps its name from the layout.
     QString Text = tr("Undo Rename");
     QString Tip;
     if (const TUndoPass *Rename = std::get_if<TUndoPass>(&LastPass); Rename && !Rename->Empty()) {
         Tip = UndoTooltipText(Rename->Entries.size());
-    } else if (const TInstallUndo *Install = std::get_if<TInstallUndo>(&LastPass); Install && !Install->Empty()) {
+    } else if (const TInstallUndo *Install = std::get_if<TInstallUndo>(&LastPass)) {
         Text = tr("Undo Install");
-        Tip = tr("Moves the %n song folder(s) of the last install to the trash", nullptr,
-                 static_cast<int>(Install->Folders.size()));
+        if (!Install->Empty())
+            Tip = tr("Moves the %n song folder(s) of the last install to the trash", nullptr,
+                     static_cast<int>(Install->Folders.size()));
+    } else if (const TTrashPass *Trash = std::get_if<TTrashPass>(&LastPass)) {
+        Text = tr("Undo Move to Trash");
+        const size_t Count = Trash->Entries.size();
+        if (Count == 1)
+            Tip = tr("Brings 1 file back from the trash to where it was before the last Move to Trash");
+        else if (Count > 1)
+            Tip = tr("Brings %1 files back from the trash to where they were before the last Move to Trash")
+                      .arg(QString::number(Count));
     }
     MenuItemUndoRename->setText(Text);
     MenuItemUndoRename->setToolTip(Tip);
@@ -46,6 +56,8 @@ void TTendrixForm::MenuItemUndoRenameClick(QObject *)
         TInstallUndo Pass = std::move(*Install);
         LastPass = std::monostate();
         UndoInstallPass(std::move(Pass));
+    } else if (TTrashPass *Trash = std::get_if<TTrashPass>(&LastPass); Trash && !Trash->Empty()) {
+        UndoTrashPass(*Trash);
     }
 }
 

@@ -322,6 +322,24 @@ std::vector<TUndoOutcome> TSongListModel::Undo(TUndoPass &Pass)
     return Outcomes;
 }
 
+TDuplicatesPass TSongListModel::TrashDuplicates(const TDuplicatePlan &Plan)
+{
+    RevealNewRows();
+    TDuplicatesPass Pass = Rows_.TrashDuplicates(Plan);
+    TellChanged();
+    return Pass;
+}
+
+std::vector<TRestoredRow> TSongListModel::RestoreTrashed(TTrashPass &Pass)
+{
+    RevealNewRows();
+    const size_t Before = static_cast<size_t>(Shown_);
+    std::vector<TRestoredRow> Outcomes = Rows_.RestoreTrashed(Pass);
+    RevealNewRows();
+    TellChanged(Before);
+    return Outcomes;
+}
+
 void TSongListModel::RevealNewRows()
 {
     const int Count = static_cast<int>(Rows_.RowCount());

@@ -70,6 +70,10 @@ public:
     void RecheckDiskOf(const std::vector<TSongRowId> &Ids);
     TRenamePass RenameChecked();
     std::vector<TUndoOutcome> Undo(TUndoPass &Pass);
+    // The duplicates' files to the trash (their rows stay: the caller removes those that went),
+    // and back with their rows at the end.
+    TDuplicatesPass TrashDuplicates(const TDuplicatePlan &Plan);
+    std::vector<TRestoredRow> RestoreTrashed(TTrashPass &Pass);
 
 private:
     QString CellText(TSongRowId Id, int Column) const;

@@ -5,7 +5,8 @@
 status, what it prints, and no window. The display is taken away, so a program that tried to
 open its window would fail to start instead of answering. --print runs on archives made here,
 and must change none of them; --rename renames archives in a folder of their own, and must never
-overwrite a file; --playlist writes a playlist read back as the game's playlist mods read it.
+overwrite a file; --playlist writes a playlist read back as the game's playlist mods read it;
+--trash-duplicates moves duplicate downloads into a trash in the test's own data folder.
 
   commandline_check.py PROGRAM [REAL_MAPS]
 """
@@ -22,7 +23,7 @@ import zipfile
 program = os.path.abspath(sys.argv[1])
 real_maps = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else ""
 usage = ("Usage: Tendrixer [--help] [--version] [--pattern PATTERN] [--print [--json [--hash]] | --check | --rename | "
-         "--playlist FILE [--title TEXT] [--force] | --games | --install FOLDER] [PATH...]")
+         "--playlist FILE [--title TEXT] [--force] | --games | --install FOLDER | --trash-duplicates] [PATH...]")
 
 # arguments, exit status, text expected on stdout, text expected on stderr
 cases = [
@@ -114,6 +115,11 @@ cases += [
     (["--install", "."], 2, "", f"--install needs at least one PATH.\n{usage}\n"),
     (["--install", ".", "--print", "a.zip"], 2, "", "--install goes with none of"),
     (["--games", "--install", "."], 2, "", "goes with none of"),
+    (["--trash-duplicates"], 2, "", f"--trash-duplicates needs at least one PATH.\n{usage}\n"),
+    (["--trash-duplicates", "--rename", "a.zip"], 2, "",
+     "--trash-duplicates goes with none of --print, --check, --rename, --playlist, --games and --install."),
+    (["--trash-duplicates", "--install", ".", "a.zip"], 2, "", "--trash-duplicates goes with none of"),
+    (["--trash-duplicates", "--title", "T", "a.zip"], 2, "", "--title goes with --playlist."),
     # The test's own empty home folder holds no game.
     (["--games"], 1, "", "No song folder of an installed Beat Saber was found"),
 ]
@@ -438,6 +444,69 @@ check("--install: the same map again is already installed, exit 0", result.retur
       and result.stdout == b"one.zip: Already installed as Band - One (Hard)\n", f"{result.returncode} {result.stdout!r}")
 check("--install: nothing hidden left", sorted(os.listdir("Levels")) == ["Band - One (Hard)", "Band - Two (Hard)"],
       repr(os.listdir("Levels")))
+
+# --trash-duplicates: of each map under one name one stays, the one already named so, else the
+# first; the others go to the trash of the test's own data folder, and a path that cannot be read
+# makes it exit 1 all the same.
+os.chdir(work.name)
+os.makedirs("dups/folders")
+os.chdir("dups")
+trash = os.path.join(home.name, ".local/share/Trash")
+song("a.zip", "Gamma")
+shutil.copy("a.zip", "b.zip")
+shutil.copy("a.zip", b"caf\xe9.zip")
+song("c.zip", "Delta")
+shutil.copy("c.zip", "Band - Delta (Hard).zip")
+song("d.zip", "Delta", beatmap=b"another map")  # the same name, another map
+for name in ("folders/3f9a", "folders/3f9a (1)"):
+    os.mkdir(name)
+    with open(name + "/Info.dat", "w") as info:
+        json.dump({"_version": "2.0.0", "_songName": "Epsilon", "_songAuthorName": "Band", "_levelAuthorName": "K",
+                   "_difficultyBeatmapSets": []}, info)
+result = subprocess.run([program, "--trash-duplicates", "--pattern", "{author} - {song} ({levels})", ".", "gone.zip"],
+                        env=env, capture_output=True, timeout=60)
+lines = sorted(result.stdout.split(b"\n"))
+check("--trash-duplicates: a line for each duplicate that went, naming the one that stays, exit 1 for the path",
+      result.returncode == 1 and lines == sorted([
+          b"", b"./b.zip \xe2\x86\x92 trash (the same map as ./a.zip)",
+          b"./caf\xe9.zip \xe2\x86\x92 trash (the same map as ./a.zip)",
+          b"./c.zip \xe2\x86\x92 trash (the same map as ./Band - Delta (Hard).zip)",
+          b"./folders/3f9a (1) \xe2\x86\x92 trash (the same map as ./folders/3f9a)"])
+      and b"gone.zip: no such file or folder" in result.stderr, f"{result.returncode} {result.stdout!r} {result.stderr!r}")
+check("--trash-duplicates: the ones that stay stay", sorted(os.listdir(".")) == ["Band - Delta (Hard).zip", "a.zip",
+      "d.zip", "folders"] and os.listdir("folders") == ["3f9a"], repr(os.listdir(".")))
+check("--trash-duplicates: the others are in the trash with their records",
+      sorted(os.listdir(os.path.join(trash, "files"))) == ["3f9a (1)", "b.zip", "c.zip", "caf\udce9.zip"]
+      and sorted(os.listdir(os.path.join(trash, "info"))) == ["3f9a (1).trashinfo", "b.zip.trashinfo",
+                                                               "c.zip.trashinfo", "caf\udce9.zip.trashinfo"],
+      repr(os.listdir(trash)))
+with open(os.path.join(trash, "info/b.zip.trashinfo")) as info:
+    check("--trash-duplicates: the record names the file's old path",
+          info.read().startswith(f"[Trash Info]\nPath={os.getcwd()}/b.zip\n"), os.getcwd())
+result = subprocess.run([program, "--trash-duplicates", "."], env=env, capture_output=True, timeout=60)
+check("--trash-duplicates: with none left, nothing to say, exit 0", result.returncode == 0 and not result.stdout
+      and not result.stderr, f"{result.returncode} {result.stdout!r} {result.stderr!r}")
+
+# A drive whose trash is no folder of the user's: the duplicate stays, and the line says why.
+drive = os.path.join(work.name, "drive")
+os.mkdir(drive)
+mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tendrixer-test", drive],
+                         capture_output=True).returncode == 0
+if not mounted:
+    print("skip --trash-duplicates on a drive without a trash: cannot mount a tmpfs here")
+else:
+    try:
+        with open(os.path.join(drive, f".Trash-{os.getuid()}"), "w") as blocker:
+            blocker.write("not a folder")
+        song(os.path.join(drive, "a.zip"), "Zeta")
+        shutil.copy(os.path.join(drive, "a.zip"), os.path.join(drive, "b.zip"))
+        result = subprocess.run([program, "--trash-duplicates", drive], env=env, capture_output=True, timeout=60)
+        check("--trash-duplicates: on a drive without a trash it stays, exit 1", result.returncode == 1
+              and result.stdout == f"{drive}/b.zip: its drive has no trash of yours, so it stays where it is\n".encode()
+              and sorted(os.listdir(drive)) == [f".Trash-{os.getuid()}", "a.zip", "b.zip"],
+              f"{result.returncode} {result.stdout!r} {result.stderr!r} {os.listdir(drive)}")
+    finally:
+        subprocess.run(["umount", "-l", drive])
 
 os.chdir("/")
 work.cleanup()

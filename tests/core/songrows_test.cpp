@@ -1,17 +1,21 @@
 // SPDX-FileCopyrightText: 2020-2026 The Tendrixer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The song list's rows without a window: ids that outlive moves, names made and filed again as
-// values and patterns change, warnings with the rows they name, and renames that can be undone.
+// values and patterns change, warnings with the rows they name, renames that can be undone, and
+// duplicate downloads to the trash and back.
 #include "songrows.h"
 #include "fakemaps.h"
+#include "hostileutil.h"
 #include "ziptestutil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -459,4 +463,176 @@ TEST(SongRows, ANameSetByHandIsFiledUntilAValueChanges)
     Rows.SetValue(A, TSongField::SongName, "Own");
     EXPECT_EQ(Rows.ProposedName(A), "X - Own (Easy).zip");
     EXPECT_EQ(Rows.Warnings(B).Bits, nwNone);
+}
+
+namespace {
+
+// A row of a duplicates case: its archive (or song folder), the map it holds (0: one whose map
+// cannot be told) and its song's name.
+struct TDuplicateRow {
+    const char *Path;
+    int Map;
+    bool Folder = false;
+    const char *SongName = "Song";
+};
+
+struct TDuplicateCase {
+    const char *Label;
+    std::vector<TDuplicateRow> Rows;
+    std::vector<std::pair<int, int>> Plan; // by row: the one that goes, the one it keeps
+    // Done to the rows once they are in: a value typed into a row, or a name set by hand.
+    std::function<void(TSongRows &, const std::vector<TSongRowId> &)> Then = {};
+};
+
+class Duplicates : public ::testing::TestWithParam<TDuplicateCase> {};
+
+// Default names: an archive's "X - Song (Easy).zip", a song folder's "X - Song (Easy)".
+TEST_P(Duplicates, OneOfEachMapStaysAndTheOthersGo)
+{
+    const TDuplicateCase &Case = GetParam();
+    TFakeMaps Maps;
+    for (const TDuplicateRow &Row : Case.Rows)
+        if (Row.Map != 0)
+            Maps.Of[Row.Path] = Row.Map;
+    TSongRows Rows(Maps.Reader());
+    std::vector<TSongRowId> Ids;
+    for (const TDuplicateRow &Row : Case.Rows) {
+        TDropResult Read = Song(Row.Path, Row.SongName, "X");
+        Read.SongFolder = Row.Folder;
+        Ids.push_back(AddNamed(Rows, std::move(Read)));
+    }
+    if (Case.Then)
+        Case.Then(Rows, Ids);
+
+    const std::map<std::string, int> HashedBefore = Maps.Reads;
+    const TDuplicatePlan Plan = Rows.DuplicatePlan();
+    std::vector<std::pair<int, int>> Got;
+    const auto IndexOf = [&](TSongRowId Id) { return int(std::find(Ids.begin(), Ids.end(), Id) - Ids.begin()); };
+    for (const TDuplicate &Each : Plan.Duplicates)
+        Got.emplace_back(IndexOf(Each.Goes), IndexOf(Each.Keeps));
+    EXPECT_EQ(Got, Case.Plan);
+    EXPECT_EQ(Rows.HasDuplicates(), !Case.Plan.empty());
+    // The plan asks no archive for its map: those sharing a name were hashed as they met.
+    EXPECT_EQ(Maps.Reads, HashedBefore);
+}
+
+void SetSongName(TSongRows &Rows, const std::vector<TSongRowId> &Ids, int Row, const char *Name)
+{
+    Rows.SetValue(Ids[static_cast<size_t>(Row)], TSongField::SongName, Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Duplicates,
+    testing::Values(
+        TDuplicateCase{"TwoCopiesTheFirstStays", {{"/s/a.zip", 1}, {"/s/b.zip", 1}}, {{1, 0}}},
+        TDuplicateCase{"TheOneAlreadyNamedStays", {{"/s/a.zip", 1}, {"/s/X - Song (Easy).zip", 1}}, {{0, 1}}},
+        TDuplicateCase{"ThreeCopiesTwoGo", {{"/s/a.zip", 1}, {"/s/b.zip", 1}, {"/s/c.zip", 1}}, {{1, 0}, {2, 0}}},
+        TDuplicateCase{"ThreeCopiesTheNamedOneStays",
+                       {{"/s/a.zip", 1}, {"/s/X - Song (Easy).zip", 1}, {"/s/c.zip", 1}},
+                       {{0, 1}, {2, 1}}},
+        TDuplicateCase{"SongFolders", {{"/s/3f9a", 1, true}, {"/s/3f9a (1)", 1, true}}, {{1, 0}}},
+        TDuplicateCase{"AnArchiveAndASongFolderOfOneMapEachKeepOne",
+                       {{"/s/a.zip", 1}, {"/s/3f9a", 1, true}, {"/s/b.zip", 1}, {"/s/X - Song (Easy)", 1, true}},
+                       {{1, 3}, {2, 0}}},
+        // Even under one proposed name an archive is no copy of a song folder.
+        TDuplicateCase{"AnArchiveAndASongFolderUnderOneName",
+                       {{"/s/a.zip", 1}, {"/s/3f9a", 1, true}},
+                       {},
+                       [](TSongRows &Rows, const std::vector<TSongRowId> &Ids) {
+                           Rows.SetProposedName(Ids[1], "X - Song (Easy).zip");
+                           ASSERT_TRUE(Rows.Warnings(Ids[1]).Bits & nwSameMap);
+                       }},
+        TDuplicateCase{"ADifferentMapUnderTheSameNameIsNone", {{"/s/a.zip", 1}, {"/s/b.zip", 2}}, {}},
+        TDuplicateCase{"ADifferentMapBesideTwoCopies",
+                       {{"/s/a.zip", 2}, {"/s/b.zip", 1}, {"/s/c.zip", 1}, {"/s/d.zip", 2}},
+                       {{2, 1}, {3, 0}}},
+        TDuplicateCase{"MapsThatCannotBeToldAreNone", {{"/s/a.zip", 0}, {"/s/b.zip", 0}}, {}},
+        TDuplicateCase{"CopiesUnderOtherNamesAreNone", {{"/s/a.zip", 1}, {"/s/b.zip", 1, false, "Other"}}, {}},
+        TDuplicateCase{"ValuesEditedApartAreNone",
+                       {{"/s/a.zip", 1}, {"/s/b.zip", 1}},
+                       {},
+                       [](TSongRows &Rows, const std::vector<TSongRowId> &Ids) {
+                           SetSongName(Rows, Ids, 1, "Edited");
+                       }},
+        TDuplicateCase{"ValuesEditedTogetherAgainAreCopiesAgain",
+                       {{"/s/a.zip", 1}, {"/s/b.zip", 1, false, "Other"}},
+                       {{1, 0}},
+                       [](TSongRows &Rows, const std::vector<TSongRowId> &Ids) { SetSongName(Rows, Ids, 1, "Song"); }},
+        // The name book compares the rows of one folder.
+        TDuplicateCase{"CopiesInTwoFoldersAreNone", {{"/s/a.zip", 1}, {"/t/b.zip", 1}}, {}},
+        // The file that stays, listed twice, is no copy of itself.
+        TDuplicateCase{"TheSameFileListedTwiceIsNone", {{"/s/a.zip", 1}, {"/s/a.zip", 1}}, {}},
+        TDuplicateCase{"TheSameFileTwiceBesideACopy", {{"/s/a.zip", 1}, {"/s/b.zip", 1}, {"/s/a.zip", 1}}, {{1, 0}}}),
+    [](const testing::TestParamInfo<TDuplicateCase> &Info) { return Info.param.Label; });
+
+} // namespace
+
+// A duplicate goes to the trash only while it is the file that was read; what went comes back
+// with its row, as it was, and what cannot come back as it went leaves the undo.
+TEST(SongRows, DuplicatesGoToTheTrashAndComeBack)
+{
+    TTestDir Dir;
+    const TScopedEnv Data("XDG_DATA_HOME", Dir.File("data").c_str());
+    const TScopedEnv Home("HOME", Dir.File("home").c_str());
+    ASSERT_EQ(::mkdir(Dir.File("s").c_str(), 0755), 0);
+    for (const char *Name : {"a.zip", "b.zip", "c.zip", "d.zip"})
+        WriteWholeFile(Dir.File(std::string("s/") + Name), "one map");
+    TFakeMaps Maps;
+    for (const char *Name : {"a.zip", "b.zip", "c.zip", "d.zip"})
+        Maps.Of[Dir.File(std::string("s/") + Name)] = 1;
+    TSongRows Rows(Maps.Reader());
+    std::vector<TSongRowId> Ids;
+    for (const char *Name : {"a.zip", "b.zip", "c.zip", "d.zip"}) {
+        TDropResult Read = Song(Dir.File(std::string("s/") + Name), "Song", "X");
+        Read.Identity = IdentityOf([&] {
+            struct stat St {};
+            ::stat(Read.Path.c_str(), &St);
+            return St;
+        }());
+        Ids.push_back(AddNamed(Rows, std::move(Read)));
+    }
+    Rows.SetChecked(Ids[1], true);
+    const TDuplicatePlan Plan = Rows.DuplicatePlan();
+    ASSERT_EQ(Plan.Duplicates.size(), 3u);
+    // Another file took d.zip's place since it was read.
+    ASSERT_EQ(::unlink(Dir.File("s/d.zip").c_str()), 0);
+    WriteWholeFile(Dir.File("s/d.zip"), "another map");
+
+    TDuplicatesPass Pass = Rows.TrashDuplicates(Plan);
+    ASSERT_EQ(Pass.Outcomes.size(), 3u);
+    EXPECT_EQ(Pass.Outcomes[0].Outcome.Code, TTrashCode::Trashed);
+    EXPECT_EQ(Pass.Outcomes[1].Outcome.Code, TTrashCode::Trashed);
+    EXPECT_EQ(Pass.Outcomes[2].Outcome.Code, TTrashCode::NotThere);
+    EXPECT_EQ(Dir.Entries(), (std::vector<std::string>{"data", "s"}));
+    EXPECT_EQ(EntriesOf(Dir.File("s")), (std::vector<std::string>{"a.zip", "d.zip"}));
+    EXPECT_EQ(ReadWholeFile(Dir.File("s/d.zip")), "another map");
+    EXPECT_EQ(EntriesOf(Dir.File("data/Trash/files")), (std::vector<std::string>{"b.zip", "c.zip"}));
+    ASSERT_EQ(Pass.Undo.Entries.size(), 2u);
+    EXPECT_EQ(Order(Rows), Ids); // the caller takes the rows out
+    Rows.Remove(Ids[1]);
+    Rows.Remove(Ids[2]);
+
+    // c.zip's old path is taken since; b.zip comes back, its row checked as it was.
+    WriteWholeFile(Dir.File("s/c.zip"), "a new file");
+    const std::vector<TRestoredRow> Back = Rows.RestoreTrashed(Pass.Undo);
+    ASSERT_EQ(Back.size(), 2u);
+    EXPECT_EQ(Back[0].Outcome.Code, TRestoreCode::Restored);
+    EXPECT_EQ(Back[0].Path, Dir.File("s/b.zip"));
+    ASSERT_TRUE(Back[0].Back);
+    EXPECT_EQ(Back[1].Outcome.Code, TRestoreCode::PathTaken);
+    EXPECT_FALSE(Back[1].Back);
+    EXPECT_EQ(Order(Rows), (std::vector<TSongRowId>{Ids[0], Ids[3], *Back[0].Back}));
+    EXPECT_EQ(Rows.Path(*Back[0].Back), Dir.File("s/b.zip"));
+    EXPECT_TRUE(Rows.IsChecked(*Back[0].Back));
+    EXPECT_EQ(ReadWholeFile(Dir.File("s/b.zip")), "one map");
+    EXPECT_EQ(ReadWholeFile(Dir.File("s/c.zip")), "a new file");
+    // Once the path is free again, c.zip comes back too.
+    ASSERT_EQ(Pass.Undo.Entries.size(), 1u);
+    ASSERT_EQ(::unlink(Dir.File("s/c.zip").c_str()), 0);
+    const std::vector<TRestoredRow> Again = Rows.RestoreTrashed(Pass.Undo);
+    ASSERT_EQ(Again.size(), 1u);
+    EXPECT_EQ(Again[0].Outcome.Code, TRestoreCode::Restored);
+    EXPECT_TRUE(Pass.Undo.Empty());
+    EXPECT_EQ(ReadWholeFile(Dir.File("s/c.zip")), "one map");
+    EXPECT_TRUE(EntriesOf(Dir.File("data/Trash/files")).empty());
 }

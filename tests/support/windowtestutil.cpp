@@ -4,6 +4,10 @@
 
 #include "songarchive.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,9 +16,30 @@
 TScriptedForm::TScriptedForm() : Form(std::make_unique<TTendrixForm>())
 {
     Form->MessageDlg = [this](QMessageBox::Icon Kind, const QString &Text, QMessageBox::StandardButtons Buttons) {
-        Messages.push_back({Kind, Text, Buttons});
+        Messages.push_back({Kind, Text, Buttons, Form->MessageButtonNames});
         return Answer;
     };
+}
+
+TMessageAnswerer::TMessageAnswerer(Qt::Key Key) : Key(Key)
+{
+    QObject::connect(&Poll, &QTimer::timeout, [this] { Look(); });
+    Poll.start(10);
+}
+
+void TMessageAnswerer::Look()
+{
+    auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    QWidget *Focus = QApplication::focusWidget();
+    if (!Box || !Box->isVisible() || !Focus || Focus->window() != Box)
+        return;
+    Poll.stop();
+    Text = Box->text();
+    Focused = Focus->property("text").toString().remove('&');
+    for (const QAbstractButton *Button : Box->buttons())
+        Shown << Button->text().remove('&');
+    Answered = true;
+    QTest::keyClick(Focus, Key);
 }
 
 std::string SongJson(const TSongInfo &Info)

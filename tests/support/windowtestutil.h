@@ -10,6 +10,7 @@
 #include "ziptestutil.h"
 
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@ struct TShownMessage {
     QMessageBox::Icon Kind;
     QString Text;
     QMessageBox::StandardButtons Buttons;
+    std::vector<TTendrixForm::TButtonName> ButtonNames; // as the window named them
 };
 
 // A window whose dialogs are recorded and answered with Answer instead of opening.
@@ -33,6 +35,22 @@ public:
     std::unique_ptr<TTendrixForm> Form;
     std::vector<TShownMessage> Messages;
     QMessageBox::StandardButton Answer = QMessageBox::No;
+};
+
+// Answers the window's own next message box with Key once the box has the focus, noting what it
+// showed: for tests of the real message boxes, which a modal loop shows.
+class TMessageAnswerer {
+public:
+    explicit TMessageAnswerer(Qt::Key Key);
+    bool Answered = false;
+    QString Text;
+    QString Focused;   // the button that had the focus, which Enter presses and a screen reader names
+    QStringList Shown; // every button's text, as the box shows them
+
+private:
+    void Look();
+    Qt::Key Key;
+    QTimer Poll;
 };
 
 // The JSON of a song description with the given values; Levels split at ",".

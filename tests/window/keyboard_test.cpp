@@ -49,34 +49,6 @@ void Type(const QString &Text)
     QTest::keyClicks(Focus(), Text);
 }
 
-// Answers the next message box with Key once it has the focus, noting what it showed.
-class TMessageAnswerer {
-public:
-    explicit TMessageAnswerer(Qt::Key Key) : Key(Key)
-    {
-        QObject::connect(&Poll, &QTimer::timeout, [this] { Look(); });
-        Poll.start(10);
-    }
-    bool Answered = false;
-    QString Text;
-    QString Focused; // the button that had the focus, which Enter presses and a screen reader names
-
-private:
-    void Look()
-    {
-        auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!Box || !Box->isVisible() || !Focus() || Focus()->window() != Box)
-            return;
-        Poll.stop();
-        Text = Box->text();
-        Focused = Focus()->property("text").toString().remove('&');
-        Answered = true;
-        QTest::keyClick(Focus(), Key);
-    }
-    Qt::Key Key;
-    QTimer Poll;
-};
-
 // The order a desktop has Qt put a message's buttons in: GNOME's puts No first.
 class TButtonOrder : public QProxyStyle {
 public:
@@ -562,7 +534,7 @@ private slots:
         };
         const TSeen ByKey = Open(true);
         const TSeen ByClick = Open(false);
-        QCOMPARE(ByKey.Enabled.size(), 11);
+        QCOMPARE(ByKey.Enabled.size(), 13);
         QCOMPARE(ByKey.Enabled, ByClick.Enabled);
         QCOMPARE(ByKey.SelectedRow, ByClick.SelectedRow);
         QCOMPARE(ByKey.SelectedRow, Rows > 0 ? 1 : -1);

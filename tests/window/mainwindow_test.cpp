@@ -153,13 +153,13 @@ private slots:
             QCOMPARE(Control->property("Tag").toInt(), Tag);
     }
 
-    // The three row commands come first, as they always did; the ways to add songs, the undo and
-    // what is done with the checked songs follow.
+    // The three row commands come first, as they always did; the ways to add songs, the undo, what
+    // is done with the checked songs, the duplicates to the trash and the playlist export follow.
     void contextMenuHoldsItsItemsInOrder()
     {
         TScriptedForm Form;
         const QList<QAction *> Items = Form->popupFilesMenu->actions();
-        QCOMPARE(Items.size(), 11);
+        QCOMPARE(Items.size(), 13);
         QCOMPARE(Items.mid(0, 3),
                  (QList<QAction *>{Form->menuitemFlipAuthors, Form->MenuItemRemoveRow, Form->MenuItemToggleCheckbox}));
         QVERIFY(Items[3]->isSeparator());
@@ -167,7 +167,9 @@ private slots:
         QVERIFY(Items[6]->isSeparator());
         QCOMPARE(Items[7], Form->MenuItemUndoRename);
         QVERIFY(Items[8]->isSeparator());
-        QCOMPARE(Items.mid(9, 2), (QList<QAction *>{Form->MenuItemInstallSongs, Form->MenuItemExportPlaylist}));
+        QCOMPARE(Items.mid(9, 2), (QList<QAction *>{Form->MenuItemInstallSongs, Form->MenuItemTrashDuplicates}));
+        QVERIFY(Items[11]->isSeparator());
+        QCOMPARE(Items[12], Form->MenuItemExportPlaylist);
     }
 
     void listHasItsSixColumns()

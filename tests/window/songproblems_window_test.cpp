@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A song's problems in the window: the Filename cell says them in its tooltip and to a screen
 // reader, after what the folder icon shows; a healthy song's cell says nothing.
+#include "paths.h"
 #include "windowtestutil.h"
 #include "ziptestutil.h"
 
@@ -81,6 +82,8 @@ private slots:
         QStringList Heard = Said;
         if (Folder)
             Heard.prepend("song folder");
+        QCOMPARE(AccessibleCell(Form->lsFiles, 0, colFilename)->text(QAccessible::Name),
+                 QString::fromStdString(std::string(FileNameOf(Path))));
         QCOMPARE(AccessibleCell(Form->lsFiles, 0, colFilename)->text(QAccessible::Description), Heard.join('\n'));
         QCOMPARE(CellData(Form->lsFiles, 0, colFilename, HasProblemsRole).toBool(), !Said.isEmpty());
         // The other cells keep their own tooltips: the problems are the Filename cell's.

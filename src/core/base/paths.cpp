@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "paths.h"
 
+#include <algorithm>
+
 size_t FileNameStart(std::string_view Path)
 {
     const size_t Slash = Path.rfind('/');
@@ -35,4 +37,20 @@ std::string SiblingPath(std::string_view Path, std::string_view Name)
 {
     std::string Sibling(Path.substr(0, FileNameStart(Path)));
     return Sibling.append(Name);
+}
+
+std::string WithoutDotParts(std::string_view Path)
+{
+    std::string Out = Path.starts_with('/') ? "/" : "";
+    for (size_t Start = 0; Start < Path.size();) {
+        const size_t Slash = std::min(Path.find('/', Start), Path.size());
+        const std::string_view Part = Path.substr(Start, Slash - Start);
+        if (!Part.empty() && Part != ".") {
+            if (!Out.empty() && Out.back() != '/')
+                Out += '/';
+            Out += Part;
+        }
+        Start = Slash + 1;
+    }
+    return Out.empty() ? std::string(".") : Out;
 }

@@ -24,3 +24,8 @@ std::string JoinPath(std::string_view Folder, std::string_view Name);
 // Name in the folder that Path lies in: Path's folder part, its "/", then Name; a bare path
 // gives a bare name, which lies in the same (current) folder.
 std::string SiblingPath(std::string_view Path, std::string_view Name);
+
+// The path without its "." parts and doubled "/": "./a/./b.zip" reads "a/b.zip", for the eye and
+// for a trash record. ".." is left alone, as a link on the way may make it lead elsewhere than the
+// text suggests.
+std::string WithoutDotParts(std::string_view Path);

@@ -366,6 +366,17 @@ std::optional<TRowId> TNameBook::OtherMapAs(TRowId Row) const
     return std::nullopt;
 }
 
+const std::vector<TRowId> &TNameBook::SameMapRows(TRowId Row) const
+{
+    static const std::vector<TRowId> None;
+    const auto Found = Rows_.find(Row);
+    if (Found == Rows_.end() || Found->second.Group == NoGroup || Sharing(Found->second) < 2 || !Found->second.Map ||
+        !Found->second.Map->Hash)
+        return None;
+    const std::vector<TRowId> &Twins = RowsIn(Maps_, Found->second.Map->Key);
+    return Twins.size() > 1 ? Twins : None;
+}
+
 std::string_view TNameBook::NameOf(TRowId Row) const
 {
     const auto Found = Rows_.find(Row);

@@ -79,6 +79,9 @@ public:
     std::optional<TRowId> SameMapAs(TRowId Row) const;
     // With nwOtherMap: a row of a different map under the same name, to name it by.
     std::optional<TRowId> OtherMapAs(TRowId Row) const;
+    // With nwSameMap: every row of the same map under the same name, the row itself among them, in
+    // the order they were filed; empty otherwise. Asks no archive for its hash.
+    const std::vector<TRowId> &SameMapRows(TRowId Row) const;
     // The row's proposed name, empty for a row not in the book.
     std::string_view NameOf(TRowId Row) const;
     // The row's archive as it was given, or nullptr.

@@ -7,6 +7,7 @@
 // nothing but immutable tables.
 #pragma once
 
+#include "desktoptrash.h"
 #include "droppipeline.h"
 #include "fileidentity.h"
 #include "namebook.h"
@@ -38,21 +39,26 @@ struct TSongWarnings {
     std::optional<TSongRowId> OtherMapAs; // with nwOtherMap: a different map under the same name
 };
 
-// What undoing a rename pass needs: each archive it renamed, and enough of its row to bring the
-// row back should it have left the list since.
-struct TUndoEntry {
-    TRenameStep Step;
-    TSongRowId Row = 0; // the row renamed; should it come back, it comes with a new id (TUndoOutcome::Back)
-    std::string Path;   // the archive's, as it was dropped
+// Enough of a row to bring it back into the list after it left: an undo does.
+struct TSavedRow {
+    std::string Path; // the archive's, as it was dropped
     TSongValues Values;
     std::optional<TFileIdentity> Identity;
     uint16_t NameMax = MaxFileNameBytes;
     bool SongFolder = false;
     bool Checked = true;
+    TPackedSongProblems Problems;
+};
+
+// What undoing a rename pass needs: each archive it renamed, and enough of its row to bring the
+// row back should it have left the list since.
+struct TUndoEntry {
+    TRenameStep Step;
+    TSongRowId Row = 0; // the row renamed; should it come back, it comes with a new id (TUndoOutcome::Back)
+    TSavedRow Saved;
     // The caller took the row out of the list once renamed: an undo brings it back. A row that
     // left in another way (Clear List, Delete) stays away.
     bool TakenOut = false;
-    TPackedSongProblems Problems;
 };
 struct TUndoPass {
     std::vector<TUndoEntry> Entries; // in the pass's order
@@ -74,6 +80,42 @@ struct TUndoOutcome {
     TRenameStep Step;
     TRenameOutcome Outcome;
     std::optional<TSongRowId> Back; // a row that had left the list and came back at its end
+};
+
+// A duplicate download that is to go to the trash, and the row of the same map that stays.
+struct TDuplicate {
+    TSongRowId Goes = 0;
+    TSongRowId Keeps = 0;
+};
+struct TDuplicatePlan {
+    std::vector<TDuplicate> Duplicates; // in list order of the rows that go
+    bool Empty() const { return Duplicates.empty(); }
+};
+
+// A duplicate the trash took, or did not (its file stays where it is: Outcome says why).
+struct TDuplicateTrashed {
+    TDuplicate Duplicate;
+    TTrashOutcome Outcome;
+};
+// What undoing a pass to the trash needs: each file it moved there, with its row as it was.
+struct TTrashEntry {
+    TTrashedFile File;
+    TSavedRow Row;
+};
+struct TTrashPass {
+    std::vector<TTrashEntry> Entries; // in the pass's order
+    bool Empty() const { return Entries.empty(); }
+};
+struct TDuplicatesPass {
+    std::vector<TDuplicateTrashed> Outcomes; // per duplicate, in the plan's order
+    TTrashPass Undo;                         // the files now in the trash
+};
+
+// A file an undo brought back from the trash, or could not.
+struct TRestoredRow {
+    std::string Path; // where it was, and is again when restored
+    TRestoreOutcome Outcome;
+    std::optional<TSongRowId> Back; // restored: its row, back at the list's end
 };
 
 class TSongRows {
@@ -160,6 +202,25 @@ public:
     // to be tried again. One outcome per entry, in the pass's order.
     std::vector<TUndoOutcome> Undo(TUndoPass &Pass);
 
+    // The duplicate downloads among the rows: rows of one kind (archives, or song folders) that
+    // the name book finds the same map under the same proposed name. Of each such set one stays:
+    // the one whose file already has the proposed name, else the first in the list; a row of the
+    // very file that stays (listed twice, or through a link) is none of the others. Reads no
+    // archive: only rows that share a name have been hashed, and those are all it looks at.
+    TDuplicatePlan DuplicatePlan() const;
+    // Whether the list has any, without making the whole plan.
+    bool HasDuplicates() const;
+    // Moves the file of each duplicate of Plan to the desktop's trash, in the plan's order; a
+    // duplicate whose rows have left the list since, or whose file on the disk is no longer the
+    // one read, stays. The rows stay as they were (the caller removes those whose files went);
+    // the other rows' names are looked for on the disk again.
+    TDuplicatesPass TrashDuplicates(const TDuplicatePlan &Plan);
+    // Brings the pass's files back from the trash to their old paths, where those are free and
+    // the files unchanged, and their rows back, as they were, at the end of the list. A file
+    // that may yet come back (its path taken, its folder gone, an error) stays in Pass, to be
+    // tried again. One outcome per entry, in the pass's order.
+    std::vector<TRestoredRow> RestoreTrashed(TTrashPass &Pass);
+
     // The rows whose proposed name, values or warnings changed since the last call, each once;
     // rows removed since are left out.
     std::vector<TSongRowId> TakeChanged();
@@ -202,6 +263,11 @@ private:
     void MarkChanged(TRow &Row);
     // The row's archive carries another name now (a rename, or its undo): the row follows it.
     void Refile(TRow &Row, const std::string &Path);
+    TSavedRow Save(const TRow &Row) const;
+    // A row that had left comes back at the end, named by the pattern in force.
+    TSongRowId BringBack(TSavedRow Saved);
+    // Puts the duplicates into Plan; without one, stops at the first. Whether it found any.
+    bool FindDuplicates(TDuplicatePlan *Plan) const;
 
     TNamePattern Pattern_;
     TNameBook Book_;

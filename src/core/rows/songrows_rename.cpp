@@ -26,8 +26,7 @@ TRenamePass TSongRows::RenameChecked()
         if (!Outcomes[Index].Renamed || !Steps[Index])
             continue;
         // What the row was, to bring it back should it leave the list before the undo.
-        Pass.Undo.Entries.push_back({*Steps[Index], Each.Id, Each.File->Path(), Each.AllValues(), Identity(Each.Id),
-                                     Each.NameMax, Each.SongFolder, Each.Checked, false, Each.Problems});
+        Pass.Undo.Entries.push_back({*Steps[Index], Each.Id, Save(Each), false});
         // A row kept in the list names the file as it is now: a later rename, install or
         // playlist takes the archive where it lies.
         Refile(Each, Steps[Index]->NewPath);
@@ -73,14 +72,25 @@ std::vector<TUndoOutcome> TSongRows::Undo(TUndoPass &Pass)
         }
         if (!Entry.TakenOut)
             continue;
-        TRow &Back = Append(Entry.Values, Entry.NameMax, Entry.SongFolder, Entry.Checked);
-        Back.Problems = std::move(Entry.Problems);
-        std::string &Name = Buffers_.Name;
-        const bool HasValues = NameOf(Back, FileNameOf(Entry.Path), Name);
-        File(Back, NamedFileAt(Entry.Path, Entry.Identity, Entry.NameMax), Name, !HasValues);
-        Outcome.Back = Back.Id;
+        Outcome.Back = BringBack(std::move(Entry.Saved));
     }
     Pass.Entries = std::move(Left);
     RecheckDisk(); // the names on the disk have changed under every row's proposed name
     return Told;
+}
+
+TSavedRow TSongRows::Save(const TRow &Row) const
+{
+    return {Row.File->Path(), Row.AllValues(), Row.File->Identity, Row.NameMax,
+            Row.SongFolder,   Row.Checked,     Row.Problems};
+}
+
+TSongRowId TSongRows::BringBack(TSavedRow Saved)
+{
+    TRow &Back = Append(Saved.Values, Saved.NameMax, Saved.SongFolder, Saved.Checked);
+    Back.Problems = std::move(Saved.Problems);
+    std::string &Name = Buffers_.Name;
+    const bool HasValues = NameOf(Back, FileNameOf(Saved.Path), Name);
+    File(Back, NamedFileAt(Saved.Path, Saved.Identity, Saved.NameMax), Name, !HasValues);
+    return Back.Id;
 }

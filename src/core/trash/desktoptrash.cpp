@@ -23,14 +23,15 @@ constexpr std::string_view InfoSuffix = ".trashinfo";
 // Trash names taken by earlier files of the same name before one is given up.
 constexpr int MaxNameTries = 10000;
 
+// Without "." parts: the record is read back by file managers, which show its path.
 std::string Absolute(const std::string &Path)
 {
     if (!Path.empty() && Path.front() == '/')
-        return Path;
+        return WithoutDotParts(Path);
     char Here[PATH_MAX];
     if (!::getcwd(Here, sizeof Here))
         return Path;
-    return JoinPath(Here, Path);
+    return WithoutDotParts(JoinPath(Here, Path));
 }
 
 std::optional<dev_t> DeviceOf(const std::string &Path)
