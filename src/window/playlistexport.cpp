@@ -9,9 +9,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <QMetaObject>
 
-#include <exception>
 
 std::optional<std::string> ScaledCoverPng(std::string_view CoverBytes)
 {
@@ -27,74 +25,51 @@ std::optional<std::string> ScaledCoverPng(std::string_view CoverBytes)
 
 TPlaylistExport::TPlaylistExport(TPlaylistExportJob Job, TPlaylistReaders Readers, QObject *Context,
                                  std::function<void(TPlaylistExportResult)> Done)
-    : Context(Context), Done(std::move(Done)), Count(Job.Sources.size())
+    : Count(Job.Sources.size()),
+      Worker([this, Job = std::move(Job), Readers = std::move(Readers)](
+                 const std::atomic<bool> &Stop, TPlaylistExportResult &Result) { Run(Job, Readers, Stop, Result); },
+             Context, [Done = std::move(Done)](const TPlaylistExportResult &Result) { Done(Result); })
 {
-    Worker = std::thread([this, Job = std::move(Job), Readers = std::move(Readers)]() mutable {
-        Run(std::move(Job), std::move(Readers));
-    });
 }
 
-TPlaylistExport::~TPlaylistExport()
+void TPlaylistExport::Run(const TPlaylistExportJob &Job, const TPlaylistReaders &Readers, const std::atomic<bool> &Stop,
+                          TPlaylistExportResult &Result)
 {
-    Cancel();
-}
-
-void TPlaylistExport::Cancel()
-{
-    Stop = true;
-    if (Worker.joinable())
-        Worker.join();
-}
-
-void TPlaylistExport::Run(TPlaylistExportJob Job, TPlaylistReaders Readers)
-{
-    TPlaylistExportResult Result;
-    // Nothing may escape the thread: what goes wrong is handed back to be told.
-    try {
-        // A cancel is seen between songs: once it is set, every read answers at once with
-        // nothing, and the songs gathered so far are thrown away.
-        TPlaylistReaders Stoppable;
-        Stoppable.MapHash = [&](const std::string &Path) -> std::optional<TMapHash> {
-            if (Stop)
-                return std::nullopt;
-            std::optional<TMapHash> Hash = Readers.MapHash(Path);
-            ++Read;
-            return Hash;
-        };
-        Stoppable.Difficulties = [&](const std::string &Path) -> std::optional<std::vector<TMapDifficulty>> {
-            return Stop ? std::nullopt : Readers.Difficulties(Path);
-        };
-        Stoppable.CoverBytes = [&](const std::string &Path) -> std::optional<std::string> {
-            return Stop ? std::nullopt : Readers.CoverBytes(Path);
-        };
-        const TCoverToPng CoverToPng = [&](std::string_view Bytes) -> std::optional<std::string> {
-            return Stop ? std::nullopt : ScaledCoverPng(Bytes);
-        };
-        TPlaylistSongs Gathered = GatherPlaylistSongs(Job.Sources, CoverToPng, Stoppable);
-        Result.LeftOut = std::move(Gathered.LeftOut);
-        if (Stop) {
-            Result.Canceled = true;
-        } else if (Gathered.Songs.empty()) {
-            Result.NoSongs = true;
-        } else {
-            TPlaylist Playlist;
-            Playlist.Title = std::move(Job.Title);
-            Playlist.Author = std::move(Job.Author);
-            Playlist.Description =
-                PlaylistDescriptionText(QString::fromStdString(Job.Date), Gathered.Songs.size()).toStdString();
-            Playlist.CoverPng = std::move(Gathered.CoverPng);
-            Playlist.Songs = std::move(Gathered.Songs);
-            Result.SongCount = Playlist.Songs.size();
-            // The file dialog asked before replacing a file of that name.
-            Result.Written = WritePlaylistFile(Job.File, PlaylistJson(Playlist), true);
-        }
-    } catch (const std::exception &Error) {
-        Result.Unexpected = Error.what();
-    } catch (...) {
-        Result.Unexpected = std::string();
+    // A cancel is seen between songs: once it is set, every read answers at once with
+    // nothing, and the songs gathered so far are thrown away.
+    TPlaylistReaders Stoppable;
+    Stoppable.MapHash = [&](const std::string &Path) -> std::optional<TMapHash> {
+        if (Stop)
+            return std::nullopt;
+        std::optional<TMapHash> Hash = Readers.MapHash(Path);
+        ++Read;
+        return Hash;
+    };
+    Stoppable.Difficulties = [&](const std::string &Path) -> std::optional<std::vector<TMapDifficulty>> {
+        return Stop ? std::nullopt : Readers.Difficulties(Path);
+    };
+    Stoppable.CoverBytes = [&](const std::string &Path) -> std::optional<std::string> {
+        return Stop ? std::nullopt : Readers.CoverBytes(Path);
+    };
+    const TCoverToPng CoverToPng = [&](std::string_view Bytes) -> std::optional<std::string> {
+        return Stop ? std::nullopt : ScaledCoverPng(Bytes);
+    };
+    TPlaylistSongs Gathered = GatherPlaylistSongs(Job.Sources, CoverToPng, Stoppable);
+    Result.LeftOut = std::move(Gathered.LeftOut);
+    if (Stop) {
+        Result.Canceled = true;
+    } else if (Gathered.Songs.empty()) {
+        Result.NoSongs = true;
+    } else {
+        TPlaylist Playlist;
+        Playlist.Title = Job.Title;
+        Playlist.Author = Job.Author;
+        Playlist.Description =
+            PlaylistDescriptionText(QString::fromStdString(Job.Date), Gathered.Songs.size()).toStdString();
+        Playlist.CoverPng = std::move(Gathered.CoverPng);
+        Playlist.Songs = std::move(Gathered.Songs);
+        Result.SongCount = Playlist.Songs.size();
+        // The file dialog asked before replacing a file of that name.
+        Result.Written = WritePlaylistFile(Job.File, PlaylistJson(Playlist), true);
     }
-    if (Result.Canceled)
-        return;
-    QMetaObject::invokeMethod(
-        Context, [Done = Done, Result = std::move(Result)] { Done(Result); }, Qt::QueuedConnection);
 }

@@ -6,6 +6,7 @@
 
 #include "playlistfile.h"
 #include "playlistsongs.h"
+#include "threadjob.h"
 
 #include <QObject>
 
@@ -15,7 +16,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 struct TPlaylistExportJob {
@@ -45,23 +45,20 @@ public:
     // unless the export is cancelled first.
     TPlaylistExport(TPlaylistExportJob Job, TPlaylistReaders Readers, QObject *Context,
                     std::function<void(TPlaylistExportResult)> Done);
-    // Cancels and joins.
-    ~TPlaylistExport();
     TPlaylistExport(const TPlaylistExport &) = delete;
     TPlaylistExport &operator=(const TPlaylistExport &) = delete;
 
     // Stops between songs and waits for the thread; nothing is written after.
-    void Cancel();
+    void Cancel() { Worker.Stop(); }
     size_t SongsRead() const { return Read.load(); }
     size_t SongCount() const { return Count; }
 
 private:
-    void Run(TPlaylistExportJob Job, TPlaylistReaders Readers);
+    void Run(const TPlaylistExportJob &Job, const TPlaylistReaders &Readers, const std::atomic<bool> &Stop,
+             TPlaylistExportResult &Result);
 
-    QObject *Context; // outlives the export, which it ends before it goes
-    std::function<void(TPlaylistExportResult)> Done;
     size_t Count = 0;
-    std::atomic<bool> Stop{false};
     std::atomic<size_t> Read{0};
-    std::thread Worker;
+    // Last, so that its thread is stopped and joined before the count it adds to goes.
+    TThreadJob<TPlaylistExportResult> Worker;
 };
