@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,19 +73,14 @@ int OpenFolderEntry(int DirFd, const std::string &Name)
         if (Capitalised >= 0 || errno != ENOENT)
             return Capitalised;
     }
-    // The listing has its own descriptor: the caller's keeps its place.
-    const int ListFd = ::openat(DirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *Dir = ListFd >= 0 ? ::fdopendir(ListFd) : nullptr;
-    if (!Dir) {
-        if (ListFd >= 0)
-            ::close(ListFd);
+    // A listing cut short still offers what it read: the look is for the file, not the folder.
+    std::vector<std::string> Names;
+    if (!FolderNames(DirFd, Names) && Names.empty())
         return -1;
-    }
     std::vector<std::string> Matches;
-    while (const dirent *Entry = ::readdir(Dir))
-        if (EqualsIgnoringAsciiCase(Entry->d_name, Name))
-            Matches.emplace_back(Entry->d_name);
-    ::closedir(Dir);
+    for (std::string &Entry : Names)
+        if (EqualsIgnoringAsciiCase(Entry, Name))
+            Matches.push_back(std::move(Entry));
     std::sort(Matches.begin(), Matches.end());
     for (const std::string &Match : Matches)
         if (const int Fd = OpenRegular(DirFd, Match.c_str()); Fd >= 0)

@@ -3,6 +3,10 @@
 #include "fdio.h"
 
 #include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 void TCloseFd::operator()(pointer Handle) const
@@ -65,4 +69,30 @@ bool WriteAll(int Fd, std::string_view Data)
         Data.remove_prefix(static_cast<size_t>(n));
     }
     return true;
+}
+
+bool FolderNames(int DirFd, std::vector<std::string> &Names)
+{
+    const int ListFd = ::openat(DirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (ListFd < 0)
+        return false;
+    DIR *Dir = ::fdopendir(ListFd);
+    if (!Dir) {
+        const int Err = errno;
+        ::close(ListFd);
+        errno = Err;
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent *Entry = ::readdir(Dir);
+        if (!Entry)
+            break;
+        if (std::strcmp(Entry->d_name, ".") != 0 && std::strcmp(Entry->d_name, "..") != 0)
+            Names.emplace_back(Entry->d_name);
+    }
+    const int Err = errno;
+    ::closedir(Dir);
+    errno = Err;
+    return Err == 0;
 }

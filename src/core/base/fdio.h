@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A file descriptor held the way unique_ptr holds a pointer, closed with it; -1 is none.
 struct TCloseFd {
@@ -40,3 +41,8 @@ bool ReadToEnd(int Fd, std::string &Out, uint64_t Limit = UINT64_MAX);
 
 // All of Data; false with errno on failure.
 bool WriteAll(int Fd, std::string_view Data);
+
+// The names in the open folder DirFd but "." and "..", in the order the system gives them,
+// appended to Names; false with errno on failure, with what was read so far appended. The
+// listing has a descriptor of its own, so DirFd keeps its place.
+bool FolderNames(int DirFd, std::vector<std::string> &Names);

@@ -6,11 +6,7 @@
 #include "paths.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <memory>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,33 +23,22 @@ TTreeEntry EntryOf(std::string Path, const struct stat &St)
 // swapped for a link midway is seen as the link.
 bool AddFolder(int Folder, const std::string &Prefix, TTreeIdentity &Out)
 {
-    const int Listing = ::dup(Folder);
-    if (Listing < 0)
+    std::vector<std::string> Names;
+    if (!FolderNames(Folder, Names))
         return false;
-    DIR *Dir = ::fdopendir(Listing);
-    if (!Dir) {
-        ::close(Listing);
-        return false;
-    }
-    std::unique_ptr<DIR, int (*)(DIR *)> Closer(Dir, ::closedir);
-    for (;;) {
-        errno = 0;
-        const dirent *Each = ::readdir(Dir);
-        if (!Each)
-            return errno == 0;
-        if (std::strcmp(Each->d_name, ".") == 0 || std::strcmp(Each->d_name, "..") == 0)
-            continue;
+    for (const std::string &Name : Names) {
         struct stat St;
-        if (::fstatat(Folder, Each->d_name, &St, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(Folder, Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) != 0)
             return false;
-        std::string Path = Prefix.empty() ? std::string(Each->d_name) : JoinPath(Prefix, Each->d_name);
+        std::string Path = Prefix.empty() ? Name : JoinPath(Prefix, Name);
         Out.push_back(EntryOf(Path, St));
         if (!S_ISDIR(St.st_mode))
             continue;
-        const TFd Inner(::openat(Folder, Each->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const TFd Inner(::openat(Folder, Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!Inner || !AddFolder(Inner.get().Fd, Path, Out))
             return false;
     }
+    return true;
 }
 
 } // namespace

@@ -2,18 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gamefolders.h"
 
+#include "fdio.h"
 #include "fileidentity.h"
 #include "paths.h"
 #include "vdf.h"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -76,14 +76,8 @@ std::string SongsInLibrary(const std::string &Library)
 std::vector<std::string> SortedNames(const std::string &Folder)
 {
     std::vector<std::string> Names;
-    const std::unique_ptr<DIR, int (*)(DIR *)> Dir(::opendir(Folder.c_str()), ::closedir);
-    if (!Dir)
-        return Names;
-    while (const dirent *Entry = ::readdir(Dir.get())) {
-        const std::string_view Name = Entry->d_name;
-        if (Name != "." && Name != "..")
-            Names.emplace_back(Name);
-    }
+    if (const TFd Dir(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); Dir)
+        FolderNames(Dir.get().Fd, Names);
     std::sort(Names.begin(), Names.end());
     return Names;
 }

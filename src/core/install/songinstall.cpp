@@ -19,7 +19,6 @@
 #include "workerpool.h"
 #include "ziparchive.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -65,24 +64,11 @@ int Fd(const TFd &Held)
     return Held.get().Fd;
 }
 
+// What could not be listed is not there for the installer: the steps after it find out.
 std::vector<std::string> EntryNames(int DirFd)
 {
     std::vector<std::string> Names;
-    const int Copy = ::dup(DirFd);
-    if (Copy < 0)
-        return Names;
-    DIR *Dir = ::fdopendir(Copy);
-    if (!Dir) {
-        ::close(Copy);
-        return Names;
-    }
-    ::rewinddir(Dir);
-    while (const dirent *Entry = ::readdir(Dir)) {
-        const std::string_view Name = Entry->d_name;
-        if (Name != "." && Name != "..")
-            Names.emplace_back(Name);
-    }
-    ::closedir(Dir);
+    FolderNames(DirFd, Names);
     return Names;
 }
 
